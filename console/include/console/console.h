@@ -1,0 +1,140 @@
+// Console services shared by KARVO and KARVO0: the text screen, the mouse
+// and keyboard, timer ticks, the DOS file services and child programs.
+//
+// Rows and columns are 1-based on an 80-column screen. Texts are CP437 byte
+// strings, one byte per cell. An attribute is background * 16 + foreground
+// (bit 7 blink); in the text writers 255 (or -1) writes characters only.
+//
+// Keys are texts: an ordinary key is one character, an extended key two
+// characters, code 0 then the scan code (Up 72, Down 80, Left 75, Right 77,
+// Home 71, End 79, PgUp 73, PgDn 81, Ins 82, Del 83, F1..F10 59..68).
+//
+// A Session attaches the services to a platform for the life of one
+// program run; every call below needs one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/platform.h"
+
+namespace console {
+
+class Session {
+public:
+    explicit Session(host::Platform& platform);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+private:
+    void* previous_;
+};
+
+host::Platform& Platform();
+
+// ---------------------------------------------------------------- video --
+
+// 1-11; a colour terminal answers 7 (VGA, colour display), a monochrome one
+// 1 (MDA). The first call detects, later calls return the cached code.
+int DetectAdapter();
+// The low byte of the CRT controller's port: 0xB4 monochrome, 0xD4 colour.
+int CrtPortByte();
+// Rows of the current mode (25 on a monochrome adapter).
+int QueryVideoState();
+// Sets the text screen to 80 columns by n lines; false when refused.
+bool SetLineCount(int n);
+
+void WriteText(std::string_view text, int row, int column, int attribute);
+void WriteTextAtCursor(std::string_view text, int attribute);
+void WriteTextByKind(std::string_view text, int attribute, int displayKind, int row, int column);
+void FillAttribute(int top, int left, int bottom, int right, int attribute);
+
+// Cells row by row; low byte character, high byte attribute.
+using SaveArea = std::vector<std::uint16_t>;
+void SaveScreenRect(int top, int left, int bottom, int right, SaveArea& area);
+void RestoreScreenRect(int top, int left, int bottom, int right, const SaveArea& area);
+// lineCount lines from the cursor, one per entry from entries[first]
+// (0-based index), each cut or padded to width; characters only.
+void DrawListWindow(const std::vector<std::string>& entries, std::size_t first, int lineCount, int width);
+
+// Cursor: position, visibility and shape (start and end scan lines).
+void Locate(int row, int column);
+int CursorRow();
+int CursorColumn();
+void ShowCursor(bool visible);
+void GetCursorShape(int& start, int& end);
+void SetCursorShape(int start, int end);
+
+// Clears the whole screen to blanks in attribute and homes the cursor.
+void ClearScreen(int attribute);
+// The character and attribute of one cell.
+std::uint8_t ScreenChar(int row, int column);
+std::uint8_t ScreenAttr(int row, int column);
+void Beep();
+
+// ------------------------------------------------------ mouse, keyboard --
+
+int MouseReset();  // -1 present, 0 not
+bool MousePresent();
+void MouseShow();
+void MouseHide();
+void MouseState(int& x, int& y, int& buttons);
+void MousePresses(int button, int& down, int& count, int& x, int& y);
+void MouseLimits(int top, int left, int bottom, int right);
+int MouseRowHeight();
+int AltKeyDown();  // -1 / 0
+std::uint32_t TickCount();
+
+// The next waiting key, or an empty text; never blocks long.
+std::string InKey();
+// Waits for a key.
+std::string WaitKey();
+
+// The date and time of day.
+host::LocalTime Now();
+
+// --------------------------------------------------------- DOS services --
+
+int FileExists(std::string_view name);  // -1 / 0
+int DosVersion();
+int FirstCharCode(std::string_view text);
+int TextLength(std::string_view text);
+// Position (1-based) of the last non-empty entry among entries[1..n]
+// (entries[0] is never looked at); 0 when none.
+int LastNonEmpty(const std::vector<std::string>& entries, int n);
+int MinOf(int a, int b);
+
+// File operations of the DOS view (names relative to the current
+// directory, or with drive and path).
+host::IoStatus ReadFile(std::string_view name, std::vector<std::uint8_t>& data,
+                        std::size_t maxBytes = SIZE_MAX);
+host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data);
+host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data);
+host::IoStatus RemoveFile(std::string_view name);
+host::IoStatus RenameFile(std::string_view from, std::string_view to);
+bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult& out);
+bool FindNext(host::FindResult& out);
+std::string CurrentDirectoryText();
+char CurrentDrive();
+bool SetDrive(char letter);
+bool ChangeDirectory(std::string_view dosPath);
+bool DriveExists(char letter);
+
+// Runs a command line through the command processor in the current
+// directory and waits for it.
+host::ChildResult RunCommand(std::string_view commandLine);
+// True when the command processor would find the bare command name.
+bool CommandAvailable(std::string_view name);
+
+// -------------------------------------------------------------- CP437 --
+
+// UTF-8 to CP437 (characters without a CP437 form become '?'), for
+// writing the system's texts readably in the source: Cp437("┌──┐").
+std::string Cp437(std::string_view utf8);
+// CP437 to UTF-8, for messages on the host's terminal and in tests.
+std::string Utf8(std::string_view cp437);
+
+}  // namespace console

@@ -1,0 +1,75 @@
+// Mouse, keyboard and clock.
+#include "console/console.h"
+#include "context.h"
+
+namespace console {
+namespace {
+
+host::MouseDriver& Mouse() { return Platform().mouse(); }
+
+std::string KeyText(const host::KeyEvent& k) {
+    if (k.ch != 0) return std::string(1, static_cast<char>(k.ch));
+    std::string s(2, '\0');
+    s[1] = static_cast<char>(k.scan);
+    return s;
+}
+
+}  // namespace
+
+int MouseReset() {
+    int present = Mouse().reset();
+    detail::Current().mousePresent = present != 0;
+    if (present) {
+        Mouse().setRowHeight(MouseRowHeight());
+        Mouse().limits(0, 0, 79 * 8, (Platform().display().rows() - 1) * MouseRowHeight());
+    }
+    return present;
+}
+
+bool MousePresent() { return detail::Current().mousePresent; }
+
+void MouseShow() {
+    if (MousePresent()) Mouse().show();
+}
+void MouseHide() {
+    if (MousePresent()) Mouse().hide();
+}
+
+void MouseState(int& x, int& y, int& buttons) {
+    if (!MousePresent()) { x = y = buttons = 0; return; }
+    Mouse().state(x, y, buttons);
+}
+
+void MousePresses(int button, int& down, int& count, int& x, int& y) {
+    if (!MousePresent()) { down = count = x = y = 0; return; }
+    Mouse().presses(button, down, count, x, y);
+}
+
+void MouseLimits(int top, int left, int bottom, int right) {
+    if (!MousePresent()) return;
+    int h = MouseRowHeight();
+    Mouse().limits((left - 1) * 8, (top - 1) * h, (right - 1) * 8, (bottom - 1) * h);
+}
+
+int MouseRowHeight() {
+    // 7 units per row only under a DOS of version 10 or higher on a screen
+    // of more than 43 rows; this platform reports an older DOS.
+    if (CrtPortByte() != 0xB4 && QueryVideoState() > 43 && DosVersion() > 999) return 7;
+    return 8;
+}
+
+int AltKeyDown() { return Platform().altKeyDown() ? -1 : 0; }
+
+std::uint32_t TickCount() { return Platform().tickCount(); }
+
+std::string InKey() {
+    host::KeyEvent k;
+    if (!Platform().pollKey(k)) return {};
+    return KeyText(k);
+}
+
+std::string WaitKey() { return KeyText(Platform().waitKey()); }
+
+host::LocalTime Now() { return Platform().localTime(); }
+
+}  // namespace console

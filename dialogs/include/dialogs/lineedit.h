@@ -1,0 +1,23 @@
+// The one-line field editors.
+#pragma once
+
+#include <string>
+
+namespace dialogs {
+
+// Edits text in the screen cells at (row, column); the field is as long as
+// the text. On return text holds the field's characters and exitCode the
+// key that ended editing (its code, or minus the scan code of an extended
+// key). An empty text returns at once with code 0.
+void EditLine(std::string& text, int row, int column, int editAttribute, int exitAttribute,
+              int& exitCode);
+
+// EditLine with copy (Ctrl+C), paste (Ctrl+P) and clear (Ctrl+Y) through
+// the program-wide FieldClipboard, and cancel on Esc (text unchanged).
+void EditField(std::string& text, int row, int column, int editAttribute, int exitAttribute,
+               int& exitCode);
+
+// The text shared by all input fields.
+std::string& FieldClipboard();
+
+}  // namespace dialogs

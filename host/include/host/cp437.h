@@ -1,0 +1,22 @@
+// Code page 437 and Unicode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// The Unicode character a CP437 code shows as (codes 1-31 and 127 as their
+// glyphs; 0 as a blank).
+char32_t Cp437ToUnicode(std::uint8_t code);
+// The CP437 code of a Unicode character, or -1 when it has none.
+int UnicodeToCp437(char32_t c);
+// A plain-ASCII stand-in for a CP437 code, for terminals without UTF-8.
+char Cp437ToAscii(std::uint8_t code);
+
+std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
+std::string Cp437ToUtf8(std::string_view cp437);
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace host

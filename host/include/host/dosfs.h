@@ -1,0 +1,116 @@
+// The DOS drive view of the host file system.
+//
+// Drives map to host directories (KARVO_DRIVES, default C: = /). Each drive
+// has its own current directory. Every host entry has one DOS 8.3 name,
+// unique in its directory regardless of case; DOS names and paths given to
+// the view resolve through the same table. Every file the programs open,
+// create, delete, rename or test goes through this view.
+//
+// Names and paths are CP437 texts in DOS form: "KARVO.CNF", "SUB\FILE.EXE",
+// "\APPS\WP", "D:\X", "..". A resolved path never leaves its drive's root.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Attribute bits as DOS reports them.
+enum : std::uint8_t {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,
+    kAttrSystem = 0x04,
+    kAttrVolume = 0x08,
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,
+};
+
+struct FindResult {
+    std::string name;        // DOS name, upper case ("." and ".." as such)
+    std::uint8_t attr = 0;
+    std::uint16_t time = 0;  // packed: hours << 11 | minutes << 5 | seconds / 2
+    std::uint16_t date = 0;  // packed: (year - 1980) << 9 | month << 5 | day
+    std::uint32_t size = 0;
+};
+
+// Outcome of a file operation; error holds the system's reason on failure.
+struct IoStatus {
+    bool ok = true;
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+// Drive letter (upper case) to host directory (absolute, no trailing slash
+// except for "/").
+using DriveMap = std::map<char, std::string>;
+
+// Parses "C=/;D=/mnt/data;H=/home/alice". Returns nothing and sets error
+// for a malformed value.
+std::optional<DriveMap> ParseDriveMap(const std::string& text, std::string& error);
+// KARVO_DRIVES from the environment, or C: = / when it is not set.
+std::optional<DriveMap> DriveMapFromEnvironment(std::string& error);
+
+class DosFs {
+public:
+    // Starts on the drive whose root is the longest prefix of hostCwd, in
+    // the DOS directory that hostCwd names (the root when hostCwd lies
+    // outside every drive... on the first drive).
+    DosFs(DriveMap drives, const std::string& hostCwd);
+    ~DosFs();
+    DosFs(const DosFs&) = delete;
+    DosFs& operator=(const DosFs&) = delete;
+
+    // --- drives and directories ---
+    char currentDrive() const;
+    // "C:\MENU", "C:\" at a root.
+    std::string currentDirectoryText() const;
+    // The same for another drive's own current directory.
+    std::string directoryTextOf(char drive) const;
+    std::string currentHostDirectory() const;
+    bool driveExists(char letter) const;
+    // Selects a drive (its own current directory stays); false if absent.
+    bool setDrive(char letter);
+    // CD: "\", "..", "SUB", "\A\B", "D:\X" (sets D's directory without
+    // changing drive). False when the directory does not exist.
+    bool changeDirectory(const std::string& dosPath);
+
+    // --- files ---
+    // FileExists semantics: true when at least one non-directory entry
+    // matches (wildcards * and ? allowed in the last component).
+    bool fileExists(const std::string& pattern);
+    // Reads at most maxBytes from the start of the file.
+    IoStatus readFile(const std::string& name, std::vector<std::uint8_t>& data,
+                      std::size_t maxBytes = SIZE_MAX);
+    // Writes data at offset 0, creating the file if needed, without
+    // truncating a longer file.
+    IoStatus writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data);
+    // Replaces the file whole: the new content goes to a temporary file that
+    // is renamed into place, so the file is never left half written.
+    IoStatus replaceFile(const std::string& name, const std::vector<std::uint8_t>& data);
+    IoStatus removeFile(const std::string& name);
+    IoStatus renameFile(const std::string& from, const std::string& to);
+
+    // --- directory search ---
+    // attrMask as DOS takes it: directories, hidden and system entries are
+    // found only when their bits are in the mask (0x3F all, 0x27 files).
+    bool findFirst(const std::string& pattern, std::uint8_t attrMask, FindResult& out);
+    bool findNext(FindResult& out);
+
+    // The host path that a DOS name or path resolves to (for existing
+    // entries, the entry; otherwise the name as given in its resolved
+    // directory). Empty when the path leaves its drive or the directory
+    // does not exist.
+    std::string hostPath(const std::string& dosPath);
+
+    const DriveMap& drives() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host

@@ -1,0 +1,92 @@
+// The platform the programs run on: a text display of character/attribute
+// cells, a keyboard, a mouse driver, a clock, the DOS drive view of the host
+// file system and the start of child programs through the command processor.
+//
+// Two forms exist: the real terminal (host/terminal.h) and the headless form
+// used by the tests (host/headless.h). The console services are the only
+// callers; no subsystem above them talks to a Platform directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/display.h"
+#include "host/dosfs.h"
+#include "host/mouse.h"
+
+namespace host {
+
+// One key as the BIOS delivers it: ch is the character code (CP437), or 0
+// for an extended key whose scan code is in scan. alt is set when the key
+// came with Alt (an Escape prefix on a terminal).
+struct KeyEvent {
+    std::uint8_t ch = 0;
+    std::uint8_t scan = 0;
+    bool alt = false;
+};
+
+struct LocalTime {
+    int year = 1980, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+};
+
+// Result of handing a command line to the command processor.
+struct ChildResult {
+    bool started = false;   // false: the command processor could not be run
+    int status = 0;         // its exit status when it ran
+    std::string error;      // the system's reason when it could not be run
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The text memory. Console services write into it; flush() sends what
+    // changed to the real display.
+    virtual Display& display() = 0;
+    // The number of text rows the display has (the terminal's row count).
+    virtual int displayRows() = 0;
+    // True for a colour display, false for a monochrome one.
+    virtual bool colourDisplay() = 0;
+    // Switch the grid to n rows; false when the display cannot show them
+    // (fewer than 80 columns or n rows, or n below 25).
+    virtual bool setLineCount(int n) = 0;
+    virtual void flush() = 0;
+    virtual void beep() = 0;
+
+    // Keyboard. pollKey never blocks for more than one timer tick; it
+    // flushes the display before it waits. waitKey blocks.
+    virtual bool pollKey(KeyEvent& key) = 0;
+    virtual KeyEvent waitKey() = 0;
+    // True while the next key waiting to be read came with Alt (or, on the
+    // Linux console, while Alt is held).
+    virtual bool altKeyDown() = 0;
+
+    virtual MouseDriver& mouse() = 0;
+
+    // Ticks since local midnight, 1573040 a day.
+    virtual std::uint32_t tickCount() = 0;
+    virtual LocalTime localTime() = 0;
+
+    virtual DosFs& dos() = 0;
+
+    // Hands the command line to the command processor in the DOS view's
+    // current directory and waits for it. The terminal is given back to its
+    // ordinary state for the child and taken again (with a full repaint)
+    // afterwards.
+    virtual ChildResult runCommand(const std::string& commandLine) = 0;
+    // True when the command processor would find a program or batch file
+    // for the bare command name: NAME.COM, NAME.EXE or NAME.BAT in the
+    // current directory, then beside the command processor, then on PATH.
+    // This default looks in the current directory only.
+    virtual bool commandAvailable(const std::string& name) {
+        return dos().fileExists(name + ".COM") || dos().fileExists(name + ".EXE") ||
+               dos().fileExists(name + ".BAT");
+    }
+
+    // Text for the one line that reports a failure after the program ends.
+    virtual void reportFailure(const std::string& line) = 0;
+};
+
+}  // namespace host

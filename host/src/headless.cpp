@@ -1,0 +1,155 @@
+#include "host/headless.h"
+
+#include <utility>
+
+namespace host {
+namespace {
+
+constexpr std::uint32_t kTicksPerDay = 1573040;
+
+std::uint32_t TicksOf(const LocalTime& t) {
+    long seconds = t.hour * 3600L + t.minute * 60L + t.second;
+    return static_cast<std::uint32_t>(seconds * static_cast<long>(kTicksPerDay) / 86400L);
+}
+
+constexpr std::uint8_t kAltScan[36] = {
+    // A..Z
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+    // 0..9
+    129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(Options options)
+    : options_(std::move(options)), display_(options_.rows), time_(options_.time) {
+    ticks_ = options_.ticks != 0 ? options_.ticks : TicksOf(time_);
+    mouse_.setPresent(options_.mouse);
+    DriveMap drives = options_.drives;
+    if (drives.empty()) drives['C'] = "/";
+    dos_ = std::make_unique<DosFs>(drives, options_.hostDir);
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+void HeadlessPlatform::key(std::uint8_t ch) { script_.push_back(KeyEvent{ch, 0, false}); }
+
+void HeadlessPlatform::keys(const std::string& text) {
+    for (unsigned char c : text) key(c);
+}
+
+void HeadlessPlatform::extended(std::uint8_t scan, bool alt) { script_.push_back(KeyEvent{0, scan, alt}); }
+
+void HeadlessPlatform::alt(char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::uint8_t scan = 0;
+    if (c >= 'A' && c <= 'Z') scan = kAltScan[c - 'A'];
+    else if (c >= '0' && c <= '9') scan = kAltScan[26 + (c - '0')];
+    script_.push_back(KeyEvent{0, scan, true});
+}
+
+void HeadlessPlatform::mouseAt(int row, int col, int buttons) { script_.push_back(MouseEvent{row, col, buttons}); }
+
+void HeadlessPlatform::click(int row, int col, int button) {
+    mouseAt(row, col, button);
+    idle(1);
+    mouseAt(row, col, 0);
+    idle(1);
+}
+
+void HeadlessPlatform::idle(int ticks) {
+    if (ticks > 0) script_.push_back(Idle{ticks});
+}
+
+bool HeadlessPlatform::scriptDone() const { return script_.empty() && keys_.empty(); }
+
+void HeadlessPlatform::setTime(const LocalTime& t) {
+    time_ = t;
+    ticks_ = TicksOf(t);
+}
+
+void HeadlessPlatform::setDisplaySize(int rows, int columns) {
+    options_.rows = rows;
+    options_.columns = columns;
+}
+
+std::string HeadlessPlatform::rowText(int row) const {
+    std::string s;
+    for (int c = 1; c <= Display::kColumns; ++c) s += static_cast<char>(display_.at(row, c).ch);
+    return s;
+}
+
+bool HeadlessPlatform::setLineCount(int n) {
+    if (n < 25 || options_.columns < 80 || n > options_.rows) return false;
+    display_.resize(n);
+    return true;
+}
+
+// Moves script events into the key and mouse queues up to the next idle
+// marker; keys and mouse reports that come together arrive in one read.
+void HeadlessPlatform::pump() {
+    while (!script_.empty()) {
+        Event& e = script_.front();
+        if (auto* k = std::get_if<KeyEvent>(&e)) {
+            keys_.push_back(*k);
+        } else if (auto* m = std::get_if<MouseEvent>(&e)) {
+            mouse_.queueReport(m->row, m->col, m->buttons);
+        } else {
+            break;
+        }
+        script_.pop_front();
+    }
+}
+
+// One poll that found nothing: a timer tick passes.
+void HeadlessPlatform::advance() {
+    ++ticks_;
+    if (ticks_ >= kTicksPerDay) ticks_ = 0;
+    long seconds = static_cast<long>(ticks_) * 86400L / static_cast<long>(kTicksPerDay);
+    time_.hour = static_cast<int>(seconds / 3600);
+    time_.minute = static_cast<int>(seconds / 60 % 60);
+    time_.second = static_cast<int>(seconds % 60);
+    if (!script_.empty()) {
+        if (auto* idle = std::get_if<Idle>(&script_.front())) {
+            if (--idle->ticks <= 0) script_.pop_front();
+            idlePolls_ = 0;
+            return;
+        }
+    }
+    if (script_.empty() && !mouse_.hasQueued() && ++idlePolls_ > options_.idleLimit)
+        throw ScriptExhausted{"the program waits for input after the script ended"};
+}
+
+bool HeadlessPlatform::pollKey(KeyEvent& key) {
+    mouse_.notePoll();
+    pump();
+    mouse_.apply();
+    if (!keys_.empty()) {
+        key = keys_.front();
+        keys_.pop_front();
+        idlePolls_ = 0;
+        return true;
+    }
+    ++flushes;
+    advance();
+    return false;
+}
+
+KeyEvent HeadlessPlatform::waitKey() {
+    KeyEvent k;
+    while (!pollKey(k)) {
+    }
+    return k;
+}
+
+bool HeadlessPlatform::altKeyDown() {
+    pump();
+    return !keys_.empty() && keys_.front().alt;
+}
+
+ChildResult HeadlessPlatform::runCommand(const std::string& commandLine) {
+    commands.push_back(commandLine);
+    if (!handler_) return ChildResult{false, 0, "no command processor"};
+    return handler_(commandLine, *this);
+}
+
+}  // namespace host

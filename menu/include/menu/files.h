@@ -1,0 +1,92 @@
+// The menu files: KARVO.CNF (SettingsRecord), KARVO_.0 (PageDirectory) and
+// KARVO_.1 to KARVO_.19 (one ApplicationBlock per page). Each record is
+// kept as its exact bytes; the accessors read and write the fields at their
+// offsets, 16-bit integers little-endian.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace menu {
+
+class SettingsRecord {
+public:
+    static constexpr std::size_t kSize = 288;
+    static constexpr std::size_t kPasswordSize = 45;
+    std::array<std::uint8_t, kSize> bytes{};
+
+    // The six colour words in the order DesktopColour, BoxColour,
+    // SpareColour, TitleColour, NoticeColour, HotKeyColour (offsets 14-24).
+    int colour(int index) const;
+    void setColour(int index, int value);
+    int screenLines() const;           // offset 26
+    void setScreenLines(int lines);
+    std::string systemPassword() const;  // offset 78, 45 bytes
+    void setSystemPassword(const std::string& field);
+    std::string dosPassword() const;     // offset 123, 45 bytes
+    void setDosPassword(const std::string& field);
+
+    // The record of a new KARVO.CNF before its colours are chosen.
+    static SettingsRecord Fresh();
+};
+
+class PageDirectory {
+public:
+    static constexpr std::size_t kSize = 969;
+    static constexpr std::size_t kNameSize = 35;
+    static constexpr std::size_t kPasswordSize = 16;
+    std::array<std::uint8_t, kSize> bytes{};
+
+    // page 1..19
+    std::string name(int page) const;            // the 35 bytes as stored
+    void setName(int page, const std::string& name);  // padded or cut to 35
+    std::string password(int page) const;        // 16 bytes
+    void setPassword(int page, const std::string& field);
+};
+
+class ApplicationBlock {
+public:
+    static constexpr std::size_t kSize = 3686;
+    static constexpr std::size_t kNameSize = 35;
+    static constexpr std::size_t kCommandSize = 120;
+    static constexpr std::size_t kPasswordSize = 16;
+    std::array<std::uint8_t, kSize> bytes{};
+
+    // slot 1..19
+    std::string name(int slot) const;
+    void setName(int slot, const std::string& name);
+    std::string command(int slot) const;
+    void setCommand(int slot, const std::string& command);  // padded or cut to 120
+    std::uint8_t pauseFlag(int slot) const;
+    void setPauseFlag(int slot, std::uint8_t flag);
+    std::string password(int slot) const;
+    void setPassword(int slot, const std::string& field);
+
+    // All seven fields of a slot move together.
+    struct Slot { std::vector<std::uint8_t> fields; };
+    Slot slot(int slot) const;
+    void setSlot(int slot, const Slot& value);
+    void blankSlot(int slot);  // every field blanks
+};
+
+// Pads text with blanks to width, or cuts it.
+std::string PadTo(const std::string& text, std::size_t width);
+std::string TrimRight(const std::string& text);
+bool IsBlank(const std::string& field);
+
+// The operations on the program's state (menu/state.h). A file that cannot
+// be read or written throws RuntimeFailure.
+void LoadSettings(const std::string& fileName);
+void SaveSettings(const std::string& fileName);
+void NewSettingsFile();          // builds and saves a new KARVO.CNF
+void LoadPage();
+void SavePage();
+int FirstFreePage();
+// Writes the ApplicationBlock alone to the current page file.
+void WriteApplicationBlock();
+// Writes the PageDirectory alone to KARVO_.0.
+void WritePageDirectory();
+
+}  // namespace menu

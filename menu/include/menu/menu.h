@@ -1,0 +1,57 @@
+// KARVO, the menu program: start-up, the main screen, the main loop, the
+// batch files that launch applications and restart the menu, and the
+// hand-over to the File Location Service.
+//
+// Everything here runs on the attached console session (console/console.h)
+// and on the program state of menu/state.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace menu {
+
+// Runs the whole program with the command-line text (the arguments joined
+// by blanks). Returns the exit status: 0 for a normal end (exit to DOS,
+// first run, launch), non-zero after a run-time failure, which is reported
+// through the platform after the ClosingScreen.
+int RunMenuProgram(const std::string& commandLine);
+
+// The page number of an argument: the decimal number at its start rounded
+// half to even; anything outside 1..19, or no number, gives 1.
+int PageFromArgument(const std::string& argument);
+
+// --- the main screen ---
+void DrawDesktop();
+void DrawStatusLine();
+void ResetScreen();
+void ClosingScreen();
+// Appends the maker's four contact lines to text and opens it in a
+// MessageBox at row 4, width 67, BoxColour; the box stays open.
+void AboutBox(const std::string& text);
+// The maker's four contact lines, each centred in 67 columns.
+const char* const* MakerLines();
+
+// --- batch files and launching ---
+void WritePageBatch(int page);
+void WriteIdleLaunchBatch();
+// The lines of a command field: each "}"-terminated piece in order.
+std::vector<std::string> CommandLines(const std::string& field);
+// Launches slot of CurrentPage. Returns true when the program must end
+// (the LaunchBatch has been written), false when access was refused.
+bool Launch(int slot);
+void ChoosePage(int page);
+
+// Starts the File Location Service and stores its hand-back into
+// ChosenSlot.
+void RunLocator();
+// True when the File Location Service can be started from the menu
+// directory the way RunLocator starts it.
+bool LocatorAvailable();
+
+// --- the commands the main loop dispatches ---
+void About();
+void EditCommand(int item);
+void OptionsCommand(int item);
+
+}  // namespace menu

@@ -1,0 +1,46 @@
+// The menu program's program-wide state: one record for the whole run.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "menu/files.h"
+#include "pulldown/pulldown.h"
+
+namespace menu {
+
+// A run-time failure: the program ends through the ClosingScreen and then
+// reports what failed.
+struct RuntimeFailure {
+    std::string what;  // "cannot write KARVO_.1: Permission denied"
+};
+[[noreturn]] void Fail(const std::string& what);
+
+// The program title of menu 0 and the title bar.
+inline const std::string kProgramTitle = "kARVO v4.50";
+
+struct ProgramState {
+    std::string argument;      // upper-cased, leading blanks removed
+    int screenLines = 25;
+    int currentPage = 1;
+    int chosenSlot = 0;
+    bool calculatorPresent = false;
+
+    SettingsRecord settings;
+    PageDirectory directory;
+    ApplicationBlock block;
+    std::string pageFileName;
+
+    pulldown::MenuTables tables;
+    pulldown::MenuScheme scheme;
+    int chosenMenu = 1;
+    int chosenItem = 1;
+    std::string key;
+};
+
+// The state of the running program; Reset() gives a fresh one (each run
+// of the program, and each test, starts from it).
+ProgramState& State();
+void ResetState();
+
+}  // namespace menu

@@ -1,0 +1,69 @@
+// Handing over to the File Location Service and taking its answer back.
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+namespace menu {
+namespace {
+
+const char* const kHandBack = "KARVO.$$$";
+
+std::vector<std::string> SplitLines(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool pending = false;
+    for (std::uint8_t b : bytes) {
+        if (b == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+        } else {
+            line += static_cast<char>(b);
+            pending = true;
+        }
+    }
+    if (pending) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool LocatorAvailable() { return console::CommandAvailable("KARVO0"); }
+
+void RunLocator() {
+    ProgramState& s = State();
+    // An answer left by an earlier run must never be taken for this one's.
+    if (console::FileExists(kHandBack)) {
+        host::IoStatus st = console::RemoveFile(kHandBack);
+        if (!st) Fail(std::string("cannot delete ") + kHandBack + ": " + st.error);
+    }
+    host::ChildResult r = console::RunCommand("KARVO0");
+    if (!r.started) Fail("cannot start the File Location Service: " + r.error);
+    if (!console::FileExists(kHandBack)) return;
+
+    std::vector<std::uint8_t> bytes;
+    host::IoStatus st = console::ReadFile(kHandBack, bytes);
+    if (!st) Fail(std::string("cannot read ") + kHandBack + ": " + st.error);
+    std::string field;
+    int number = 0;
+    for (std::string& line : SplitLines(bytes)) {
+        ++number;
+        if (line == "pause" && number == 5) s.block.setPauseFlag(s.chosenSlot, '1');
+        if (line == "1") line = std::to_string(s.currentPage);
+        field += line + "}";
+    }
+    s.block.setCommand(s.chosenSlot, field);
+    SavePage();
+    DrawDesktop();
+    DrawStatusLine();
+}
+
+}  // namespace menu

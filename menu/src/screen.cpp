@@ -1,0 +1,96 @@
+// The main screen: desktop, status line, the reset before a launch and the
+// closing screen, and the About box.
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/boxes.h"
+#include "dialogs/theme.h"
+#include "dialogs/wait.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+namespace menu {
+namespace {
+
+dialogs::WorkingColours& Colours() { return dialogs::CurrentTheme().colours; }
+
+std::string StatusLineText() {
+    std::string bar = console::Cp437("│");
+    std::string s = " Esc=Exit to DOS " + bar;
+    s += std::string(43, ' ');
+    s += bar;
+    s += std::string(18, ' ');
+    return s;
+}
+
+std::string Centred(const std::string& text, std::size_t width) {
+    std::size_t lead = text.size() < width ? (width - text.size()) / 2 : 0;
+    std::string s = std::string(lead, ' ') + text;
+    s.resize(width, ' ');
+    return s;
+}
+
+}  // namespace
+
+void DrawDesktop() {
+    int lines = State().screenLines;
+    console::Locate(2, 1);
+    console::WriteTextAtCursor(std::string(static_cast<std::size_t>((lines - 2) * 80), '\xB0'), Colours().desktop);
+    console::WriteText(std::string(80, ' '), lines, 1, Colours().box);
+}
+
+void DrawStatusLine() {
+    ProgramState& s = State();
+    console::WriteText(StatusLineText(), s.screenLines, 1, Colours().box);
+    console::WriteText(s.directory.name(s.currentPage), s.screenLines, 20, Colours().box);
+}
+
+void ResetScreen() {
+    console::MouseHide();
+    console::ClearScreen(7);
+    dialogs::TitleBarMessage("");
+}
+
+const char* const* MakerLines() {
+    static const char* const lines[4] = {
+        "KARVO - the application menu system for your terminal",
+        "Built and kept by the KARVO project",
+        "Help and news: the README that came with your copy of KARVO",
+        "Free to use, share and change; it comes with no warranty",
+    };
+    return lines;
+}
+
+void AboutBox(const std::string& text) {
+    // Each contact line fills the 67 columns of the box and is followed by
+    // one blank, so that the box's wrap puts it on a line of its own.
+    std::string all = text;
+    const char* const* lines = MakerLines();
+    for (int i = 0; i < 4; ++i) all += Centred(lines[i], 67) + " ";
+    dialogs::MessageBox(all, 4, 67, Colours().box);
+}
+
+void ClosingScreen() {
+    ResetScreen();
+    AboutBox("");
+    dialogs::MessageBox(console::Cp437("Type 1 and then press ◄┘ to return to the menu..."), 12, 0, Colours().notice);
+    console::Locate(22, 1);
+}
+
+void About() {
+    std::string rule(67, '\xC4');
+    std::string text = kProgramTitle;
+    text += " is an Application Menu System designed to make ";
+    text += "DOS Application navigation on your Hard Drive simple. ";
+    text += rule + " ";
+    text += "kARVO does not require any knowledge of DOS. ";
+    text += "You just point to your applications once.  kARVO has ";
+    text += "Optional Password Access to each menu Application, each menu Page, DOS access, and System functions. ";
+    text += rule;
+    AboutBox(text);
+    dialogs::WaitKeyOrClick();
+    dialogs::MessageBox("", 4, 67, Colours().box);
+    DrawStatusLine();
+}
+
+}  // namespace menu

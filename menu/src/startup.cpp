@@ -1,0 +1,152 @@
+// Start-up and the main loop.
+#include <cctype>
+#include <new>
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/boxes.h"
+#include "dialogs/theme.h"
+#include "menu/colours.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/passwords.h"
+#include "menu/state.h"
+#include "pulldown/pulldown.h"
+
+namespace menu {
+namespace {
+
+std::string NormaliseArgument(const std::string& commandLine) {
+    std::string a = commandLine;
+    std::size_t first = a.find_first_not_of(' ');
+    a = first == std::string::npos ? "" : a.substr(first);
+    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return a;
+}
+
+bool IsColourAdapter(int code) {
+    return code == 3 || (code >= 5 && code <= 9) || code == 11;
+}
+
+void SetUpScheme(ProgramState& s, int mousePresent) {
+    pulldown::MenuScheme& m = s.scheme;
+    m.mousePresent = mousePresent;
+    m.adapterCode = console::DetectAdapter();
+    bool colour = IsColourAdapter(m.adapterCode) && s.argument.find("/B") == std::string::npos;
+    m.barAttribute = m.boxAttribute = m.itemAttribute = 112;
+    m.lockedAttribute = colour ? 120 : 112;
+    m.highlightAttribute = 15;
+}
+
+void SetLineCountOrFail(ProgramState& s) {
+    int lines = s.settings.screenLines();
+    if (lines == 0) lines = console::QueryVideoState();
+    if (!console::SetLineCount(lines)) {
+        s.screenLines = 25;
+        Fail("the screen cannot show 80 columns by " + std::to_string(lines) +
+             " lines; a terminal of at least 80x" + std::to_string(lines < 25 ? 25 : lines) + " is needed");
+    }
+    s.screenLines = lines;
+}
+
+void SetUpMenuTables(ProgramState& s) {
+    s.tables = pulldown::MenuTables{};
+    s.tables.texts[0][0] = kProgramTitle;
+    s.tables.texts[1][0] = "About " + kProgramTitle + "...";
+    pulldown::LoadMenuTable(s.tables);
+    s.calculatorPresent = console::FileExists("NUMRO.EXE") != 0;
+    if (!s.calculatorPresent) s.tables.texts[2][4].clear();
+}
+
+void SetEditLock(ProgramState& s, bool locked) {
+    for (int row = 1; row <= 12; ++row) s.tables.states[static_cast<std::size_t>(row)][3] = locked ? 1 : 0;
+}
+
+// Start-up steps 4 to 17; false when the first-run path has ended the run.
+bool StartUp(ProgramState& s) {
+    console::Locate(1, 1);
+    dialogs::CurrentTheme().colours.title = 15;
+    console::ClearScreen(7);
+    dialogs::TitleBarMessage("");
+    if (!console::FileExists("KARVO.CNF")) NewSettingsFile();
+    LoadSettings("KARVO.CNF");
+    SetLineCountOrFail(s);
+    if (s.argument.empty()) {
+        WritePageBatch(1);
+        ClosingScreen();
+        return false;
+    }
+    SetUpMenuTables(s);
+    s.currentPage = PageFromArgument(s.argument);
+    s.tables.texts[0][1] = "Applications";
+    if (IsBlank(s.settings.systemPassword())) SetEditLock(s, false);
+    LoadPage();
+    s.chosenMenu = 1;
+    s.chosenItem = 1;
+    DrawDesktop();
+    DrawStatusLine();
+    WriteIdleLaunchBatch();
+    return true;
+}
+
+// Runs the commands the user chooses until the program ends.
+void MainLoop(ProgramState& s) {
+    while (true) {
+        console::MouseShow();
+        bool exit = false;
+        while (true) {
+            pulldown::PullDownMenu(s.tables, s.chosenMenu, s.chosenItem, s.key, s.scheme);
+            if (s.key != "\x1B") break;
+            int answer = dialogs::ConfirmBox("Exit to DOS?");
+            DrawStatusLine();
+            if (answer == 1 && CheckPassword(s.settings.dosPassword())) {
+                exit = true;
+                break;
+            }
+        }
+        dialogs::TitleBarMessage("");
+        if (exit) {
+            ClosingScreen();
+            return;
+        }
+        switch (s.chosenMenu) {
+            case 0: About(); break;
+            case 1:
+                if (Launch(s.chosenItem)) return;
+                break;
+            case 2: ChoosePage(s.chosenItem); break;
+            case 3: EditCommand(s.chosenItem); break;
+            case 4: OptionsCommand(s.chosenItem); break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+int RunMenuProgram(const std::string& commandLine) {
+    ResetState();
+    ProgramState& s = State();
+    s.argument = NormaliseArgument(commandLine);
+    try {
+        int mouse = console::MouseReset();
+        SetUpScheme(s, mouse);
+        s.screenLines = 25;
+        if (StartUp(s)) MainLoop(s);
+        console::Platform().flush();
+        return 0;
+    } catch (const RuntimeFailure& failure) {
+        ClosingScreen();
+        console::Platform().reportFailure(failure.what);
+    } catch (const std::bad_alloc&) {
+        ClosingScreen();
+        console::Platform().reportFailure("out of memory");
+    } catch (const std::exception& e) {
+        ClosingScreen();
+        console::Platform().reportFailure(std::string("internal error: ") + e.what());
+    }
+    console::Platform().flush();
+    return 1;
+}
+
+}  // namespace menu

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds KARVO, makes the demo menu directory and starts the menu system in
+# this terminal through its command processor.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target karvo karvo0 karvosh >/dev/null
+demo="${KARVO_DEMO_DIR:-$root/demo-menu}"
+mkdir -p "$demo"
+cd "$demo"
+[ -f 1.BAT ] || "$root/build/bin/karvo" >/dev/null
+exec "$root/build/bin/karvosh" /C 1

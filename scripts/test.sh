@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up everything and runs every test: warnings are errors and the tests
+# run under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=build-test
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKARVO_WERROR=ON -DKARVO_SANITIZE=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
