@@ -24,7 +24,7 @@ struct Theme {
     std::string programTitle = "kARVO v4.50";
     // The maker's notice line of the title bar: 65 characters, ending in
     // column 79 when written from column 15.
-    std::string noticeLine;
+    std::string noticeLine = "KARVO menu system - point at a program once, launch with one key.";
 };
 
 // The one Theme of the running program.

@@ -1,0 +1,176 @@
+// EditLine: edits a one-line field in place in its screen cells.
+
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/lineedit.h"
+
+namespace dialogs {
+
+namespace {
+
+constexpr int kBackspace = 8;
+constexpr int kScanAltR = 19;
+constexpr int kScanAltC = 46;
+constexpr int kScanHome = 71;
+constexpr int kScanLeft = 75;
+constexpr int kScanRight = 77;
+constexpr int kScanEnd = 79;
+constexpr int kScanIns = 82;
+constexpr int kScanDel = 83;
+constexpr int kCharsOnly = 255;
+
+// The field on the screen: row, first and last column. The screen cells
+// are the only copy of the text while it is edited.
+class Field {
+public:
+    Field(int row, int first, int length) : row_(row), first_(first), last_(first + length - 1) {}
+
+    int first() const { return first_; }
+    int last() const { return last_; }
+
+    char At(int column) const { return static_cast<char>(console::ScreenChar(row_, column)); }
+    void PutChar(int column, char ch) const {
+        console::WriteText(std::string(1, ch), row_, column, kCharsOnly);
+    }
+    void Write(const std::string& text, int attribute) const {
+        console::WriteText(text, row_, first_, attribute);
+    }
+    std::string Text() const {
+        std::string text;
+        for (int c = first_; c <= last_; ++c) text += At(c);
+        return text;
+    }
+
+    // Makes room at column: everything up to the second-to-last cell moves
+    // one cell right, the last character drops out.
+    void ShiftRight(int column) const {
+        for (int c = last_; c > column; --c) PutChar(c, At(c - 1));
+    }
+    // Closes the gap at column: the cells to its right move one cell left,
+    // colours included, and the last cell gets a blank.
+    void ShiftLeft(int column) const {
+        for (int c = column; c < last_; ++c) {
+            console::WriteText(std::string(1, At(c + 1)), row_, c, console::ScreenAttr(row_, c + 1));
+        }
+        PutChar(last_, ' ');
+    }
+    // The cell after the last non-blank character, kept inside the field.
+    int EndColumn() const {
+        int c = last_;
+        while (c >= first_ && At(c) == ' ') --c;
+        if (c < first_) return first_;
+        return c == last_ ? last_ : c + 1;
+    }
+
+private:
+    int row_;
+    int first_;
+    int last_;
+};
+
+void ShowModeCursor(bool insert, int adapter) {
+    const bool monochrome = adapter <= 2;
+    if (insert) {
+        monochrome ? console::SetCursorShape(6, 13) : console::SetCursorShape(3, 7);
+    } else {
+        monochrome ? console::SetCursorShape(12, 13) : console::SetCursorShape(6, 7);
+    }
+}
+
+}  // namespace
+
+void EditLine(std::string& text, int row, int column, int editAttribute, int exitAttribute,
+              int& exitCode) {
+    const int adapter = console::DetectAdapter();
+    int entryStart = 0;
+    int entryEnd = 0;
+    console::GetCursorShape(entryStart, entryEnd);
+    bool insert = entryEnd - entryStart >= 4;
+
+    if (text.empty()) {
+        exitCode = 0;
+        return;
+    }
+
+    const Field field(row, column, static_cast<int>(text.size()));
+    int cursor = field.first();
+    field.Write(text, editAttribute);
+
+    // The cursor shows the mode, so it must be visible while editing; the
+    // caller's visibility comes back afterwards.
+    const bool wasVisible = console::Platform().display().cursorVisible();
+    console::ShowCursor(true);
+
+    int code = 0;
+    for (;;) {
+        ShowModeCursor(insert, adapter);
+        console::Locate(row, cursor);
+
+        const std::string key = console::WaitKey();
+        if (key.empty()) continue;
+        const auto ch = static_cast<unsigned char>(key[0]);
+
+        if (ch != 0) {
+            if (ch == kBackspace) {
+                if (cursor == field.first()) {
+                    code = kBackspace;
+                    break;
+                }
+                --cursor;
+                field.ShiftLeft(cursor);
+            } else if (ch < 32) {
+                code = ch;
+                break;
+            } else {
+                if (insert) field.ShiftRight(cursor);
+                field.PutChar(cursor, static_cast<char>(ch));
+                if (cursor == field.last()) {
+                    code = ch;
+                    break;
+                }
+                ++cursor;
+            }
+            continue;
+        }
+
+        const int scan = key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0;
+        if (scan == kScanLeft) {
+            if (cursor == field.first()) {
+                code = -kScanLeft;
+                break;
+            }
+            --cursor;
+        } else if (scan == kScanRight) {
+            if (cursor == field.last()) {
+                code = -kScanRight;
+                break;
+            }
+            ++cursor;
+        } else if (scan == kScanDel) {
+            field.ShiftLeft(cursor);
+        } else if (scan == kScanHome) {
+            cursor = field.first();
+        } else if (scan == kScanEnd) {
+            cursor = field.EndColumn();
+        } else if (scan == kScanAltC) {
+            field.Write(std::string(text.size(), ' '), editAttribute);
+            cursor = field.first();
+        } else if (scan == kScanAltR) {
+            field.Write(text, editAttribute);
+        } else if (scan == kScanIns) {
+            insert = !insert;
+        } else {
+            code = -scan;
+            break;
+        }
+    }
+
+    text = field.Text();
+    console::FillAttribute(row, field.first(), row, field.last(), exitAttribute);
+    console::SetCursorShape(entryStart, entryEnd);
+    console::ShowCursor(wasVisible);
+    exitCode = code;
+}
+
+}  // namespace dialogs

@@ -1,0 +1,159 @@
+// The list box's mouse: right button cancels, clicks and double clicks on
+// entries, the thumb drag, track clicks as Page Up/Down and the arrows and
+// frame rows with auto-repeat.
+#include <cstdint>
+
+#include "console/console.h"
+#include "listbox_view.h"
+
+namespace dialogs::listbox {
+namespace {
+
+constexpr int kDoubleClickTicks = 10;
+
+const std::string kEsc = "\x1B";
+const std::string kEnter = "\r";
+const std::string kPageUp = std::string("\0\x49", 2);
+const std::string kPageDown = std::string("\0\x51", 2);
+
+bool InsideFrame(const View& v, int row, int col) {
+    int right = v.scroll ? v.R : v.R - 1;
+    return row >= v.T - 1 && row <= v.B + 1 && col >= v.C + 1 && col <= right;
+}
+
+bool InsideText(const View& v, int row, int col) {
+    return row >= v.T && row <= v.B && col >= v.C + 1 && col <= v.R - 1;
+}
+
+// Auto-repeat of an arrow or a frame row: acts when the repeat time has
+// come; a new press delays the next repeat so that holding starts slowly.
+template <typename F>
+void Repeat(View& v, bool newPress, F act) {
+    std::uint32_t now = console::TickCount();
+    if (now > v.nextRepeat + 1) {
+        act();
+        Highlight(v);
+        v.nextRepeat = newPress ? now + 4 : now;
+    }
+}
+
+void TrackPress(View& v, int row, int buttons, std::string& key) {
+    if ((buttons & 1) == 0) {
+        if (row > v.thumbRow) key = kPageDown;
+        if (row < v.thumbRow) key = kPageUp;
+        v.track = v.drag = v.armed = false;
+        ReleasePointer(v);
+        return;
+    }
+    if (v.drag && row != v.prevRow) {
+        int r = row < v.T + 1 ? v.T + 1 : row > v.B - 1 ? v.B - 1 : row;
+        v.current = static_cast<int>(static_cast<std::int32_t>(r - v.T - 1) * (v.n - 1) / (v.V > 3 ? v.V - 3 : 1) + 1);
+        v.top = v.current - 1 > v.n - v.V ? v.n - v.V : v.current - 1;
+        Redraw(v);
+        Highlight(v);
+    }
+}
+
+void Release(View& v, int row, int col, std::string& key) {
+    if (InsideText(v, row, col)) {
+        LastRelease& last = LastReleaseRecord();
+        std::uint32_t now = console::TickCount();
+        auto since = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(last.time);
+        if (last.seen && since >= 0 && since < kDoubleClickTicks) {
+            if (last.entry >= 1 && last.entry <= v.n && !IsLine(v, last.entry)) {
+                v.current = last.entry;
+                key = kEnter;
+            }
+        } else {
+            last.seen = true;
+            last.time = now;
+            last.entry = v.current;
+        }
+    }
+    v.armed = false;
+    ReleasePointer(v);
+}
+
+}  // namespace
+
+LastRelease& LastReleaseRecord() {
+    static LastRelease record;
+    return record;
+}
+
+void MouseStep(View& v, std::string& key) {
+    int down = 0, count = 0, x = 0, y = 0;
+    console::MousePresses(2, down, count, x, y);
+    if (count > 0) {
+        key = kEsc;
+        return;
+    }
+
+    int buttons = 0;
+    console::MousePresses(1, buttons, count, x, y);
+    if (count == 0) console::MouseState(x, y, buttons);
+    const int row = y / v.rowHeight + 1;
+    const int col = x / 8 + 1;
+    const bool newPress = count > 0;
+
+    const bool pressInside = newPress && InsideFrame(v, row, col);
+    if (newPress) {
+        // Each press starts afresh, even when the last release went unseen.
+        if (v.armed && !pressInside) ReleasePointer(v);
+        v.armed = pressInside;
+        v.track = v.drag = false;
+    }
+    if (pressInside) console::MouseLimits(v.T - 1, v.C + 1, v.B + 1, v.scroll ? v.R : v.R - 1);
+
+    if (buttons & 2) {
+        key = kEsc;
+    } else if (newPress && !pressInside) {
+        // A press outside the frame is ignored.
+    } else if (v.armed) {
+        if (newPress && v.scroll && col == v.R && row >= v.T + 1 && row <= v.B - 1) {
+            v.track = true;
+            if (row == v.thumbRow) {
+                v.drag = true;
+                console::MouseLimits(v.T + 1, v.R, v.B - 1, v.R);
+            }
+        }
+        if (v.track) {
+            TrackPress(v, row, buttons, key);
+        } else if (v.scroll && (buttons & 1) && col == v.R) {
+            Repeat(v, newPress, [&] {
+                if (row == v.T) {
+                    if (v.current > v.top + 1) v.current = v.top + 2;
+                    StepUp(v);
+                } else if (row == v.B) {
+                    if (v.current < v.top + v.V - 1) v.current = v.top + v.V - 1;
+                    StepDown(v);
+                }
+            });
+        } else if (v.scroll && buttons == 1 && (row < v.T || row > v.B)) {
+            Repeat(v, newPress, [&] {
+                if (row < v.T) StepUp(v);
+                else StepDown(v);
+            });
+        } else if (buttons & 1) {
+            bool moved = row != v.prevRow || col != v.prevCol;
+            if ((moved || newPress) && row >= v.T && row <= v.B) {
+                int entry = v.top + row - v.T + 1;
+                if (!IsLine(v, entry)) {
+                    v.current = entry;
+                    Highlight(v);
+                }
+            }
+        } else {
+            Release(v, row, col, key);
+        }
+    }
+
+    if (buttons != 0) {
+        v.prevRow = row;
+        v.prevCol = col;
+    } else {
+        v.prevRow = v.prevCol = 0;
+    }
+}
+
+}  // namespace dialogs::listbox

@@ -1,0 +1,10 @@
+#include "dialogs/theme.h"
+
+namespace dialogs {
+
+Theme& CurrentTheme() {
+    static Theme theme;
+    return theme;
+}
+
+}  // namespace dialogs

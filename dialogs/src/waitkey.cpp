@@ -1,0 +1,51 @@
+// WaitKeyOrClick: the next key or mouse click, with the clock kept up to
+// date on the status line while waiting.
+
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/wait.h"
+
+namespace dialogs {
+
+namespace {
+constexpr int kClockColumn = 64;
+constexpr int kUnitsPerCell = 8;  // this wait always counts 8 units per row
+}  // namespace
+
+MouseClickRecord& MouseClick() {
+    static MouseClickRecord click;
+    return click;
+}
+
+int WaitKeyOrClick() {
+    MouseClickRecord& click = MouseClick();
+    click.button = 0;
+    for (;;) {
+        const std::string key = console::InKey();
+        ShowClock(console::QueryVideoState(), kClockColumn);
+        if (!key.empty()) {
+            const auto first = static_cast<unsigned char>(key[0]);
+            if (first != 0 || key.size() < 2) return first;
+            return -static_cast<int>(static_cast<unsigned char>(key[1]));
+        }
+
+        int down = 0;
+        int leftCount = 0;
+        int rightCount = 0;
+        int x = 0;
+        int y = 0;
+        console::MousePresses(1, down, leftCount, x, y);
+        console::MousePresses(2, down, rightCount, x, y);
+        if (leftCount <= 0 && rightCount <= 0) continue;
+
+        click.button = rightCount > 0 ? 2 : 1;
+        int buttons = 0;
+        console::MouseState(x, y, buttons);
+        click.row = y / kUnitsPerCell + 1;
+        click.column = x / kUnitsPerCell + 1;
+        return 0;
+    }
+}
+
+}  // namespace dialogs

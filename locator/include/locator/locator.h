@@ -1,0 +1,158 @@
+// KARVO0, the File Location Service: a keyboard-only browser over drives
+// and directories that lets the user point to the .BAT, .COM or .EXE file
+// a menu entry is to run, asks how to run it and hands the result back to
+// the menu program in the file KARVO.$$$ of the directory it started in.
+//
+// Everything here runs on an attached console::Session and talks to the
+// platform only through the console services. KARVO0 always uses the first
+// 25 rows of the 80-column screen, whatever line count the display has.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dosfs.h"
+
+namespace locator {
+
+// Runs the whole program on the attached console session: browse from the
+// root of the current drive, ask the questions for a chosen program file,
+// write KARVO.$$$ in the start directory and return there. The result is
+// the exit status: 0, or 1 when the hand-back file could not be written.
+int RunFileLocationService();
+
+// ------------------------------------------------------------ BrowseState --
+
+constexpr int kMaxEntries = 1000;
+constexpr std::size_t kEntryWidth = 39;
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyResume = 3;  // PickList: carry on where it stopped
+
+// The program's one record of where it started and what it lists.
+struct BrowseState {
+    char startDrive = 'C';
+    std::string startDirectory;          // "C:\MENU"
+    std::vector<std::string> browseList; // entries 1..count; entry 0 unused
+    int count = 0;
+    int chosen = 0;                      // entry the PickList returned
+    int key = 0;                         // key that ended the PickList
+    std::string driveLine;               // "D:"
+    std::string directoryLine;           // "CD \APPS\WP"
+};
+
+// Remembers the start drive and directory and makes the root of the
+// current drive the current directory.
+void StartBrowsing(BrowseState& state);
+// Computes the drive line and directory line from the current directory.
+void EndBrowsing(BrowseState& state);
+
+// -------------------------------------------------------------- ListEntry --
+//
+// 39 characters: sort key (1), name (13), kind or size (9, right-aligned),
+// 2 blanks, MM-DD-YY, blank, HH:MM. Drives have 16 blanks in place of the
+// date and time.
+
+constexpr char kSortKeyDrive = 4;
+constexpr char kSortKeyDirectory = 12;
+constexpr char kSortKeyFile = ' ';
+
+// "MM-DD-YY" and "HH:MM" from the packed directory-entry forms.
+std::string DosDateText(std::uint16_t packedDate);
+std::string DosTimeText(std::uint16_t packedTime);
+
+std::string MakeDriveEntry(char letter);
+// A directory ("<root>" for ".", "<parent>" for "..", else "<dir>") or a
+// file (its size) as the directory search reported it.
+std::string MakeListEntry(const host::FindResult& match);
+
+// ---------------------------------------------------------------- Listing --
+
+// One directory search in the current directory. A non-empty pattern
+// starts a new search (mask 3Fh with directories, 27h without); an empty
+// one continues the running search. 1 with match filled, 0 at the end.
+int FindFile(std::string_view pattern, bool wantDirectories, host::FindResult& match);
+
+// The highest drive letter, found by selecting the drives above the current
+// one until a selection does not take effect; the current drive is kept.
+char HighestDrive();
+// True when selecting the drive takes effect; the current drive is kept.
+bool DriveAvailable(char letter);
+
+// Sorts entries 1..count ascending by character code (Shell sort).
+void ShellSort(std::vector<std::string>& list, int count);
+
+// Recreates the BrowseList for the current directory: drives, directories,
+// then the program files that are not hidden, system or read-only; at most
+// kMaxEntries; sorted, sort keys blanked.
+void BuildListing(BrowseState& state);
+
+// ----------------------------------------------------------------- Screen --
+
+std::string TitleLine();  // 80 characters
+std::string HintLine();   // 80 characters
+// Title with the current directory text from column 43 on row 1.
+void DrawTitle();
+// Title row and hint row.
+void DrawFrame();
+// Rows 2 to 24 as blanks in the list colour.
+void ClearListArea();
+
+// --------------------------------------------------------------- PickList --
+
+// The chooser's state, kept between calls so that a call with
+// key = kKeyResume carries on with the same page and highlight.
+struct PickListState {
+    int current = 1;
+    int pageFirst = 1;
+    int last = 0;
+    int width = 0;
+    std::size_t firstEntry = 1;
+    int normal = 23, highlight = 112;
+    int rows = 23, columns = 2, gap = 1;
+    int top = 2, left = 1;
+};
+
+// A multi-column chooser over list[firstEntry .. firstEntry + last - 1],
+// entries numbered from 1. Returns with key the character code of an
+// ordinary key or minus the scan code of an extended key other than the
+// arrows, and last the number of the highlighted entry.
+void PickList(PickListState& state, const std::vector<std::string>& list, std::size_t firstEntry,
+              int current, int& last, int& key, int normal, int highlight, int rows, int columns,
+              int gap, int top, int left);
+
+// Shows the BrowseList in two columns of 23 until Enter or Esc; every other
+// key is ignored. Sets state.chosen and state.key.
+void ChooseEntry(BrowseState& state);
+
+// Acts on a chosen entry that is a drive or a directory (root, parent or a
+// named one) and returns true; returns false for a program file.
+bool FollowEntry(std::string_view entry);
+
+// ------------------------------------------------------ Completing entry --
+
+// The one-line input of the questions: edits text in place, in attribute,
+// from the cursor position; Enter or Esc accept.
+void FieldEditor(std::string& text, int attribute);
+
+// What the menu program is to run for a chosen program file.
+struct ProgramChoice {
+    std::string command;  // "WP /N", "%COMSPEC% /C START"
+    bool pause = false;
+};
+
+// Asks the batch, command-line and pause questions on row 1 for a chosen
+// program entry and builds the command.
+ProgramChoice CompleteEntry(std::string_view entry);
+
+// The lines of KARVO.$$$ (without line ends).
+std::vector<std::string> HandBackLines(const BrowseState& state, const std::optional<ProgramChoice>& program);
+
+// Returns to the start drive and directory and writes KARVO.$$$ there,
+// whole or not at all (an earlier file is removed when the write fails).
+host::IoStatus WriteHandBack(const BrowseState& state, const std::optional<ProgramChoice>& program);
+
+}  // namespace locator

@@ -1,0 +1,90 @@
+// Building the BrowseList of the current directory: the drives, the
+// directories and the program files, sorted.
+#include "console/console.h"
+#include "locator/locator.h"
+
+namespace locator {
+namespace {
+
+constexpr std::uint8_t kMaskAll = 0x3F;    // directories and labels included
+constexpr std::uint8_t kMaskFiles = 0x27;  // files of every kind, no directories
+constexpr std::uint8_t kNotListed =
+    host::kAttrVolume | host::kAttrSystem | host::kAttrHidden | host::kAttrReadOnly;
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Selects a drive and tells whether the selection took effect, reading the
+// current drive back as the only evidence.
+bool SelectionTakes(char letter) {
+    console::SetDrive(letter);
+    return console::CurrentDrive() == letter;
+}
+
+void Add(BrowseState& state, std::string entry) {
+    ++state.count;
+    state.browseList[static_cast<std::size_t>(state.count)] = std::move(entry);
+}
+
+}  // namespace
+
+int FindFile(std::string_view pattern, bool wantDirectories, host::FindResult& match) {
+    bool found = pattern.empty()
+                     ? console::FindNext(match)
+                     : console::FindFirst(UpperCase(pattern), wantDirectories ? kMaskAll : kMaskFiles, match);
+    return found && !match.name.empty() ? 1 : 0;
+}
+
+char HighestDrive() {
+    char previous = console::CurrentDrive();
+    char highest = previous;
+    for (char letter = static_cast<char>(previous + 1); letter <= 'Z'; ++letter) {
+        if (!SelectionTakes(letter)) break;
+        highest = letter;
+    }
+    console::SetDrive(previous);
+    return highest;
+}
+
+bool DriveAvailable(char letter) {
+    char previous = console::CurrentDrive();
+    bool takes = SelectionTakes(letter);
+    console::SetDrive(previous);
+    return takes;
+}
+
+void BuildListing(BrowseState& state) {
+    state.browseList.assign(kMaxEntries + 1, std::string());
+    state.count = 0;
+
+    char highest = HighestDrive();
+    for (char letter = 'A'; letter <= highest; ++letter)
+        if (DriveAvailable(letter)) Add(state, MakeDriveEntry(letter));
+
+    host::FindResult match;
+    for (int found = FindFile("*.*", true, match); found; found = FindFile("", true, match)) {
+        if (match.attr & host::kAttrDirectory) Add(state, MakeListEntry(match));
+        if (state.count >= kMaxEntries) break;
+    }
+
+    for (const char* pattern : {"*.BAT", "*.COM", "*.EXE"}) {
+        if (state.count >= kMaxEntries) break;
+        for (int found = FindFile(pattern, false, match); found; found = FindFile("", false, match)) {
+            if (match.attr & kNotListed) continue;
+            Add(state, MakeListEntry(match));
+            if (state.count >= kMaxEntries) break;
+        }
+    }
+
+    ShellSort(state.browseList, state.count);
+    for (int i = 1; i <= state.count; ++i) {
+        std::string& entry = state.browseList[static_cast<std::size_t>(i)];
+        if (!entry.empty()) entry[0] = ' ';
+    }
+}
+
+}  // namespace locator

@@ -1,0 +1,121 @@
+// The BrowseList of real directories through the DOS view, and moving
+// between drives and directories from it.
+#include <sys/stat.h>
+
+#include "locator_fixture.h"
+
+namespace locator_test {
+namespace {
+
+using NameList = std::vector<std::string>;
+
+TEST_F(LocatorTest, SubdirectoryListsDrivesRootParentDirectoriesThenProgramsByName) {
+    Dir("SUB/ZED");
+    Dir("SUB/ALPHA");
+    File("SUB/B.COM");
+    File("SUB/A1.EXE");
+    File("SUB/A.BAT");
+    File("SUB/NOTES.TXT");
+    Start();
+    ASSERT_TRUE(console::ChangeDirectory("SUB"));
+    locator::BrowseState s = List();
+    EXPECT_EQ((NameList{"[-C-]", ".", "..", "ALPHA", "ZED", "A.BAT", "A1.EXE", "B.COM"}), Names(s));
+    ASSERT_EQ(8, s.count);
+    EXPECT_EQ("   <root>", s.browseList[2].substr(14, 9));
+    EXPECT_EQ(" <parent>", s.browseList[3].substr(14, 9));
+    for (int i = 1; i <= s.count; ++i) {
+        EXPECT_EQ(39u, s.browseList[static_cast<std::size_t>(i)].size()) << i;
+        EXPECT_EQ(' ', s.browseList[static_cast<std::size_t>(i)][0]) << i;  // sort keys blanked
+    }
+    EXPECT_EQ(1001u, s.browseList.size());
+}
+
+TEST_F(LocatorTest, RootHasNoRootOrParentEntries) {
+    Dir("APPS");
+    File("GO.BAT");
+    Start();
+    EXPECT_EQ((NameList{"[-C-]", "APPS", "GO.BAT"}), Names(List()));
+}
+
+TEST_F(LocatorTest, HiddenReadOnlyAndSystemProgramsAreNotListed) {
+    File("OK.EXE");
+    File(".secret.exe");
+    File("RO.EXE", 0, fs::perms(0444));
+    ASSERT_EQ(0, mkfifo((root / "PIPE.EXE").c_str(), 0644));
+    Start();
+    EXPECT_EQ((NameList{"[-C-]", "OK.EXE"}), Names(List()));
+}
+
+TEST_F(LocatorTest, RealFileShowsSizeDateAndTime) {
+    File("WP.EXE", 1234);
+    Stamp("WP.EXE", 1994, 3, 5, 14, 7);
+    Start();
+    locator::BrowseState s = List();
+    ASSERT_EQ(2, s.count);
+    EXPECT_EQ(" WP.EXE            1234  03-05-94 14:07", s.browseList[2]);
+}
+
+TEST_F(LocatorTest, HostNamesAppearAsTheirDosNames) {
+    File("longfilename.exe");
+    File("PROG.EXE");
+    File("Prog.exe");
+    File("htop", 0, fs::perms(0755));
+    File("my tool.bat");
+    Start();
+    EXPECT_EQ((NameList{"[-C-]", "HTOP.EXE", "LONGFI~1.EXE", "MYTOOL~1.BAT", "PROG.EXE", "PROG~1.EXE"}),
+              Names(List()));
+}
+
+TEST_F(LocatorTest, ListHoldsAtMostOneThousandEntries) {
+    for (int i = 0; i < 1005; ++i) File("F" + std::to_string(1000 + i) + ".EXE");
+    Start();
+    locator::BrowseState s = List();
+    EXPECT_EQ(1000, s.count);
+    EXPECT_EQ(" [-C-]", s.browseList[1].substr(0, 6));
+    EXPECT_EQ(" F", s.browseList[1000].substr(0, 2));
+    EXPECT_EQ(1001u, s.browseList.size());
+}
+
+TEST_F(LocatorTest, DrivesAreProbedUpToTheFirstGapAboveTheCurrentOne) {
+    testing_support::TempDir d, f;
+    Start("", {{'D', d.path()}, {'F', f.path()}});
+    EXPECT_EQ((NameList{"[-C-]", "[-D-]"}), Names(List()));
+    EXPECT_EQ('C', console::CurrentDrive());
+    ASSERT_TRUE(console::SetDrive('F'));
+    EXPECT_EQ((NameList{"[-C-]", "[-D-]", "[-F-]"}), Names(List()));
+    EXPECT_EQ('F', console::CurrentDrive());
+}
+
+TEST_F(LocatorTest, FollowingEntriesMovesThroughDirectoriesAndDrives) {
+    Dir("APPS/WP");
+    File("APPS/WP/WP.EXE");
+    testing_support::TempDir d;
+    Start("", {{'D', d.path()}});
+    ASSERT_TRUE(console::ChangeDirectory("\\APPS\\WP"));
+    locator::BrowseState s = List();
+    ASSERT_EQ((NameList{"[-C-]", "[-D-]", ".", "..", "WP.EXE"}), Names(s));
+
+    EXPECT_FALSE(locator::FollowEntry(s.browseList[5]));  // a program: nothing moves
+    EXPECT_EQ("C:\\APPS\\WP", console::CurrentDirectoryText());
+    EXPECT_TRUE(locator::FollowEntry(s.browseList[4]));
+    EXPECT_EQ("C:\\APPS", console::CurrentDirectoryText());
+    EXPECT_TRUE(locator::FollowEntry(List().browseList[5]));  // WP <dir>
+    EXPECT_EQ("C:\\APPS\\WP", console::CurrentDirectoryText());
+    EXPECT_TRUE(locator::FollowEntry(s.browseList[3]));
+    EXPECT_EQ("C:\\", console::CurrentDirectoryText());
+    EXPECT_TRUE(locator::FollowEntry(s.browseList[2]));
+    EXPECT_EQ("D:\\", console::CurrentDirectoryText());
+}
+
+TEST_F(LocatorTest, DirectoryThatCannotBeEnteredLeavesTheCurrentOne) {
+    Dir("APPS");
+    Start();
+    locator::BrowseState s = List();
+    ASSERT_EQ((NameList{"[-C-]", "APPS"}), Names(s));
+    fs::remove(root / "APPS");
+    EXPECT_TRUE(locator::FollowEntry(s.browseList[2]));
+    EXPECT_EQ("C:\\", console::CurrentDirectoryText());
+}
+
+}  // namespace
+}  // namespace locator_test
