@@ -1,0 +1,48 @@
+// The password model shared by every guarded action: how a typed password
+// is normalised, how it is kept in a 16-byte or 45-byte field, how an
+// entered password is matched against a field, and the prompt that asks
+// for one.
+//
+// Stored form: byte 0x01, then a random salt, then the first bytes of an
+// Argon2id digest of the PasswordText; 6 salt and 9 digest bytes in a
+// 16-byte field, 16 and 28 in a 45-byte field. No typed character is below
+// 32, so the first byte tells the stored form from a field that holds a
+// readable PasswordText, which is still honoured.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace menu {
+
+constexpr std::size_t kPasswordLength = 16;
+
+// Returned by PasswordPrompt for Esc; never matches a password.
+inline const std::string kCancelMark = "\xFE";
+
+// The letters a to z made upper-case and the text filled with blanks to 16.
+// Trailing blanks beyond 16 are dropped; a longer text stays longer, so it
+// never matches a 16-character one.
+std::string PasswordText(const std::string& typed);
+
+// A field is set when it is not all blanks.
+bool IsSet(const std::string& field);
+
+// The field content for passwordText: all blanks (no password) for an
+// all-blank text, otherwise the salted digest with a fresh salt.
+std::string StoredForm(const std::string& passwordText, std::size_t fieldSize);
+
+// True when entered matches the set field: its digest equals the stored
+// one, or, for a field holding a readable PasswordText, the texts are
+// equal. The CancelMark never matches.
+bool PasswordMatches(const std::string& entered, const std::string& field);
+
+// Asks for a password without showing what is typed; the PasswordText, or
+// the CancelMark when the user pressed Esc.
+std::string PasswordPrompt();
+
+// True without asking when the field is not set; otherwise asks and tells
+// whether the answer matches. A refusal is silent.
+bool CheckPassword(const std::string& field);
+
+}  // namespace menu

@@ -1,0 +1,191 @@
+// Reading and writing KARVO.CNF, KARVO_.0 and the page files on behalf of
+// the program state.
+//
+// A record is always read over a template: blanks in its text fields and
+// zero bytes in its numbers and one-byte fields. Bytes that a short (or
+// missing) file does not hold therefore read as an empty text or a zero.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "menu/colours.h"
+#include "menu/files.h"
+#include "menu/state.h"
+
+namespace menu {
+
+namespace {
+
+constexpr int kPages = 19;
+constexpr int kSlots = 19;
+const std::string kDirectoryFile = "KARVO_.0";
+const std::string kSettingsFile = "KARVO.CNF";
+const std::string kFirstApplication = "your application here";
+
+std::string PageFileName(int page) { return "KARVO_." + std::to_string(page); }
+
+// The name Add Page gives a page that was added without one; page 1 is the
+// start page of a new menu.
+std::string DefaultPageName(int page) {
+    if (page == 1) return "Main Menu";
+    return "Menu  " + std::to_string(page);  // the blank of the sign, then the digits
+}
+
+// ----------------------------------------------------------- templates --
+
+SettingsRecord SettingsTemplate() {
+    SettingsRecord record;
+    for (std::size_t i = 0; i < 14; ++i) record.bytes[i] = ' ';        // title
+    for (std::size_t i = 30; i < 70; ++i) record.bytes[i] = ' ';       // text at 30
+    record.setSystemPassword("");
+    record.setDosPassword("");
+    return record;
+}
+
+PageDirectory DirectoryTemplate() {
+    PageDirectory directory;
+    directory.bytes.fill(' ');  // names and passwords are all text
+    return directory;
+}
+
+ApplicationBlock BlockTemplate() {
+    ApplicationBlock block;  // zero: pause flags and the reserved fields
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        block.setName(slot, "");
+        block.setCommand(slot, "");
+        block.setPassword(slot, "");
+    }
+    return block;
+}
+
+// --------------------------------------------------------------- I/O --
+
+// Reads the first bytes of the file over the record's current bytes and
+// returns how many the file held.
+template <std::size_t N>
+std::size_t ReadRecord(const std::string& name, std::array<std::uint8_t, N>& bytes) {
+    std::vector<std::uint8_t> data;
+    const host::IoStatus status = console::ReadFile(name, data, N);
+    if (!status) Fail("cannot read " + name + ": " + status.error);
+    const std::size_t count = std::min(data.size(), N);
+    std::copy_n(data.begin(), count, bytes.begin());
+    return count;
+}
+
+template <std::size_t N>
+void WriteRecord(const std::string& name, const std::array<std::uint8_t, N>& bytes) {
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    const host::IoStatus status = console::WriteAtStart(name, data);
+    if (!status) Fail("cannot write " + name + ": " + status.error);
+}
+
+bool Exists(const std::string& name) { return console::FileExists(name) != 0; }
+
+// Reads KARVO_.0 into the directory. A missing or short KARVO_.0 leaves the
+// names it does not hold blank; every page whose file is on disk then gets
+// back a name, so that it is not taken for a free page and created anew.
+void ReadDirectory(PageDirectory& directory) {
+    directory = DirectoryTemplate();
+    std::size_t count = 0;
+    if (Exists(kDirectoryFile)) count = ReadRecord(kDirectoryFile, directory.bytes);
+    if (count == PageDirectory::kSize) return;
+    for (int page = 1; page <= kPages; ++page)
+        if (IsBlank(directory.name(page)) && Exists(PageFileName(page)))
+            directory.setName(page, DefaultPageName(page));
+}
+
+// The first page loaded in a run finds the page names of the built-in menu
+// table in MenuTexts. Before that page is created, the stored names and
+// passwords are taken in, so that creating the page keeps them.
+void TakeInStoredDirectory(ProgramState& state) {
+    if (!Exists(kDirectoryFile)) return;
+    ReadDirectory(state.directory);
+    for (int page = 1; page <= kPages; ++page) {
+        const std::string stored = state.directory.name(page);
+        if (!IsBlank(stored)) state.tables.texts[page][2] = TrimRight(stored);
+    }
+}
+
+// A page that does not exist yet: entry 1 is named, its password and the
+// page's password are cleared. Commands, pause flags, the other entries'
+// passwords and the reserved fields stay as the block in memory holds them.
+void InitialisePage(ProgramState& state) {
+    state.tables.texts[1][1] = kFirstApplication;
+    state.block.setPassword(1, "");
+    state.directory.setPassword(state.currentPage, "");
+    for (int row = 2; row <= kSlots; ++row) state.tables.texts[row][1].clear();
+}
+
+}  // namespace
+
+// ----------------------------------------------------------- settings --
+
+void LoadSettings(const std::string& fileName) {
+    ProgramState& state = State();
+    state.settings = SettingsTemplate();
+    ReadRecord(fileName, state.settings.bytes);
+    ApplyColourScheme(state.settings, kKeepScheme);
+}
+
+void SaveSettings(const std::string& fileName) {
+    ProgramState& state = State();
+    ApplyColourScheme(state.settings, kKeepScheme);
+    WriteRecord(fileName, state.settings.bytes);
+}
+
+void NewSettingsFile() {
+    ProgramState& state = State();
+    state.settings = SettingsRecord::Fresh();
+    ApplyColourScheme(state.settings, kSchemeByDisplay);
+    SaveSettings(kSettingsFile);
+}
+
+// -------------------------------------------------------------- pages --
+
+void LoadPage() {
+    ProgramState& state = State();
+    const bool firstLoad = state.pageFileName.empty();
+    state.pageFileName = PageFileName(state.currentPage);
+
+    if (IsBlank(state.directory.name(state.currentPage)) || !Exists(state.pageFileName)) {
+        if (firstLoad) TakeInStoredDirectory(state);
+        InitialisePage(state);
+        SavePage();
+    }
+
+    state.block = BlockTemplate();
+    ReadRecord(state.pageFileName, state.block.bytes);
+    ReadDirectory(state.directory);
+
+    for (int i = 1; i <= kSlots; ++i) {
+        state.tables.texts[i][1] = TrimRight(state.block.name(i));
+        state.tables.texts[i][2] = TrimRight(state.directory.name(i));
+    }
+}
+
+void SavePage() {
+    ProgramState& state = State();
+    for (int i = 1; i <= kSlots; ++i) {
+        state.block.setName(i, state.tables.texts[i][1]);
+        state.directory.setName(i, state.tables.texts[i][2]);
+    }
+    WriteApplicationBlock();
+    WritePageDirectory();
+}
+
+int FirstFreePage() {
+    const ProgramState& state = State();
+    for (int page = 1; page <= kPages; ++page)
+        if (TrimRight(state.tables.texts[page][2]).empty()) return page;
+    return kPages + 1;
+}
+
+void WriteApplicationBlock() {
+    const ProgramState& state = State();
+    WriteRecord(state.pageFileName, state.block.bytes);
+}
+
+void WritePageDirectory() { WriteRecord(kDirectoryFile, State().directory.bytes); }
+
+}  // namespace menu

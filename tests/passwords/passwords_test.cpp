@@ -1,0 +1,209 @@
+// The password model: normalisation, the stored form, matching, and the
+// prompt that asks for a password without showing it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/boxes.h"
+#include "dialogs/theme.h"
+#include "host/headless.h"
+#include "menu/passwords.h"
+#include "menu/state.h"
+#include "tempdir.h"
+
+namespace {
+
+const std::string kBlanks16(16, ' ');
+
+TEST(PasswordText, UpperCasesLettersAndFillsTo16) {
+    struct Case {
+        std::string typed, expected;
+    };
+    const Case cases[] = {
+        {"secret", "SECRET          "},
+        {"Mixed Case 9z", "MIXED CASE 9Z   "},
+        {" lead", " LEAD           "},
+        {"\x84\x94x", "\x84\x94X             "},  // only a to z change
+        {"", kBlanks16},
+        {"abcdefghijklmnop", "ABCDEFGHIJKLMNOP"},
+        {"abcdefghijklmnop   ", "ABCDEFGHIJKLMNOP"},
+        {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ"},  // too long: stays too long
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, menu::PasswordText(c.typed)) << c.typed;
+}
+
+TEST(PasswordField, IsSetUnlessAllBlanks) {
+    EXPECT_FALSE(menu::IsSet(kBlanks16));
+    EXPECT_FALSE(menu::IsSet(std::string(45, ' ')));
+    EXPECT_TRUE(menu::IsSet(std::string(16, '\0')));
+    EXPECT_TRUE(menu::IsSet("A" + std::string(15, ' ')));
+    EXPECT_EQ(kBlanks16, menu::StoredForm(kBlanks16, 16));
+    EXPECT_EQ(std::string(45, ' '), menu::StoredForm("", 45));
+}
+
+TEST(PasswordField, StoredFormIsASaltedDigestThatFitsTheField) {
+    for (std::size_t size : {std::size_t{16}, std::size_t{45}}) {
+        const std::string a = menu::StoredForm("SECRET", size);
+        const std::string b = menu::StoredForm("SECRET", size);
+        ASSERT_EQ(size, a.size());
+        EXPECT_TRUE(menu::IsSet(a));
+        EXPECT_NE(a, b) << "each store takes a new salt";
+        for (const char* clear : {"SECRET", "secret", "SECR", "ECRE"})
+            EXPECT_EQ(std::string::npos, a.find(clear)) << "field of " << size;
+        EXPECT_TRUE(menu::PasswordMatches("SECRET", b));
+    }
+}
+
+TEST(PasswordField, MatchingFollowsThePasswordText) {
+    struct Case {
+        std::string entered;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"SECRET", true},  {"SeCrEt", true},   {"secret      ", true},
+        {" secret", false}, {"secretx", false}, {"secre", false},
+        {"", false},        {menu::kCancelMark, false},
+    };
+    for (std::size_t size : {std::size_t{16}, std::size_t{45}}) {
+        const std::string field = menu::StoredForm(menu::PasswordText("secret"), size);
+        for (const Case& c : cases)
+            EXPECT_EQ(c.matches, menu::PasswordMatches(c.entered, field)) << "'" << c.entered << "' in " << size;
+    }
+
+    const std::string full = menu::StoredForm("abcdefghijklmnop", 16);
+    EXPECT_TRUE(menu::PasswordMatches("ABCDEFGHIJKLMNOP", full));
+    EXPECT_FALSE(menu::PasswordMatches("ABCDEFGHIJKLMNOQ", full));
+    EXPECT_FALSE(menu::PasswordMatches("ABCDEFGHIJKLMNOPQ", full));
+}
+
+TEST(PasswordField, ReadablePasswordTextIsHonoured) {
+    const std::string shortField = "OPEN SESAME     ";
+    const std::string longField = "OPEN SESAME" + std::string(34, ' ');
+    for (const std::string& field : {shortField, longField}) {
+        EXPECT_TRUE(menu::PasswordMatches("open sesame", field)) << field.size();
+        EXPECT_FALSE(menu::PasswordMatches("open", field));
+        EXPECT_FALSE(menu::PasswordMatches(" open sesame", field));
+    }
+    // In a 45-byte field the password is the first 16 bytes, blanks after.
+    EXPECT_FALSE(menu::PasswordMatches("OPEN SESAME", "OPEN SESAME     " + std::string(28, ' ') + "X"));
+    // A field of zero bytes (a page never added) holds no password that
+    // anything could match.
+    for (const std::string& entered : {std::string(16, '\0'), kBlanks16})
+        EXPECT_FALSE(menu::PasswordMatches(entered, std::string(16, '\0')));
+}
+
+TEST(PasswordField, CancelMarkNeverMatches) {
+    const std::string readableMark = menu::kCancelMark + std::string(15, ' ');
+    EXPECT_FALSE(menu::PasswordMatches(menu::kCancelMark, readableMark));
+    EXPECT_FALSE(menu::PasswordMatches(menu::kCancelMark, menu::StoredForm(readableMark, 16)));
+    EXPECT_FALSE(menu::PasswordMatches(menu::kCancelMark, kBlanks16));
+    // The character itself, typed as a password, is an ordinary password.
+    EXPECT_TRUE(menu::PasswordMatches(readableMark, menu::StoredForm(readableMark, 16)));
+}
+
+// ------------------------------------------------------------ the prompt --
+
+class PasswordPromptTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::unique_ptr<host::HeadlessPlatform> platform;
+    std::unique_ptr<console::Session> session;
+
+    void SetUp() override {
+        host::HeadlessPlatform::Options options;
+        options.hostDir = dir.path();
+        options.drives['C'] = dir.path();
+        platform = std::make_unique<host::HeadlessPlatform>(options);
+        session = std::make_unique<console::Session>(*platform);
+        menu::ResetState();
+        dialogs::CurrentTheme().colours.box = 112;
+        console::ClearScreen(23);
+        console::MouseReset();
+        console::MouseShow();
+    }
+    void TearDown() override {
+        session.reset();
+        platform.reset();
+    }
+
+    // Runs the prompt until the script runs out, leaving it open on the
+    // screen, then closes its box and shows the pointer the prompt hid.
+    template <typename Check>
+    void WhilePromptOpen(const std::string& typed, Check check) {
+        platform->keys(typed);
+        EXPECT_THROW(menu::PasswordPrompt(), host::ScriptExhausted);
+        check();
+        console::MouseShow();
+        dialogs::MessageBox("", 5, 32, 112);
+    }
+
+    std::string Cells(int row, int from, int to) {
+        std::string out;
+        for (int c = from; c <= to; ++c) out += static_cast<char>(platform->display().at(row, c).ch);
+        return out;
+    }
+};
+
+TEST_F(PasswordPromptTest, AnswersThePasswordTextOrTheCancelMark) {
+    struct Case {
+        std::string keys, answer;
+    };
+    const Case cases[] = {
+        {"Secret\r", "SECRET          "},
+        {"\r", kBlanks16},
+        {"abc\x1B", menu::kCancelMark},
+        {"abc\t", "ABC             "},
+        {"abcdefghijklmnop", "ABCDEFGHIJKLMNOP"},  // the 16th character ends it
+    };
+    for (const Case& c : cases) {
+        platform->keys(c.keys);
+        EXPECT_EQ(c.answer, menu::PasswordPrompt()) << c.keys;
+        EXPECT_TRUE(platform->scriptDone());
+    }
+
+    platform->keys("abcdefghijklmnopq\r");  // a 17th character is never typed into it
+    EXPECT_EQ("ABCDEFGHIJKLMNOP", menu::PasswordPrompt());
+    EXPECT_FALSE(platform->scriptDone());
+}
+
+TEST_F(PasswordPromptTest, ShowsTheBoxButNothingTyped) {
+    const std::string before = platform->rowText(6);
+    WhilePromptOpen("secret", [&] {
+        EXPECT_EQ("Enter Password: ", Cells(6, 24, 39));
+        EXPECT_EQ(112, platform->display().at(6, 24).attr);
+        for (int c = 40; c <= 55; ++c) {
+            const host::Cell& cell = platform->display().at(6, c);
+            EXPECT_EQ(cell.attr & 0x0F, (cell.attr >> 4) & 0x07) << "column " << c << " can be read";
+        }
+        EXPECT_EQ(46, console::CursorColumn());  // only the cursor moved
+        EXPECT_FALSE(platform->mouse().pointerVisible());
+    });
+    EXPECT_EQ(before, platform->rowText(6));
+
+    platform->keys("x\r");
+    menu::PasswordPrompt();
+    EXPECT_EQ(before, platform->rowText(6));
+    EXPECT_TRUE(platform->mouse().pointerVisible());
+}
+
+TEST_F(PasswordPromptTest, CheckPasswordAsksOnlyForASetField) {
+    EXPECT_TRUE(menu::CheckPassword(kBlanks16));  // no key is read
+    EXPECT_TRUE(menu::CheckPassword(std::string(45, ' ')));
+
+    const std::string field = menu::StoredForm("Pass", 16);
+    struct Case {
+        std::string keys;
+        bool granted;
+    };
+    const Case cases[] = {{"PASS\r", true}, {"pass\r", true}, {"pas\r", false}, {"pass\x1B", false}, {"\r", false}};
+    for (const Case& c : cases) {
+        platform->keys(c.keys);
+        EXPECT_EQ(c.granted, menu::CheckPassword(field)) << c.keys;
+        EXPECT_TRUE(platform->scriptDone());
+    }
+    EXPECT_EQ(0, platform->beeps);
+}
+
+}  // namespace
