@@ -24,6 +24,11 @@ HeadlessPlatform::HeadlessPlatform(Options options)
     : options_(std::move(options)), display_(options_.rows), time_(options_.time) {
     ticks_ = options_.ticks != 0 ? options_.ticks : TicksOf(time_);
     mouse_.setPresent(options_.mouse);
+    // A loop that only asks the mouse for its state waits like a key poll.
+    mouse_.setInputHook([this] {
+        pump();
+        if (!mouse_.hasQueued()) advance();
+    });
     DriveMap drives = options_.drives;
     if (drives.empty()) drives['C'] = "/";
     dos_ = std::make_unique<DosFs>(drives, options_.hostDir);

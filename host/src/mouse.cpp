@@ -26,7 +26,10 @@ void MouseDriver::hide() {
 
 void MouseDriver::state(int& x, int& y, int& buttons) {
     if (!present_) { x = y = buttons = 0; return; }
-    if (statesSincePoll_++ > 0) apply();
+    if (statesSincePoll_++ > 0) {
+        if (inputHook_) inputHook_();
+        apply();
+    }
     x = x_;
     y = y_;
     buttons = buttons_ & 7;

@@ -36,6 +36,19 @@ std::vector<std::string> SplitLines(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool& pause) {
+    std::string field;
+    int number = 0;
+    pause = false;
+    for (std::string& line : SplitLines(bytes)) {
+        ++number;
+        if (line == "pause" && number == 5) pause = true;
+        if (line == "1") line = std::to_string(page);
+        field += line + "}";
+    }
+    return PadTo(field, ApplicationBlock::kCommandSize);
+}
+
 bool LocatorAvailable() { return console::CommandAvailable("KARVO0"); }
 
 void RunLocator() {
@@ -52,15 +65,9 @@ void RunLocator() {
     std::vector<std::uint8_t> bytes;
     host::IoStatus st = console::ReadFile(kHandBack, bytes);
     if (!st) Fail(std::string("cannot read ") + kHandBack + ": " + st.error);
-    std::string field;
-    int number = 0;
-    for (std::string& line : SplitLines(bytes)) {
-        ++number;
-        if (line == "pause" && number == 5) s.block.setPauseFlag(s.chosenSlot, '1');
-        if (line == "1") line = std::to_string(s.currentPage);
-        field += line + "}";
-    }
-    s.block.setCommand(s.chosenSlot, field);
+    bool pause = false;
+    s.block.setCommand(s.chosenSlot, HandBackField(bytes, s.currentPage, pause));
+    if (pause) s.block.setPauseFlag(s.chosenSlot, '1');
     SavePage();
     DrawDesktop();
     DrawStatusLine();

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <utility>
 
 namespace host {
 
@@ -53,6 +55,10 @@ public:
     // Called once per key poll; a run of state() calls with no key poll in
     // between (a loop waiting for a release) applies reports itself.
     void notePoll() { statesSincePoll_ = 0; }
+    // Called before such a state() applies reports: the platform reads what
+    // input is waiting (for up to one tick) so that a wait for a release
+    // sees it arrive.
+    void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
 
     // Bumped whenever the pointer moves or is shown or hidden.
     std::uint64_t version() const { return version_; }
@@ -70,6 +76,7 @@ private:
     int rowHeight_ = 8;
     int statesSincePoll_ = 0;
     std::deque<Report> queue_;
+    std::function<void()> inputHook_;
     std::uint64_t version_ = 0;
 };
 

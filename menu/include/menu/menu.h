@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <cstdint>
 #include <vector>
 
 namespace menu {
@@ -45,6 +46,10 @@ void ChoosePage(int page);
 // Starts the File Location Service and stores its hand-back into
 // ChosenSlot.
 void RunLocator();
+// The command field a hand-back file's bytes make for a slot of page:
+// every line followed by "}", a line "1" replaced by the page number, cut
+// or padded to 120. pause is set when line 5 is "pause".
+std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool& pause);
 // True when the File Location Service can be started from the menu
 // directory the way RunLocator starts it.
 bool LocatorAvailable();

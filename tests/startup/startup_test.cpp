@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "console/console.h"
+#include "headless_fixture.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+using testing_support::HeadlessMenuDir;
+using testing_support::ReadBytes;
+using testing_support::ReadText;
+
+namespace {
+
+// The new KARVO.CNF, field by field.
+std::vector<std::uint8_t> NewSettings(const std::vector<int>& colours) {
+    std::vector<std::uint8_t> b(288, 0);
+    std::string title = "kARVO v4.50   ";
+    std::copy(title.begin(), title.end(), b.begin());
+    auto word = [&](std::size_t at, int v) {
+        b[at] = static_cast<std::uint8_t>(v & 0xFF);
+        b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    };
+    for (std::size_t i = 0; i < 6; ++i) word(14 + 2 * i, colours[i]);
+    word(26, 25);
+    word(28, 1);
+    std::string ed = "ED" + std::string(38, ' ');
+    std::copy(ed.begin(), ed.end(), b.begin() + 30);
+    word(70, 1);
+    word(72, 1);
+    std::fill(b.begin() + 78, b.begin() + 168, ' ');
+    return b;
+}
+
+const std::vector<int> kColourPreset{23, 112, 27, 79, 48, 15};
+const std::vector<int> kMonoPreset{7, 112, 15, 120, 112, 2};
+
+TEST(StartupTest, FirstRunWritesPageBatchAndSettingsAndLeavesLaunchBatchAlone) {
+    HeadlessMenuDir dir;
+    EXPECT_EQ(menu::RunMenuProgram(""), 0);
+    EXPECT_EQ(ReadText(dir.file("1.BAT")), "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 1\r\nKARVOGO\r\n");
+    EXPECT_EQ(ReadBytes(dir.file("KARVO.CNF")), NewSettings(kColourPreset));
+    EXPECT_FALSE(testing_support::Exists(dir.file("karvogo.bat")));
+    EXPECT_FALSE(testing_support::Exists(dir.file("KARVO_.0")));
+    // The closing screen: the notice box, and the cursor on row 22.
+    EXPECT_NE(testing_support::RowUtf8(dir.platform(), 13).find("Type 1 and then press ◄┘ to return to the menu..."),
+              std::string::npos);
+    EXPECT_EQ(console::CursorRow(), 22);
+    EXPECT_TRUE(dir.platform().failures.empty());
+}
+
+TEST(StartupTest, FirstRunOnAMonochromeDisplayStoresTheMonochromePreset) {
+    HeadlessMenuDir dir({.colour = false, .mouse = false, .rows = 25});
+    EXPECT_EQ(menu::RunMenuProgram(""), 0);
+    EXPECT_EQ(ReadBytes(dir.file("KARVO.CNF")), NewSettings(kMonoPreset));
+}
+
+TEST(StartupTest, StartOnAPageCreatesItsFilesAndTheIdleLaunchBatch) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    dir.restart({});
+    dir.platform().key(27);   // Esc: Exit to DOS?
+    dir.platform().key(13);   // YES
+    EXPECT_EQ(menu::RunMenuProgram("3"), 0);
+    std::vector<std::uint8_t> directory = ReadBytes(dir.file("KARVO_.0"));
+    ASSERT_EQ(directory.size(), 969u);
+    EXPECT_EQ(std::string(directory.begin(), directory.begin() + 35), "Main Menu" + std::string(26, ' '));
+    std::vector<std::uint8_t> page = ReadBytes(dir.file("KARVO_.3"));
+    ASSERT_EQ(page.size(), 3686u);
+    EXPECT_EQ(std::string(page.begin(), page.begin() + 35), "your application here" + std::string(14, ' '));
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "cd \\\r\n");
+}
+
+TEST(StartupTest, MainScreenCellsAndColours) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    dir.restart({});
+    // Look at the screen while the menu waits: Esc then NO keeps it running,
+    // then Esc, YES ends it.
+    host::HeadlessPlatform& p = dir.platform();
+    p.key(27);
+    p.key('n');
+    p.key(27);
+    p.key(13);
+    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    // After the run the closing screen is shown; check the main screen by
+    // drawing it again from the state the run left.
+    menu::DrawDesktop();
+    menu::DrawStatusLine();
+    for (int row : {2, 12, 24}) {
+        EXPECT_EQ(p.display().at(row, 1).ch, 176);
+        EXPECT_EQ(p.display().at(row, 80).attr, 23);
+    }
+    std::string status = testing_support::RowUtf8(p, 25);
+    EXPECT_EQ(status.substr(0, 19), " Esc=Exit to DOS │ ");
+    EXPECT_EQ(status.substr(21, 9), "Main Menu");
+    EXPECT_EQ(p.display().at(25, 62).ch, 179);
+    EXPECT_EQ(p.display().at(25, 40).attr, 112);
+}
+
+TEST(StartupTest, PageArgumentTable) {
+    struct Case { const char* arg; int page; };
+    const Case cases[] = {
+        {"3", 3},   {"0", 1},     {"20", 1},  {"-5", 1},   {"PAGE", 1}, {"/B", 1},
+        {"2.5", 2}, {"3.5", 4},   {"4 /B", 4}, {"19", 19}, {"19.5", 1}, {"+7", 7},
+        {"0.5", 1}, {"1.51", 2},  {"007", 7}, {"", 1},     {"99999999999999999999", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(menu::PageFromArgument(c.arg), c.page) << c.arg;
+}
+
+TEST(StartupTest, OptionBAnywhereGivesMonochromeMenuColours) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    dir.restart({});
+    dir.platform().key(27);
+    dir.platform().key(13);
+    EXPECT_EQ(menu::RunMenuProgram("4 /b"), 0);
+    EXPECT_EQ(menu::State().currentPage, 4);
+    EXPECT_EQ(menu::State().scheme.lockedAttribute, 112);
+}
+
+TEST(StartupTest, WithoutCalculatorOptionsOffersOnlyVideo) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    dir.restart({});
+    dir.platform().key(27);
+    dir.platform().key(13);
+    menu::RunMenuProgram("1");
+    EXPECT_EQ(menu::State().tables.texts[1][4], "Video");
+    EXPECT_EQ(menu::State().tables.texts[2][4], "");
+}
+
+TEST(StartupTest, ScreenLinesTheTerminalCannotShowEndThroughTheClosingScreen) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    // Screen lines 50 on a 25-row terminal.
+    std::vector<std::uint8_t> cnf = ReadBytes(dir.file("KARVO.CNF"));
+    cnf[26] = 50;
+    testing_support::WriteBytes(dir.file("KARVO.CNF"), cnf);
+    dir.restart({});
+    EXPECT_NE(menu::RunMenuProgram("1"), 0);
+    ASSERT_EQ(dir.platform().failures.size(), 1u);
+    EXPECT_NE(dir.platform().failures[0].find("80x50"), std::string::npos);
+    EXPECT_EQ(console::CursorRow(), 22);
+    EXPECT_EQ(ReadBytes(dir.file("KARVO.CNF")), cnf);
+}
+
+TEST(StartupTest, ScreenLinesZeroKeepsTheDisplaysLineCount) {
+    HeadlessMenuDir dir({.colour = true, .mouse = true, .rows = 43});
+    menu::RunMenuProgram("");
+    std::vector<std::uint8_t> cnf = ReadBytes(dir.file("KARVO.CNF"));
+    cnf[26] = 0;
+    testing_support::WriteBytes(dir.file("KARVO.CNF"), cnf);
+    dir.restart({.colour = true, .mouse = true, .rows = 43});
+    dir.platform().key(27);
+    dir.platform().key(13);
+    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(menu::State().screenLines, 43);
+}
+
+TEST(StartupTest, AFileThatCannotBeWrittenEndsWithItsNameAndReason) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    // A directory where the page file belongs cannot be written, not even
+    // by root.
+    mkdir(dir.file("KARVO_.2").c_str(), 0755);
+    dir.restart({});
+    EXPECT_NE(menu::RunMenuProgram("2"), 0);
+    ASSERT_EQ(dir.platform().failures.size(), 1u);
+    EXPECT_NE(dir.platform().failures[0].find("KARVO_.2"), std::string::npos) << dir.platform().failures[0];
+}
+
+}  // namespace
