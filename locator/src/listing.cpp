@@ -42,10 +42,11 @@ int FindFile(std::string_view pattern, bool wantDirectories, host::FindResult& m
 char HighestDrive() {
     char previous = console::CurrentDrive();
     char highest = previous;
-    for (char letter = static_cast<char>(previous + 1); letter <= 'Z'; ++letter) {
-        if (!SelectionTakes(letter)) break;
-        highest = letter;
-    }
+    // Every letter above the current drive is tried, not only up to the
+    // first that fails: a drive map may leave gaps (C, D and F), and a
+    // mapped drive must be reachable from any other.
+    for (char letter = static_cast<char>(previous + 1); letter <= 'Z'; ++letter)
+        if (SelectionTakes(letter)) highest = letter;
     console::SetDrive(previous);
     return highest;
 }

@@ -76,10 +76,10 @@ TEST_F(LocatorTest, ListHoldsAtMostOneThousandEntries) {
     EXPECT_EQ(1001u, s.browseList.size());
 }
 
-TEST_F(LocatorTest, DrivesAreProbedUpToTheFirstGapAboveTheCurrentOne) {
+TEST_F(LocatorTest, DrivesBeyondAGapInTheMapAreListed) {
     testing_support::TempDir d, f;
     Start("", {{'D', d.path()}, {'F', f.path()}});
-    EXPECT_EQ((NameList{"[-C-]", "[-D-]"}), Names(List()));
+    EXPECT_EQ((NameList{"[-C-]", "[-D-]", "[-F-]"}), Names(List()));
     EXPECT_EQ('C', console::CurrentDrive());
     ASSERT_TRUE(console::SetDrive('F'));
     EXPECT_EQ((NameList{"[-C-]", "[-D-]", "[-F-]"}), Names(List()));

@@ -93,7 +93,7 @@ TEST(StartupTest, MainScreenCellsAndColours) {
         EXPECT_EQ(p.display().at(row, 80).attr, 23);
     }
     std::string status = testing_support::RowUtf8(p, 25);
-    EXPECT_EQ(status.substr(0, 19), " Esc=Exit to DOS │ ");
+    EXPECT_EQ(status.substr(0, 21), " Esc=Exit to DOS │ ");  // │ is three bytes in UTF-8
     EXPECT_EQ(status.substr(21, 9), "Main Menu");
     EXPECT_EQ(p.display().at(25, 62).ch, 179);
     EXPECT_EQ(p.display().at(25, 40).attr, 112);
