@@ -1,0 +1,232 @@
+// PullDownMenu: the poll loop that lets the user move through the menus
+// with the keyboard and the mouse until an item is chosen or the user
+// cancels.
+#include "dialogs/wait.h"
+#include "menuview.h"
+
+namespace pulldown {
+namespace detail {
+namespace {
+
+const std::string kEnter = "\r";
+const std::string kEsc = "\x1b";
+constexpr int kScanUp = 72, kScanDown = 80, kScanHome = 71, kScanEnd = 79;
+constexpr int kScanLeft = 75, kScanRight = 77, kScanF1 = 59;
+
+class Driver {
+public:
+    Driver(const MenuTables& tables, const MenuScheme& scheme, int& menu, int& item)
+        : view_(tables, scheme), menu_(menu), item_(item) {}
+
+    std::string Run();
+
+private:
+    void Start();
+    void MouseStep(std::string& key);
+    void MousePressed(int row, int column);
+    void MouseReleased(int row, int column, std::string& key);
+    // Returns true when the key ends the call.
+    bool HandleKey(const std::string& key);
+    bool HandleCharacter(char c);
+    void HandleExtended(int code);
+    void StepItem(int direction);
+    void ChangeMenu(int menu);
+    bool InItemZone(int row, int column) const;
+    int TitleAt(int column) const;
+
+    MenuView view_;
+    int& menu_;
+    int& item_;
+    int rowHeight_ = 8;      // mouse units per text row
+    bool pending_ = false;   // a hot key chose the item; Enter on the next pass
+    bool armed_ = false;     // a left press that acts when released
+    int lastRow_ = 0, lastColumn_ = 0;
+};
+
+void Driver::Start() {
+    console::ShowCursor(false);
+    DrawMenuBar(view_.tables, view_.scheme.barAttribute);
+    console::SaveScreenRect(1, 1, 1, 80, view_.bar);
+
+    int rows = console::QueryVideoState();
+    console::MouseLimits(1, 1, rows, 80);
+    rowHeight_ = (rows > 43 && console::DosVersion() == 1000) ? 7 : 8;
+    if (view_.scheme.mousePresent != 0) {
+        int x = 0, y = 0, buttons = 0;
+        console::MouseState(x, y, buttons);
+        lastRow_ = y / rowHeight_ + 1;
+        lastColumn_ = x / 8 + 1;
+    }
+
+    OpenMenu(view_, menu_, item_);
+    view_.previousItem = item_;
+    MoveHighlight(view_, item_);
+}
+
+std::string Driver::Run() {
+    Start();
+    for (;;) {
+        bool alt = console::AltKeyDown() != 0;
+        std::string key = console::InKey();
+        dialogs::ShowClock(1, 64);
+        if (view_.scheme.mousePresent != 0) MouseStep(key);
+        if (key.size() == 2 && alt) key = AltKeyText(console::FirstCharCode(key.substr(1)));
+        if (key.size() == 2 && key[0] == '\0' && console::FirstCharCode(key.substr(1)) == kScanF1) key = "?";
+        if (pending_) {
+            pending_ = false;
+            key = kEnter;
+        }
+        if (HandleKey(key)) {
+            CloseMenus(view_);
+            return key;
+        }
+        view_.previousItem = item_;
+    }
+}
+
+bool Driver::HandleKey(const std::string& key) {
+    if (key.size() == 1) return HandleCharacter(key[0]);
+    if (key.size() == 2) HandleExtended(console::FirstCharCode(key.substr(1)));
+    return false;
+}
+
+bool Driver::HandleCharacter(char c) {
+    if (c == '\r' || c == '\x1b' || c == '?') return true;
+    if (c == '-' || view_.width == 0) return false;
+    pending_ = HotKeySearch(view_, menu_, item_, UpperCase(c));
+    return false;
+}
+
+void Driver::HandleExtended(int code) {
+    switch (code) {
+    case kScanUp:
+    case kScanDown:
+    case kScanHome:
+    case kScanEnd:
+        if (view_.width == 0 || !view_.hasSelectable) return;
+        if (code == kScanUp) StepItem(-1);
+        if (code == kScanDown) StepItem(+1);
+        if (code == kScanHome) {
+            item_ = 1;
+            if (!IsSelectable(view_.tables, menu_, item_)) StepItem(+1);
+        }
+        if (code == kScanEnd) {
+            item_ = view_.count;
+            if (!IsSelectable(view_.tables, menu_, item_)) StepItem(-1);
+        }
+        break;
+    case kScanLeft:
+        ChangeMenu(menu_ == 0 ? kMenus - 1 : menu_ - 1);
+        break;
+    case kScanRight:
+        ChangeMenu(menu_ == kMenus - 1 ? 0 : menu_ + 1);
+        break;
+    default:
+        return;
+    }
+    MoveHighlight(view_, item_);
+}
+
+// Steps through the items, wrapping at both ends, to the next selectable
+// one; the caller has made sure there is one.
+void Driver::StepItem(int direction) {
+    do {
+        item_ += direction;
+        if (item_ < 1) item_ = view_.count;
+        if (item_ > view_.count) item_ = 1;
+    } while (!IsSelectable(view_.tables, menu_, item_));
+}
+
+void Driver::ChangeMenu(int menu) {
+    menu_ = menu;
+    item_ = 0;
+    view_.previousItem = 0;
+    OpenMenu(view_, menu_, item_);
+}
+
+bool Driver::InItemZone(int row, int column) const {
+    return row >= 3 && row <= view_.count + 2 && column > view_.left && column < view_.left + view_.width + 2;
+}
+
+// The menu whose title region (the blank before the title to the blank
+// after it) holds column, or -1.
+int Driver::TitleAt(int column) const {
+    for (int m = 0; m < kMenus; ++m) {
+        int x = TitleColumn(view_.tables, m);
+        if (column >= x - 1 && column <= x + TitleLength(view_.tables, m)) return m;
+    }
+    return -1;
+}
+
+void Driver::MouseStep(std::string& key) {
+    int down = 0, count = 0, x = 0, y = 0;
+    console::MousePresses(1, down, count, x, y);
+    if (count == 0) console::MouseState(x, y, down);
+    int row = y / rowHeight_ + 1, column = x / 8 + 1;
+
+    if (down == 1 && (row != lastRow_ || column != lastColumn_ || count > 0)) {
+        MousePressed(row, column);
+    } else if ((down & 2) != 0) {
+        key = kEsc;
+        int buttons = down;
+        while ((buttons & 2) != 0) console::MouseState(x, y, buttons);
+    }
+    if ((down & 1) == 0 && armed_) MouseReleased(row, column, key);
+
+    lastRow_ = row;
+    lastColumn_ = column;
+}
+
+void Driver::MousePressed(int row, int column) {
+    if (InItemZone(row, column)) {
+        int under = row - 2;
+        if (IsSelectable(view_.tables, menu_, under)) {
+            item_ = under;
+            armed_ = true;
+        } else {
+            item_ = view_.previousItem;
+        }
+    } else if (row == 1) {
+        int menu = TitleAt(column);
+        if (menu < 0) menu = menu_;
+        item_ = 0;
+        if (menu != menu_) {
+            menu_ = menu;
+            OpenMenu(view_, menu_, item_);
+            item_ = 0;
+            view_.previousItem = 0;
+        }
+        armed_ = true;
+    } else {
+        item_ = 0;
+        armed_ = true;
+    }
+    MoveHighlight(view_, item_);
+}
+
+void Driver::MouseReleased(int row, int column, std::string& key) {
+    armed_ = false;
+    if (InItemZone(row, column)) {
+        if (item_ != 0) key = kEnter;
+    } else if (row == 1) {
+        if (view_.width == 0 || !view_.hasSelectable) {
+            key = kEnter;
+        } else {
+            item_ = 0;
+            StepItem(+1);
+            MoveHighlight(view_, item_);
+        }
+    } else {
+        key = kEsc;
+    }
+}
+
+}  // namespace
+}  // namespace detail
+
+void PullDownMenu(const MenuTables& tables, int& menu, int& item, std::string& key, const MenuScheme& scheme) {
+    detail::Driver driver(tables, scheme, menu, item);
+    key = driver.Run();
+}
+
+}  // namespace pulldown

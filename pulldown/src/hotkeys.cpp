@@ -1,0 +1,48 @@
+// Hot letters: Alt+key scan codes turned into characters, and the search
+// of the titles and items for a typed letter.
+#include <string_view>
+
+#include "menuview.h"
+
+namespace pulldown::detail {
+namespace {
+
+// Position n holds the character of the key with scan code n (Q = 16,
+// A = 30, Z = 44); Alt+1 .. Alt+0 (120 .. 129) take positions 1 .. 10.
+constexpr std::string_view kAltLetterTable = "1234567890     QWERTYUIOP    ASDFGHJKL     ZXCVBNM";
+
+// True when the text's letter at hot-key position p (1-based) is key.
+bool HotLetterIs(const std::string& text, int p, char key) {
+    return p > 0 && p <= console::TextLength(text) && UpperCase(text[static_cast<std::size_t>(p - 1)]) == key;
+}
+
+}  // namespace
+
+std::string AltKeyText(int scan) {
+    if (scan >= 120) scan -= 119;
+    if (scan < 1 || scan > static_cast<int>(kAltLetterTable.size())) return {};
+    return std::string(1, kAltLetterTable[static_cast<std::size_t>(scan - 1)]);
+}
+
+bool HotKeySearch(MenuView& view, int& menu, int& item, char key) {
+    const MenuTables& t = view.tables;
+    for (int m = 1; m < kMenus; ++m) {
+        if (!HotLetterIs(t.texts[0][m], t.hotKeys[0][m], key)) continue;
+        menu = m;
+        item = 0;
+        view.previousItem = 0;
+        OpenMenu(view, menu, item);
+        MoveHighlight(view, item);
+        return false;
+    }
+    if (!view.hasSelectable) return false;
+    for (int i = 1; i <= view.count; ++i) {
+        if (t.states[i][menu] != 0 || !HotLetterIs(t.texts[i][menu], t.hotKeys[i][menu], key)) continue;
+        item = i;
+        MoveHighlight(view, item);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace pulldown::detail
