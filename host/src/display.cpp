@@ -1,5 +1,9 @@
 #include "host/display.h"
 
+#include <cstddef>
+
+using std::size_t;
+
 namespace host {
 
 Display::Display(int rows) : rows_(rows < 1 ? 1 : rows), cells_(static_cast<size_t>(rows_) * kColumns) {}
