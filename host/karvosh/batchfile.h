@@ -1,0 +1,17 @@
+// Reading a batch file one line at a time from a saved offset. The file is
+// opened again for every line, so a file replaced while it runs is read
+// in its new form from the same offset, as the DOS command processor does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace karvosh {
+
+enum class BatchRead { Line, End, Missing };
+
+// Reads the line at offset (ended by LF, CR LF, the file's end or Ctrl+Z)
+// into line, without its line end, and moves offset past it.
+BatchRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line);
+
+}  // namespace karvosh

@@ -1,0 +1,56 @@
+#include "environment.h"
+
+#include <algorithm>
+
+namespace karvosh {
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+               return up(x) == up(y);
+           });
+}
+
+}  // namespace
+
+Environment Environment::FromArray(char** envp) {
+    Environment env;
+    for (char** p = envp; p && *p; ++p) {
+        const std::string item = *p;
+        const std::size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0) continue;
+        env.vars_.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+    }
+    return env;
+}
+
+std::optional<std::string> Environment::get(const std::string& name) const {
+    for (const auto& [n, v] : vars_)
+        if (n == name) return v;
+    for (const auto& [n, v] : vars_)
+        if (SameIgnoringCase(n, name)) return v;
+    return std::nullopt;
+}
+
+void Environment::set(const std::string& name, const std::string& value) {
+    auto it = std::find_if(vars_.begin(), vars_.end(), [&](const auto& v) { return v.first == name; });
+    if (it == vars_.end())
+        it = std::find_if(vars_.begin(), vars_.end(), [&](const auto& v) { return SameIgnoringCase(v.first, name); });
+    if (value.empty()) {
+        if (it != vars_.end()) vars_.erase(it);
+        return;
+    }
+    if (it != vars_.end())
+        it->second = value;
+    else
+        vars_.emplace_back(name, value);
+}
+
+std::vector<std::string> Environment::entries() const {
+    std::vector<std::string> out;
+    for (const auto& [n, v] : vars_) out.push_back(n + "=" + v);
+    return out;
+}
+
+}  // namespace karvosh

@@ -1,0 +1,273 @@
+#include "interpreter.h"
+
+#include <cstring>
+#include <utility>
+
+#include "batchfile.h"
+
+namespace karvosh {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimLeft(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    return s.substr(i);
+}
+
+std::string Trim(const std::string& s) {
+    std::string t = TrimLeft(s);
+    while (!t.empty() && IsBlank(t.back())) t.pop_back();
+    return t;
+}
+
+// Characters that end the name of an internal command ("ECHO.", "CD\").
+bool EndsCommandWord(char c) { return IsBlank(c) || std::strchr(".:;,=+/\\[]\"(", c) != nullptr; }
+
+std::vector<std::string> SplitBlanks(const std::string& s) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        std::size_t j = i;
+        while (j < s.size() && !IsBlank(s[j])) ++j;
+        if (j > i) words.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+bool IsDriveOnly(const std::string& s) {
+    return s.size() == 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+
+const char kInvalidDrive[] = "Invalid drive specification\n";
+
+}  // namespace
+
+Interpreter::Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir)
+    : fs_(fs), env_(std::move(env)), runner_(std::move(runner)), io_(io), selfDir_(std::move(selfDir)) {}
+
+std::string Interpreter::prompt() const { return fs_.currentDirectoryText() + ">"; }
+
+void Interpreter::run(const std::string& line) {
+    const bool echoBefore = echo_;
+    execute(line, false);
+    const bool chain = !batches_.empty();
+    while (!batches_.empty() && !exit_) {
+        Batch& top = batches_.back();
+        std::string text;
+        switch (ReadBatchLine(top.hostPath, top.offset, text)) {
+        case BatchRead::End:
+            batches_.pop_back();
+            break;
+        case BatchRead::Missing:
+            io_.write("Batch file missing\n");
+            batches_.clear();
+            break;
+        case BatchRead::Line:
+            execute(text, true);
+            break;
+        }
+    }
+    batches_.clear();
+    if (chain) echo_ = echoBefore;
+}
+
+std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
+    std::string out;
+    const std::vector<std::string>* params = fromBatch && !batches_.empty() ? &batches_.back().params : nullptr;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] != '%') {
+            out += line[i++];
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == '%') {
+            out += '%';
+            i += 2;
+            continue;
+        }
+        if (params && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(line[i + 1] - '0');
+            if (n < params->size()) out += (*params)[n];
+            i += 2;
+            continue;
+        }
+        const std::size_t close = line.find('%', i + 1);
+        if (close == std::string::npos || close == i + 1) {
+            out += line[i++];
+            continue;
+        }
+        if (auto value = env_.get(line.substr(i + 1, close - i - 1))) out += *value;
+        i = close + 1;
+    }
+    return out;
+}
+
+void Interpreter::execute(const std::string& rawLine, bool fromBatch) {
+    std::string line = TrimLeft(expand(rawLine, fromBatch));
+    bool quiet = false;
+    if (!line.empty() && line[0] == '@') {
+        quiet = true;
+        line = TrimLeft(line.substr(1));
+    }
+    if (line.empty() || line[0] == ':') return;  // empty lines and labels
+    if (fromBatch && echo_ && !quiet) io_.write("\n" + prompt() + line + "\n");
+    dispatch(line);
+}
+
+void Interpreter::dispatch(const std::string& line) {
+    const std::string trimmed = Trim(line);
+    if (IsDriveOnly(trimmed)) {
+        if (!fs_.setDrive(trimmed[0])) io_.write(kInvalidDrive);
+        return;
+    }
+    std::size_t end = 0;
+    while (end < line.size() && !EndsCommandWord(line[end])) ++end;
+    const std::string word = Upper(line.substr(0, end));
+    const std::string rest = line.substr(end);
+    if (word == "ECHO") return doEcho(rest);
+    if (word == "REM") return;
+    if (word == "PAUSE") {
+        io_.write("Press any key to continue . . .");
+        io_.waitKey();
+        io_.write("\n");
+        return;
+    }
+    if (word == "CLS") return io_.clearScreen();
+    if (word == "CD" || word == "CHDIR") return doChangeDirectory(rest);
+    if (word == "CALL") return external(Trim(rest), true);
+    if (word == "EXIT") return doExit(rest);
+    if (word == "GOTO") return doGoto(rest);
+    if (word == "SET") return doSet(rest);
+    external(trimmed, false);
+}
+
+void Interpreter::doEcho(const std::string& rest) {
+    if (!rest.empty() && !IsBlank(rest[0])) {  // "ECHO." "ECHO:" and the like
+        io_.write(rest.substr(1) + "\n");
+        return;
+    }
+    const std::string arg = Trim(rest);
+    const std::string upper = Upper(arg);
+    if (upper == "ON" || upper == "OFF") {
+        echo_ = upper == "ON";
+    } else if (arg.empty()) {
+        io_.write(echo_ ? "ECHO is on\n" : "ECHO is off\n");
+    } else {
+        io_.write(rest.substr(1) + "\n");
+    }
+}
+
+void Interpreter::doChangeDirectory(const std::string& rest) {
+    std::string arg = Trim(rest);
+    if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') arg = arg.substr(1, arg.size() - 2);
+    if (arg.empty()) {
+        io_.write(fs_.currentDirectoryText() + "\n");
+        return;
+    }
+    if (IsDriveOnly(arg)) {
+        if (fs_.driveExists(arg[0]))
+            io_.write(fs_.directoryTextOf(arg[0]) + "\n");
+        else
+            io_.write(kInvalidDrive);
+        return;
+    }
+    if (arg.size() >= 2 && arg[1] == ':' && !fs_.driveExists(arg[0])) {
+        io_.write(kInvalidDrive);
+        return;
+    }
+    if (!fs_.changeDirectory(arg)) io_.write("Invalid directory\n");
+}
+
+void Interpreter::doExit(const std::string& rest) {
+    const std::string arg = Trim(rest);
+    if (!arg.empty()) {
+        int n = 0;
+        bool number = true;
+        for (char c : arg) {
+            if (c < '0' || c > '9') number = false;
+            else if (n < 1000) n = n * 10 + (c - '0');
+        }
+        if (number) status_ = n & 0xFF;
+    }
+    exit_ = true;
+}
+
+void Interpreter::doGoto(const std::string& rest) {
+    if (batches_.empty()) return;
+    std::string label = Trim(rest);
+    if (!label.empty() && label[0] == ':') label.erase(0, 1);
+    label = Upper(SplitBlanks(label).empty() ? std::string() : SplitBlanks(label)[0]);
+    Batch& top = batches_.back();
+    std::uint64_t offset = 0;
+    std::string text;
+    while (ReadBatchLine(top.hostPath, offset, text) == BatchRead::Line) {
+        const std::string t = Trim(text);
+        if (t.size() > 1 && t[0] == ':') {
+            const std::vector<std::string> words = SplitBlanks(t.substr(1));
+            if (!words.empty() && Upper(words[0]) == label) {
+                top.offset = offset;
+                return;
+            }
+        }
+    }
+    io_.write("Label not found\n");
+    batches_.pop_back();
+}
+
+void Interpreter::doSet(const std::string& rest) {
+    const std::string arg = TrimLeft(rest);
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos) {
+        for (const std::string& e : env_.entries()) io_.write(e + "\n");
+        return;
+    }
+    const std::string name = Upper(Trim(arg.substr(0, eq)));
+    if (name.empty()) return;
+    env_.set(name, arg.substr(eq + 1));
+}
+
+void Interpreter::external(const std::string& line, bool viaCall) {
+    const std::vector<std::string> words = SplitBlanks(line);
+    if (words.empty()) return;
+    const std::string& name = words[0];
+    SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
+    const std::optional<Command> cmd = ResolveCommand(fs_, name, places);
+    if (!cmd) {
+        io_.write("Bad command or file name\n");
+        status_ = 1;
+        return;
+    }
+    if (cmd->kind == Command::Kind::Batch) {
+        Batch b{cmd->hostPath, 0, words};
+        if (viaCall || batches_.empty())
+            batches_.push_back(std::move(b));
+        else
+            batches_.back() = std::move(b);  // the caller does not resume
+        return;
+    }
+    ProgramRequest request;
+    request.path = cmd->hostPath;
+    request.argv = words;
+    request.argv[0] = cmd->hostPath;
+    request.cwd = fs_.currentHostDirectory();
+    request.env = env_.entries();
+    const ProgramOutcome outcome = runner_(request);
+    if (!outcome.started) {
+        io_.write(name + ": " + outcome.error + "\n");
+        status_ = 1;
+        return;
+    }
+    status_ = outcome.status;
+}
+
+}  // namespace karvosh

@@ -1,0 +1,86 @@
+// The command interpreter of karvosh: internal commands, batch files and
+// the start of programs. It knows no terminal and no process: output, key
+// waits and program starts go through the Io and ProgramRunner it is given,
+// so it can be driven in tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "environment.h"
+#include "host/dosfs.h"
+#include "resolve.h"
+
+namespace karvosh {
+
+struct ProgramRequest {
+    std::string path;               // host path of the program file
+    std::vector<std::string> argv;  // argv[0] is path
+    std::string cwd;                // host directory it starts in
+    std::vector<std::string> env;   // NAME=VALUE
+};
+
+struct ProgramOutcome {
+    bool started = false;
+    int status = 0;     // exit status; 128 + signal when a signal ended it
+    std::string error;  // the system's reason when it could not be started
+};
+
+using ProgramRunner = std::function<ProgramOutcome(const ProgramRequest&)>;
+
+class Io {
+public:
+    virtual ~Io() = default;
+    virtual void write(const std::string& text) = 0;
+    virtual void waitKey() = 0;  // one key, not echoed
+    virtual void clearScreen() = 0;
+};
+
+class Interpreter {
+public:
+    // selfDir: the directory of the command processor, searched after the
+    // current directory and before PATH (taken from env).
+    Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir);
+
+    // Runs one command line and every batch file it passes control to,
+    // until the chain has ended (or EXIT).
+    void run(const std::string& line);
+
+    std::string prompt() const;  // "C:\MENU>"
+    bool echo() const { return echo_; }
+    bool exitRequested() const { return exit_; }
+    int status() const { return status_; }
+    Environment& environment() { return env_; }
+
+private:
+    struct Batch {
+        std::string hostPath;  // fixed when the batch starts
+        std::uint64_t offset = 0;
+        std::vector<std::string> params;  // %0 to %9
+    };
+
+    void execute(const std::string& rawLine, bool fromBatch);
+    void dispatch(const std::string& line);
+    void external(const std::string& line, bool viaCall);
+    std::string expand(const std::string& line, bool fromBatch) const;
+
+    void doEcho(const std::string& rest);
+    void doChangeDirectory(const std::string& rest);
+    void doExit(const std::string& rest);
+    void doGoto(const std::string& rest);
+    void doSet(const std::string& rest);
+
+    host::DosFs& fs_;
+    Environment env_;
+    ProgramRunner runner_;
+    Io& io_;
+    std::string selfDir_;
+    std::vector<Batch> batches_;  // the running batch on top; lower ones were CALLed from
+    bool echo_ = true;
+    bool exit_ = false;
+    int status_ = 0;
+};
+
+}  // namespace karvosh

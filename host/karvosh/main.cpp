@@ -1,0 +1,108 @@
+// karvosh: the command processor that runs the menu's batch files.
+//   karvosh            a prompt where commands are typed
+//   karvosh /C LINE    runs LINE (and any batch chain it starts), then ends
+//   karvosh /K LINE    runs LINE, then gives the prompt
+//   karvosh /?         usage
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/dosfs.h"
+#include "interpreter.h"
+#include "terminalio.h"
+
+extern char** environ;
+
+namespace {
+
+const char kUsage[] =
+    "Starts the KARVO command processor.\n"
+    "\n"
+    "KARVOSH [/C command | /K command]\n"
+    "\n"
+    "  /C command  Runs the command and ends when it, and any batch file it\n"
+    "              passes control to, has ended.\n"
+    "  /K command  Runs the command and then gives the prompt.\n"
+    "  /?          Shows this text.\n"
+    "\n"
+    "Without an option it gives a prompt where commands are typed.\n";
+
+std::string SelfPath(const char* argv0) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+    if (char* r = ::realpath(argv0, nullptr)) {
+        std::string s = r;
+        std::free(r);
+        return s;
+    }
+    return argv0;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    enum class Mode { Prompt, Once, ThenPrompt } mode = Mode::Prompt;
+    std::string line;
+    if (argc > 1) {
+        const std::string option = Upper(argv[1]);
+        if (option == "/?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (option.rfind("/C", 0) == 0 || option.rfind("/K", 0) == 0) {
+            mode = option[1] == 'C' ? Mode::Once : Mode::ThenPrompt;
+            line = std::string(argv[1]).substr(2);  // "/CDIR" is "/C DIR"
+            for (int i = 2; i < argc; ++i) line += (line.empty() ? "" : " ") + std::string(argv[i]);
+        } else {
+            std::fprintf(stderr, "karvosh: unknown option %s\n\n%s", argv[1], kUsage);
+            return 1;
+        }
+    }
+
+    std::string error;
+    const std::optional<host::DriveMap> drives = host::DriveMapFromEnvironment(error);
+    if (!drives) {
+        std::fprintf(stderr, "karvosh: %s\n", error.c_str());
+        return 2;
+    }
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) {
+        std::perror("karvosh: current directory");
+        return 2;
+    }
+    host::DosFs fs(*drives, cwd);
+
+    const std::string self = SelfPath(argv[0]);
+    ::setenv("COMSPEC", self.c_str(), 1);
+    karvosh::Environment env = karvosh::Environment::FromArray(environ);
+    const std::string selfDir = self.substr(0, self.rfind('/') == 0 ? 1 : self.rfind('/'));
+
+    karvosh::TerminalIo io;
+    karvosh::Interpreter shell(fs, std::move(env), karvosh::RunProgram, io, selfDir);
+    if (mode != Mode::Prompt) {
+        shell.run(line);
+        if (mode == Mode::Once || shell.exitRequested()) return shell.status();
+        io.write("\n");
+    }
+    for (;;) {
+        if (shell.echo()) io.write(shell.prompt());
+        if (!karvosh::ReadInputLine(line)) {
+            io.write("\n");
+            break;
+        }
+        shell.run(line);
+        if (shell.exitRequested()) break;
+        io.write("\n");
+    }
+    return shell.status();
+}

@@ -1,0 +1,105 @@
+#include "resolve.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "host/dosnames.h"
+
+namespace karvosh {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string ExtensionOf(const std::string& dosName) {
+    const std::size_t dot = dosName.rfind('.');
+    return dot == std::string::npos ? std::string() : Upper(dosName.substr(dot + 1));
+}
+
+std::optional<Command> Classify(const host::DosEntry& e, const std::string& hostPath) {
+    if (e.directory) return std::nullopt;
+    const std::string ext = ExtensionOf(e.dosName);
+    if (ext == "BAT") return Command{Command::Kind::Batch, hostPath};
+    if ((ext == "COM" || ext == "EXE") && e.regular) return Command{Command::Kind::Program, hostPath};
+    return std::nullopt;
+}
+
+std::optional<Command> FindInHostDir(const std::string& dir, const std::vector<std::string>& candidates) {
+    if (dir.empty()) return std::nullopt;
+    const std::vector<host::DosEntry> table = host::DosNameTable(dir);
+    for (const std::string& c : candidates) {
+        if (const host::DosEntry* e = host::FindDosEntry(table, c)) {
+            const std::string path = dir == "/" ? "/" + e->hostName : dir + "/" + e->hostName;
+            if (auto cmd = Classify(*e, path)) return cmd;
+        }
+    }
+    return std::nullopt;
+}
+
+// In a directory of the DOS view, given as a DOS path ("" the current one).
+std::optional<Command> FindInDosDir(host::DosFs& fs, const std::string& dosDir,
+                                    const std::vector<std::string>& candidates) {
+    const std::string dir = dosDir.empty() ? fs.currentHostDirectory() : fs.hostPath(dosDir);
+    if (dir.empty()) return std::nullopt;
+    const std::vector<host::DosEntry> table = host::DosNameTable(dir);
+    for (const std::string& c : candidates) {
+        const host::DosEntry* e = host::FindDosEntry(table, c);
+        if (!e) continue;
+        const std::string path = fs.hostPath(dosDir + c);  // empty when it leads out of the drive
+        if (path.empty()) continue;
+        if (auto cmd = Classify(*e, path)) return cmd;
+    }
+    return std::nullopt;
+}
+
+std::optional<Command> FromHostPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const std::size_t slash = path.rfind('/');
+    const std::string ext = ExtensionOf(path.substr(slash + 1));
+    if (ext == "BAT") return Command{Command::Kind::Batch, path};
+    if (::access(path.c_str(), X_OK) == 0) return Command{Command::Kind::Program, path};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Command> ResolveCommand(host::DosFs& fs, const std::string& name, const SearchPlaces& places) {
+    if (name.empty()) return std::nullopt;
+    if (name[0] == '/')
+        if (auto cmd = FromHostPath(name)) return cmd;
+
+    const bool hasDrive = name.size() >= 2 && name[1] == ':';
+    const std::size_t sep = name.find_last_of("\\/");
+    std::size_t leafStart = sep != std::string::npos ? sep + 1 : (hasDrive ? 2 : 0);
+    const std::string dirPart = name.substr(0, leafStart);
+    const std::string leaf = name.substr(leafStart);
+    if (leaf.empty() || host::HasWildcards(leaf)) return std::nullopt;
+
+    std::vector<std::string> candidates;
+    if (leaf.find('.') != std::string::npos)
+        candidates.push_back(leaf);
+    else
+        candidates = {leaf + ".COM", leaf + ".EXE", leaf + ".BAT"};
+
+    if (!dirPart.empty()) return FindInDosDir(fs, dirPart, candidates);
+    if (auto cmd = FindInDosDir(fs, "", candidates)) return cmd;
+    if (auto cmd = FindInHostDir(places.selfDir, candidates)) return cmd;
+    std::size_t i = 0;
+    while (i <= places.path.size()) {
+        std::size_t j = places.path.find(':', i);
+        if (j == std::string::npos) j = places.path.size();
+        const std::string dir = places.path.substr(i, j - i);
+        i = j + 1;
+        if (dir.empty() || dir[0] != '/') continue;
+        if (auto cmd = FindInHostDir(dir, candidates)) return cmd;
+    }
+    return std::nullopt;
+}
+
+}  // namespace karvosh

@@ -1,0 +1,33 @@
+// Finding the program or batch file a command name stands for.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/dosfs.h"
+
+namespace karvosh {
+
+struct Command {
+    enum class Kind { Program, Batch };
+    Kind kind = Kind::Program;
+    std::string hostPath;
+};
+
+struct SearchPlaces {
+    std::string selfDir;  // the directory of the command processor (host path)
+    std::string path;     // the host PATH: host directories separated by ":"
+};
+
+// A name with a drive or a path is looked up there only; a name with an
+// extension only as given, a bare name as NAME.COM, NAME.EXE, NAME.BAT.
+// A bare name is looked for in the current directory of the DOS view, then
+// in places.selfDir, then in each directory of places.path, each by the DOS
+// names of that directory (so an executable host file "ls" is LS.EXE).
+// What runs is decided by the DOS name's extension: BAT a batch file, COM
+// and EXE a program. A name starting with "/" is first tried as an absolute
+// host path (COMSPEC holds one): a file ending in ".bat" is a batch file,
+// any other executable file a program.
+std::optional<Command> ResolveCommand(host::DosFs& fs, const std::string& name, const SearchPlaces& places);
+
+}  // namespace karvosh

@@ -1,0 +1,29 @@
+// The command processor's own terminal: output to stdout, a key for PAUSE,
+// lines for the prompt, and the real start of programs.
+#pragma once
+
+#include <string>
+
+#include "interpreter.h"
+
+namespace karvosh {
+
+class TerminalIo : public Io {
+public:
+    void write(const std::string& text) override;
+    // One key in raw mode (the rest of an escape sequence is swallowed);
+    // the terminal's mode is restored afterwards.
+    void waitKey() override;
+    void clearScreen() override;
+};
+
+// A line from standard input in the terminal's cooked mode, without its line
+// end. False at the end of input.
+bool ReadInputLine(std::string& line);
+
+// Starts the program with fork and exec (no host shell), in its directory,
+// in the foreground, and waits for it. While it runs this process ignores
+// SIGINT and SIGQUIT; the child gets their defaults back.
+ProgramOutcome RunProgram(const ProgramRequest& request);
+
+}  // namespace karvosh

@@ -1,0 +1,84 @@
+// The drive map: "C=/;D=/mnt/data;H=/home/alice".
+#include <cstdlib>
+#include <string>
+
+#include "host/dosfs.h"
+
+namespace host {
+namespace {
+
+// "/a//b/" -> "/a/b"; "." components dropped. False for ".." components.
+bool NormalizeRoot(const std::string& path, std::string& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && path[i] == '/') ++i;
+        std::size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        const std::string part = path.substr(i, j - i);
+        i = j;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return false;
+        out += "/" + part;
+    }
+    if (out.empty()) out = "/";
+    return true;
+}
+
+}  // namespace
+
+std::optional<DriveMap> ParseDriveMap(const std::string& text, std::string& error) {
+    DriveMap map;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(';', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (item.empty()) continue;  // "C=/;" and ";;" are allowed
+        const std::string quoted = "\"" + item + "\"";
+        if (item.size() < 3 || item[1] != '=') {
+            error = "KARVO_DRIVES: " + quoted + " is not of the form LETTER=/directory";
+            return std::nullopt;
+        }
+        char letter = item[0];
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter < 'A' || letter > 'Z') {
+            error = "KARVO_DRIVES: " + quoted + " does not start with a drive letter A to Z";
+            return std::nullopt;
+        }
+        const std::string path = item.substr(2);
+        if (path[0] != '/') {
+            error = "KARVO_DRIVES: the directory of drive " + std::string(1, letter) + ": must be an absolute path, not " +
+                    "\"" + path + "\"";
+            return std::nullopt;
+        }
+        std::string root;
+        if (!NormalizeRoot(path, root)) {
+            error = "KARVO_DRIVES: the directory of drive " + std::string(1, letter) + ": must not contain \"..\"";
+            return std::nullopt;
+        }
+        if (map.count(letter)) {
+            error = "KARVO_DRIVES: drive " + std::string(1, letter) + ": is given twice";
+            return std::nullopt;
+        }
+        map[letter] = root;
+    }
+    if (map.empty()) {
+        error = "KARVO_DRIVES: no drive is given (expected for example C=/;D=/mnt/data)";
+        return std::nullopt;
+    }
+    error.clear();
+    return map;
+}
+
+std::optional<DriveMap> DriveMapFromEnvironment(std::string& error) {
+    const char* value = std::getenv("KARVO_DRIVES");
+    if (value == nullptr) {
+        error.clear();
+        return DriveMap{{'C', "/"}};
+    }
+    return ParseDriveMap(value, error);
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+// Private state of the DOS drive view, shared by its source files.
+#pragma once
+
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/dosfs.h"
+#include "host/dosnames.h"
+
+namespace host {
+
+// A DOS path taken apart: the directory it lies in and its last component.
+struct DosLocation {
+    char drive = 0;
+    std::vector<std::string> dirParts;  // host names below the drive's root
+    std::string dirHost;                // host path of that directory
+    std::string leaf;                   // last component as given; empty: the path names dirHost itself
+    std::vector<DosEntry> table;        // DOS names of dirHost
+    std::optional<DosEntry> entry;      // the entry leaf stands for (no wildcards)
+};
+
+struct DosFs::Impl {
+    DriveMap drives;                                  // canonical host roots
+    char current = 'C';
+    std::map<char, std::vector<std::string>> dirs;    // each drive's directory, host names below its root
+    std::vector<FindResult> found;                    // the running directory search
+    std::size_t next = 0;
+
+    // Takes a DOS path apart. With pattern set the last component always
+    // stays the leaf (it may be "*.*", "." or ".."); otherwise a trailing
+    // "." or ".." moves the directory. Sets err (errno value) on failure.
+    bool locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) const;
+    // Resolves a DOS path that names a directory.
+    bool locateDirectory(const std::string& dosPath, char& drive, std::vector<std::string>& parts, int& err) const;
+    std::string dosPathText(char drive) const;
+    bool search(const std::string& pattern, std::uint8_t attrMask, std::vector<FindResult>& out) const;
+
+private:
+    bool parse(const std::string& dosPath, char& drive, std::vector<std::string>& parts,
+               std::vector<std::string>& comps, bool& trailingSeparator, int& err) const;
+    bool walk(char drive, std::vector<std::string>& parts, const std::vector<std::string>& comps, int& err) const;
+};
+
+// root + "/" + parts, with root "/" giving "/a/b".
+std::string JoinHostPath(const std::string& root, const std::vector<std::string>& parts);
+std::string JoinHostPath(const std::string& dir, const std::string& name);
+// True when path is root or lies below it.
+bool InsideRoot(const std::string& root, const std::string& path);
+// realpath() as a string; nothing when it fails.
+std::optional<std::string> RealPath(const std::string& path);
+IoStatus Failure(int err);
+
+}  // namespace host

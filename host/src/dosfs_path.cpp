@@ -1,0 +1,247 @@
+// Drives, current directories and the resolution of DOS paths.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "dosfs_impl.h"
+
+namespace host {
+namespace {
+
+char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string> SplitHost(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        std::size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        if (j > i) parts.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string JoinHostPath(const std::string& root, const std::vector<std::string>& parts) {
+    std::string out = root;
+    for (const std::string& p : parts) out = JoinHostPath(out, p);
+    return out;
+}
+
+std::string JoinHostPath(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+bool InsideRoot(const std::string& root, const std::string& path) {
+    if (root == "/") return !path.empty() && path[0] == '/';
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                            path[root.size()] == '/');
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+    char* r = realpath(path.c_str(), nullptr);
+    if (!r) return std::nullopt;
+    std::string s = r;
+    std::free(r);
+    return s;
+}
+
+IoStatus Failure(int err) { return IoStatus{false, std::strerror(err)}; }
+
+bool DosFs::Impl::parse(const std::string& dosPath, char& drive, std::vector<std::string>& parts,
+                        std::vector<std::string>& comps, bool& trailingSeparator, int& err) const {
+    std::string rest = dosPath;
+    drive = current;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        drive = UpperLetter(rest[0]);
+        if (!drives.count(drive)) {
+            err = ENODEV;
+            return false;
+        }
+        rest.erase(0, 2);
+    }
+    const bool absolute = !rest.empty() && IsSeparator(rest[0]);
+    parts = absolute ? std::vector<std::string>{} : dirs.at(drive);
+    comps.clear();
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        std::size_t j = i;
+        while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+        if (j > i) comps.push_back(rest.substr(i, j - i));
+        i = j + 1;
+    }
+    trailingSeparator = !rest.empty() && IsSeparator(rest.back());
+    return true;
+}
+
+bool DosFs::Impl::walk(char drive, std::vector<std::string>& parts, const std::vector<std::string>& comps,
+                       int& err) const {
+    const std::string& root = drives.at(drive);
+    for (const std::string& c : comps) {
+        if (c == ".") continue;
+        if (c == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        const std::vector<DosEntry> table = DosNameTable(JoinHostPath(root, parts));
+        const DosEntry* e = FindDosEntry(table, c);
+        if (!e) {
+            err = ENOENT;
+            return false;
+        }
+        if (!e->directory) {
+            err = ENOTDIR;
+            return false;
+        }
+        parts.push_back(e->hostName);
+    }
+    const std::optional<std::string> real = RealPath(JoinHostPath(root, parts));
+    if (!real) {
+        err = ENOENT;
+        return false;
+    }
+    if (!InsideRoot(root, *real)) {
+        err = EACCES;
+        return false;
+    }
+    return true;
+}
+
+bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) const {
+    std::vector<std::string> comps;
+    bool trailing = false;
+    if (!parse(dosPath, out.drive, out.dirParts, comps, trailing, err)) return false;
+    out.leaf.clear();
+    if (!trailing && !comps.empty() && (pattern || (comps.back() != "." && comps.back() != ".."))) {
+        out.leaf = comps.back();
+        comps.pop_back();
+    }
+    if (!walk(out.drive, out.dirParts, comps, err)) return false;
+    const std::string& root = drives.at(out.drive);
+    out.dirHost = JoinHostPath(root, out.dirParts);
+    out.table = DosNameTable(out.dirHost);
+    out.entry.reset();
+    if (!out.leaf.empty() && !HasWildcards(out.leaf)) {
+        if (const DosEntry* e = FindDosEntry(out.table, out.leaf)) {
+            out.entry = *e;
+            struct stat st {};
+            const std::string path = JoinHostPath(out.dirHost, e->hostName);
+            if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                const std::optional<std::string> real = RealPath(path);
+                if (!real) {
+                    err = ENOENT;
+                    return false;
+                }
+                if (!InsideRoot(root, *real)) {
+                    err = EACCES;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool DosFs::Impl::locateDirectory(const std::string& dosPath, char& drive, std::vector<std::string>& parts,
+                                  int& err) const {
+    std::vector<std::string> comps;
+    bool trailing = false;
+    if (!parse(dosPath, drive, parts, comps, trailing, err)) return false;
+    return walk(drive, parts, comps, err);
+}
+
+std::string DosFs::Impl::dosPathText(char drive) const {
+    auto it = dirs.find(drive);
+    if (it == dirs.end()) return std::string();
+    std::string text(1, drive);
+    text += ":\\";
+    std::vector<std::string> walked;
+    const std::string& root = drives.at(drive);
+    for (std::size_t i = 0; i < it->second.size(); ++i) {
+        const std::string& hostName = it->second[i];
+        const std::vector<DosEntry> table = DosNameTable(JoinHostPath(root, walked));
+        std::string name;
+        for (const DosEntry& e : table)
+            if (e.hostName == hostName) name = e.dosName;
+        if (name.empty())  // the directory has gone; show its host name
+            for (char c : hostName) name += UpperLetter(c);
+        if (i > 0) text += "\\";
+        text += name;
+        walked.push_back(hostName);
+    }
+    return text;
+}
+
+DosFs::DosFs(DriveMap drives, const std::string& hostCwd) : impl_(std::make_unique<Impl>()) {
+    if (drives.empty()) drives['C'] = "/";
+    for (auto& [letter, root] : drives) {
+        if (auto real = RealPath(root)) root = *real;
+        impl_->drives[UpperLetter(letter)] = root;
+    }
+    for (const auto& d : impl_->drives) impl_->dirs[d.first] = {};
+
+    std::string cwd = hostCwd;
+    if (auto real = RealPath(hostCwd)) cwd = *real;
+    impl_->current = impl_->drives.begin()->first;
+    std::size_t best = 0;
+    bool found = false;
+    for (const auto& [letter, root] : impl_->drives) {
+        if (InsideRoot(root, cwd) && (!found || root.size() > best)) {
+            found = true;
+            best = root.size();
+            impl_->current = letter;
+        }
+    }
+    if (found) {
+        const std::string& root = impl_->drives.at(impl_->current);
+        impl_->dirs[impl_->current] = SplitHost(root == "/" ? cwd : cwd.substr(root.size()));
+    }
+}
+
+DosFs::~DosFs() = default;
+
+char DosFs::currentDrive() const { return impl_->current; }
+std::string DosFs::currentDirectoryText() const { return impl_->dosPathText(impl_->current); }
+std::string DosFs::directoryTextOf(char drive) const { return impl_->dosPathText(UpperLetter(drive)); }
+
+std::string DosFs::currentHostDirectory() const {
+    return JoinHostPath(impl_->drives.at(impl_->current), impl_->dirs.at(impl_->current));
+}
+
+bool DosFs::driveExists(char letter) const { return impl_->drives.count(UpperLetter(letter)) != 0; }
+
+bool DosFs::setDrive(char letter) {
+    letter = UpperLetter(letter);
+    if (!impl_->drives.count(letter)) return false;
+    impl_->current = letter;
+    return true;
+}
+
+bool DosFs::changeDirectory(const std::string& dosPath) {
+    if (dosPath.empty()) return false;
+    char drive = 0;
+    std::vector<std::string> parts;
+    int err = 0;
+    if (!impl_->locateDirectory(dosPath, drive, parts, err)) return false;
+    impl_->dirs[drive] = std::move(parts);
+    return true;
+}
+
+std::string DosFs::hostPath(const std::string& dosPath) {
+    DosLocation loc;
+    int err = 0;
+    if (!impl_->locate(dosPath, loc, false, err)) return std::string();
+    if (loc.leaf.empty()) return loc.dirHost;
+    return JoinHostPath(loc.dirHost, loc.entry ? loc.entry->hostName : loc.leaf);
+}
+
+const DriveMap& DosFs::drives() const { return impl_->drives; }
+
+}  // namespace host

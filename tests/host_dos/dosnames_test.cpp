@@ -1,0 +1,130 @@
+// DOS names of host entries: 8.3 names, aliases, executables, case twins.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "host/dosnames.h"
+#include "tempdir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteText;
+
+void MakeFile(const TempDir& dir, const std::string& name, mode_t mode = 0644) {
+    WriteText(dir / name, "x");
+    ::chmod((dir / name).c_str(), mode);
+}
+
+std::map<std::string, std::string> NamesOf(const std::string& dir) {
+    std::map<std::string, std::string> names;
+    for (const host::DosEntry& e : host::DosNameTable(dir)) names[e.hostName] = e.dosName;
+    return names;
+}
+
+TEST(DosNames, EachHostNameGetsItsDosName) {
+    TempDir dir;
+    struct Case {
+        const char* host;
+        mode_t mode;
+        const char* dos;
+    } cases[] = {
+        {"KARVO.CNF", 0644, "KARVO.CNF"},
+        {"karvogo.bat", 0644, "KARVOGO.BAT"},
+        {"KARVO.$$$", 0644, "KARVO.$$$"},
+        {"noext", 0644, "NOEXT"},
+        {"htop", 0755, "HTOP.EXE"},           // executable without extension
+        {"tool.exe", 0755, "TOOL.EXE"},
+        {"start.bat", 0755, "START.BAT"},
+        {"run.sh", 0755, "RUNSH~1.EXE"},      // executable: whole name is the base
+        {"run.txt", 0644, "RUN.TXT"},
+        {"longfilename.txt", 0644, "LONGFI~1.TXT"},
+        {"my file.txt", 0644, "MYFILE~1.TXT"},  // blank dropped
+        {"a+b.c", 0644, "A_B~1.C"},             // forbidden character
+        {"archive.tar.gz", 0644, "ARCHIV~1.GZ"},  // all dots but the last dropped
+        {"notes.text", 0644, "NOTES~1.TEX"},
+        {".profile", 0644, "PROFIL~1"},        // leading dot only marks it hidden
+        {"caf\xC3\xA9.txt", 0644, "CAF_~1.TXT"},  // one UTF-8 character, one "_"
+        {"ver1.0.2", 0644, "VER10~1.2"},
+    };
+    for (const Case& c : cases) MakeFile(dir, c.host, c.mode);
+    ::mkdir((dir / "Projects").c_str(), 0755);
+    auto names = NamesOf(dir.path());
+    for (const Case& c : cases) EXPECT_EQ(names[c.host], c.dos) << c.host;
+    EXPECT_EQ(names["Projects"], "PROJECTS");  // a directory never gets EXE
+}
+
+TEST(DosNames, NamesDifferingOnlyInCaseAreAllReachable) {
+    TempDir dir;
+    for (const char* n : {"readme.txt", "README.TXT", "Readme.txt"}) MakeFile(dir, n);
+    auto names = NamesOf(dir.path());
+    // Byte order: "README.TXT" < "Readme.txt" < "readme.txt".
+    EXPECT_EQ(names["README.TXT"], "README.TXT");
+    EXPECT_EQ(names["Readme.txt"], "README~1.TXT");
+    EXPECT_EQ(names["readme.txt"], "README~2.TXT");
+
+    auto table = host::DosNameTable(dir.path());
+    EXPECT_EQ(host::FindDosEntry(table, "readme.txt")->hostName, "readme.txt");  // exact host name first
+    EXPECT_EQ(host::FindDosEntry(table, "readme~2.txt")->hostName, "readme.txt");
+    EXPECT_EQ(host::FindDosEntry(table, "rEaDmE.TxT")->hostName, "README.TXT");
+}
+
+TEST(DosNames, BeyondFourOfTheSameStartTheHashTakesOver) {
+    TempDir dir;
+    for (int i = 1; i <= 6; ++i) MakeFile(dir, "document" + std::to_string(i) + ".txt");
+    auto names = NamesOf(dir.path());
+    EXPECT_EQ(names["document1.txt"], "DOCUME~1.TXT");
+    EXPECT_EQ(names["document4.txt"], "DOCUME~4.TXT");
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "DO%04X~1.TXT", host::DosNameHash("document5.txt"));
+    EXPECT_EQ(names["document5.txt"], expected);
+    std::snprintf(expected, sizeof expected, "DO%04X~1.TXT", host::DosNameHash("document6.txt"));
+    EXPECT_EQ(names["document6.txt"], expected);
+}
+
+TEST(DosNames, UniqueAndIndependentOfCreationOrder) {
+    const std::vector<std::string> hostNames = {"alpha beta.txt", "alphabet.txt", "ALPHAB~1.TXT", "alphabetical.txt",
+                                                "Alphabet.txt", "alphabetX.txt", "alphaBETA.txt", "alphabeta.txt"};
+    TempDir a, b;
+    for (const std::string& n : hostNames) MakeFile(a, n);
+    for (auto it = hostNames.rbegin(); it != hostNames.rend(); ++it) MakeFile(b, *it);
+    auto namesA = NamesOf(a.path());
+    EXPECT_EQ(namesA, NamesOf(b.path()));
+    std::set<std::string> seen;
+    for (const auto& [host, dos] : namesA) {
+        EXPECT_TRUE(seen.insert(dos).second) << dos << " given twice";
+        EXPECT_LE(dos.size(), 12u);
+    }
+    EXPECT_EQ(namesA["ALPHAB~1.TXT"], "ALPHAB~1.TXT");  // an 8.3 host name keeps its name over aliases
+}
+
+TEST(DosNames, TableFollowsChangesToTheDirectory) {
+    TempDir dir;
+    MakeFile(dir, "tool");
+    EXPECT_EQ(NamesOf(dir.path())["tool"], "TOOL");
+    ::chmod((dir / "tool").c_str(), 0755);
+    EXPECT_EQ(NamesOf(dir.path())["tool"], "TOOL.EXE");
+}
+
+TEST(DosWildcards, MatchInTheFixedFields) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "KARVO.CNF", true}, {"*.*", "NOEXT", true},     {"*.*", "..", true},
+        {"*.BAT", "1.BAT", true},   {"*.bat", "KARVOGO.BAT", true}, {"*.BAT", "BAT", false},
+        {"*.BAT", "X.BA", false}, {"*", "NOEXT", true},       {"*", "A.TXT", false},
+        {"KARVO_.?", "KARVO_.1", true}, {"KARVO_.?", "KARVO_.19", false}, {"KARVO_.??", "KARVO_.1", true},
+        {"K*.CNF", "KARVO.CNF", true}, {"K*X.CNF", "KARVO.CNF", true},  // after "*" the field is all "?"
+        {"?.BAT", "12.BAT", false}, {"KARVO.CNF", "karvo.cnf", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+}  // namespace

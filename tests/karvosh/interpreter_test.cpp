@@ -1,0 +1,242 @@
+// The batch interpreter of karvosh over a temporary drive, with programs
+// recorded instead of started.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "batchfile.h"
+#include "interpreter.h"
+#include "tempdir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteText;
+namespace fs = std::filesystem;
+
+class FakeIo : public karvosh::Io {
+public:
+    void write(const std::string& text) override { out += text; }
+    void waitKey() override {
+        ++keys;
+        out += "<key>";
+    }
+    void clearScreen() override { out += "<cls>"; }
+    std::string out;
+    int keys = 0;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest() {
+        for (const char* d : {"menu", "apps", "self", "path1", "path2", "d/sub", "bin"}) fs::create_directories(tmp / d);
+        Executable("bin/karvosh");
+    }
+    void Executable(const std::string& rel) {
+        WriteText(tmp / rel, "");
+        ::chmod((tmp / rel).c_str(), 0755);
+    }
+    karvosh::Interpreter& Shell() {
+        if (!shell_) {
+            dos_ = std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}, {'D', tmp / "d"}}, tmp / "menu");
+            karvosh::Environment env;
+            env.set("COMSPEC", tmp / "bin/karvosh");
+            env.set("PATH", tmp / "path1" + ":relative:" + tmp / "path2");
+            shell_ = std::make_unique<karvosh::Interpreter>(
+                *dos_, env,
+                [this](const karvosh::ProgramRequest& r) {
+                    runs.push_back(r);
+                    if (onRun) onRun(r);
+                    return karvosh::ProgramOutcome{true, 0, ""};
+                },
+                io, tmp / "self");
+        }
+        return *shell_;
+    }
+    // The host path of the single program the line ran, "" when none ran.
+    std::string Ran(const std::string& line) {
+        runs.clear();
+        io.out.clear();
+        Shell().run(line);
+        return runs.size() == 1 ? runs[0].path : "";
+    }
+    std::string Output(const std::string& line) {
+        io.out.clear();
+        Shell().run(line);
+        return io.out;
+    }
+
+    TempDir tmp;
+    FakeIo io;
+    std::vector<karvosh::ProgramRequest> runs;
+    std::function<void(const karvosh::ProgramRequest&)> onRun;
+    std::unique_ptr<host::DosFs> dos_;
+    std::unique_ptr<karvosh::Interpreter> shell_;
+};
+
+TEST_F(ShellTest, EchoForms) {
+    WriteText(tmp / "menu/e.bat",
+              "@echo off\r\n"
+              "echo hello world\r\n"
+              "echo:\r\n"
+              "echo.\r\n"
+              "ECHO.text\r\n"
+              "echo   two blanks\r\n"
+              "echo\r\n"
+              "echo on\r\n"
+              "echo shown\r\n"
+              "@echo quiet\r\n");
+    EXPECT_EQ(Output("E"),
+              "hello world\n"
+              "\n"
+              "\n"
+              "text\n"
+              "  two blanks\n"
+              "ECHO is off\n"
+              "\nC:\\MENU>echo shown\nshown\n"
+              "quiet\n");
+    EXPECT_TRUE(Shell().echo());  // the chain's end gives back the echo state it began with
+}
+
+TEST_F(ShellTest, LinesEndWithCrLfOrLfAndMaySkipTheLastLineEnd) {
+    WriteText(tmp / "menu/mixed.bat", "@echo off\r\necho a\necho b\r\n\r\n:label\necho c");
+    EXPECT_EQ(Output("MIXED"), "a\nb\nc\n");
+    std::uint64_t offset = 0;
+    std::string line;
+    WriteText(tmp / "menu/z.bat", "one\r\ntwo\x1Athree\r\n");
+    ASSERT_EQ(karvosh::ReadBatchLine(tmp / "menu/z.bat", offset, line), karvosh::BatchRead::Line);
+    EXPECT_EQ(line, "one");
+    ASSERT_EQ(karvosh::ReadBatchLine(tmp / "menu/z.bat", offset, line), karvosh::BatchRead::Line);
+    EXPECT_EQ(line, "two");
+    EXPECT_EQ(karvosh::ReadBatchLine(tmp / "menu/z.bat", offset, line), karvosh::BatchRead::End);
+}
+
+TEST_F(ShellTest, DirectoriesAndDrives) {
+    EXPECT_EQ(Output("CD D:\\SUB"), "");
+    EXPECT_EQ(Shell().prompt(), "C:\\MENU>");  // D's directory changed, the drive did not
+    EXPECT_EQ(Output("cd d:"), "D:\\SUB\n");
+    EXPECT_EQ(Output("d:"), "");
+    EXPECT_EQ(Output("cd"), "D:\\SUB\n");
+    EXPECT_EQ(Output("cd.."), "");
+    EXPECT_EQ(Output("chdir"), "D:\\\n");
+    EXPECT_EQ(Output("C:"), "");
+    EXPECT_EQ(Output("CD \"\\APPS\""), "");
+    EXPECT_EQ(Shell().prompt(), "C:\\APPS>");
+    EXPECT_EQ(Output("Q:"), "Invalid drive specification\n");
+    EXPECT_EQ(Output("CD Q:\\"), "Invalid drive specification\n");
+    EXPECT_EQ(Output("CD \\NOWHERE"), "Invalid directory\n");
+    EXPECT_EQ(Shell().prompt(), "C:\\APPS>");
+}
+
+TEST_F(ShellTest, CallReturnsAndABatchStartedFromABatchTakesItsPlace) {
+    WriteText(tmp / "menu/a.bat", "@echo off\r\ncall b one\r\necho after call\r\nc\r\necho never\r\n");
+    WriteText(tmp / "menu/b.bat", "echo in b %1\r\n");
+    WriteText(tmp / "menu/c.bat", "echo in c\r\n");
+    EXPECT_EQ(Output("a"), "in b one\nafter call\nin c\n");
+}
+
+TEST_F(ShellTest, CdInsideABatchKeepsItsFile) {
+    WriteText(tmp / "menu/go.bat", "@echo off\r\nD:\r\ncd \\sub\r\nC:\r\ncd \\apps\r\necho still here\r\n");
+    EXPECT_EQ(Output("GO"), "still here\n");
+    EXPECT_EQ(Shell().prompt(), "C:\\APPS>");
+}
+
+TEST_F(ShellTest, ComspecSlashCRunsAChildCommandProcessor) {
+    WriteText(tmp / "menu/l.bat", "@echo off\r\n%COMSPEC% /C START /Q\r\necho back\r\n");
+    EXPECT_EQ(Ran("L"), tmp / "bin/karvosh");
+    EXPECT_EQ(runs[0].argv, (std::vector<std::string>{tmp / "bin/karvosh", "/C", "START", "/Q"}));
+    EXPECT_EQ(runs[0].cwd, tmp / "menu");
+    EXPECT_NE(std::find(runs[0].env.begin(), runs[0].env.end(), "COMSPEC=" + tmp / "bin/karvosh"), runs[0].env.end());
+    EXPECT_EQ(io.out, "back\n");
+}
+
+TEST_F(ShellTest, ProgramsStartInTheCurrentDirectoryWithTheirArguments) {
+    Executable("d/sub/app");
+    WriteText(tmp / "menu/run.bat", "@echo off\r\nD:\r\nCD \\SUB\r\nAPP  -x   file.txt\r\n");
+    EXPECT_EQ(Ran("run"), tmp / "d/sub/app");
+    EXPECT_EQ(runs[0].argv, (std::vector<std::string>{tmp / "d/sub/app", "-x", "file.txt"}));
+    EXPECT_EQ(runs[0].cwd, tmp / "d/sub");
+}
+
+TEST_F(ShellTest, ResolutionOrder) {
+    for (const char* d : {"menu", "self", "path1", "path2"}) Executable(std::string(d) + "/tool");
+    EXPECT_EQ(Ran("tool"), tmp / "menu/tool");
+    fs::remove(tmp / "menu/tool");
+    EXPECT_EQ(Ran("TOOL"), tmp / "self/tool");
+    fs::remove(tmp / "self/tool");
+    EXPECT_EQ(Ran("Tool.Exe"), tmp / "path1/tool");
+    fs::remove(tmp / "path1/tool");
+    EXPECT_EQ(Ran("tool"), tmp / "path2/tool");
+    fs::remove(tmp / "path2/tool");
+    EXPECT_EQ(Output("tool"), "Bad command or file name\n");
+
+    // In one directory: COM, then EXE, then BAT.
+    WriteText(tmp / "apps/x.bat", "@echo batch\r\n");
+    Executable("apps/x.exe");
+    Executable("apps/x.com");
+    EXPECT_EQ(Ran("\\APPS\\X"), tmp / "apps/x.com");
+    fs::remove(tmp / "apps/x.com");
+    EXPECT_EQ(Ran("C:\\APPS\\X"), tmp / "apps/x.exe");
+    fs::remove(tmp / "apps/x.exe");
+    EXPECT_EQ(Output("..\\APPS\\X"), "batch\n");
+
+    // A path is searched there only; an extension only as given.
+    Executable("path1/only");
+    EXPECT_EQ(Output("\\APPS\\ONLY"), "Bad command or file name\n");
+    EXPECT_EQ(Output("ONLY.BAT"), "Bad command or file name\n");
+    WriteText(tmp / "menu/notes", "");  // neither executable nor a batch file
+    EXPECT_EQ(Output("NOTES"), "Bad command or file name\n");
+}
+
+TEST_F(ShellTest, InternalCommandsWinOverPrograms) {
+    Executable("menu/echo");
+    Executable("menu/cd");
+    EXPECT_EQ(Output("echo hi"), "hi\n");
+    EXPECT_EQ(Output("cd"), "C:\\MENU\n");
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(ShellTest, VariablesPauseClsAndExit) {
+    WriteText(tmp / "menu/v.bat", "@echo off\r\necho [%UNSET%] 100%% %0 %2\r\npause\r\ncls\r\nexit\r\necho never\r\n");
+    EXPECT_EQ(Output("v a b"), "[] 100% v b\nPress any key to continue . . .<key>\n<cls>");
+    EXPECT_EQ(io.keys, 1);
+    EXPECT_TRUE(Shell().exitRequested());
+}
+
+TEST_F(ShellTest, AProgramThatCannotStartIsReported) {
+    Executable("menu/broken");
+    Shell();
+    shell_ = std::make_unique<karvosh::Interpreter>(
+        *dos_, karvosh::Environment{},
+        [](const karvosh::ProgramRequest&) { return karvosh::ProgramOutcome{false, 0, "Exec format error"}; }, io,
+        "");
+    EXPECT_EQ(Output("broken"), "broken: Exec format error\n");
+}
+
+// The menu's loop: 1.BAT starts KARVO, which writes KARVOGO.BAT; its last
+// line runs 1.BAT again. The chain replaces itself on every turn.
+TEST_F(ShellTest, TheMenuLoopRunsUntilTheMenuLeavesTheIdleLaunchBatch) {
+    Executable("menu/karvo");
+    Executable("d/app");
+    WriteText(tmp / "menu/1.BAT", "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 1\r\nKARVOGO\r\n");
+    int starts = 0;
+    std::vector<std::string> programs;
+    onRun = [&](const karvosh::ProgramRequest& r) {
+        programs.push_back(fs::path(r.path).filename().string() + "@" + r.cwd);
+        if (r.path != tmp / "menu/karvo") return;
+        const bool launch = ++starts <= 3;
+        WriteText(tmp / "menu/karvogo.bat",
+                  launch ? "@echo off\r\nD:\r\nCD \\\r\nAPP\r\necho:\r\nC:\r\nCD \\MENU\r\n1\r\n" : "cd \\\r\n");
+    };
+    io.out.clear();
+    Shell().run("1");
+    const std::string k = "karvo@" + tmp / "menu", a = "app@" + tmp / "d";
+    EXPECT_EQ(programs, (std::vector<std::string>{k, a, k, a, k, a, k}));
+    EXPECT_EQ(io.out, "\n\n\n");  // three "echo:" lines; echo stays off along the chain
+    EXPECT_EQ(Shell().prompt(), "C:\\>");
+}
+
+}  // namespace
