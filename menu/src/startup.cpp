@@ -7,6 +7,7 @@
 #include "dialogs/boxes.h"
 #include "dialogs/theme.h"
 #include "menu/colours.h"
+#include "menu/editing.h"
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/passwords.h"
@@ -58,10 +59,6 @@ void SetUpMenuTables(ProgramState& s) {
     if (!s.calculatorPresent) s.tables.texts[2][4].clear();
 }
 
-void SetEditLock(ProgramState& s, bool locked) {
-    for (int row = 1; row <= 12; ++row) s.tables.states[static_cast<std::size_t>(row)][3] = locked ? 1 : 0;
-}
-
 // Start-up steps 4 to 17; false when the first-run path has ended the run.
 bool StartUp(ProgramState& s) {
     console::Locate(1, 1);
@@ -79,7 +76,7 @@ bool StartUp(ProgramState& s) {
     SetUpMenuTables(s);
     s.currentPage = PageFromArgument(s.argument);
     s.tables.texts[0][1] = "Applications";
-    if (IsBlank(s.settings.systemPassword())) SetEditLock(s, false);
+    if (IsBlank(s.settings.systemPassword())) SetSystemAccessLock(false);
     LoadPage();
     s.chosenMenu = 1;
     s.chosenItem = 1;

@@ -1,0 +1,38 @@
+// Edit item 6: a new page in the first free page number.
+#include <string>
+
+#include "edithelpers.h"
+#include "menu/editing.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+namespace menu {
+namespace {
+
+// "Menu " and the number as the number-to-text conversion writes it, with
+// the blank it leaves for the sign: "Menu  3".
+std::string DefaultName(int page) { return "Menu  " + std::to_string(page); }
+
+}  // namespace
+
+void AddPage() {
+    ProgramState& s = State();
+    int page = FirstFreePage();
+    if (page > kPages) page = 1;  // all in use: the name typed is lost again
+    s.currentPage = page;
+
+    std::string& name = PageName(page);
+    name.assign(kNameWidth, ' ');
+    EditNameInBox("EDIT PAGE NAME:" + std::string(116, ' '), name);
+    if (TrimRight(name).empty()) name = DefaultName(page);
+
+    // The page's name is still blank in the directory, so LoadPage creates
+    // the page and saves the directory with the new name.
+    s.directory.setPassword(page, "");
+    LoadPage();
+    WritePageBatch(page);
+    ReturnToPageOne();
+}
+
+}  // namespace menu

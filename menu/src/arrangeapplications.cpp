@@ -1,0 +1,32 @@
+// Edit item 4: moving an application to another place in the page.
+#include "dialogs/boxes.h"
+#include "edithelpers.h"
+#include "menu/editing.h"
+#include "menu/files.h"
+#include "menu/state.h"
+
+namespace menu {
+
+void ArrangeApplications() {
+    ProgramState& s = State();
+    dialogs::TitleBarMessage("Choose application to move...");
+    ChooseApplication();
+    const int from = s.chosenSlot;
+    const ApplicationBlock::Slot moving = s.block.slot(from);
+
+    dialogs::TitleBarMessage("Choose new location...       ");
+    ChooseApplication();
+    const int to = s.chosenSlot;
+
+    // The entries between the two places close up towards the old place.
+    const int step = to > from ? 1 : -1;
+    for (int i = from; i != to; i += step) s.block.setSlot(i, s.block.slot(i + step));
+    s.block.setSlot(to, moving);
+
+    WriteApplicationBlock();
+    LoadPage();
+    s.chosenMenu = 1;
+    s.chosenItem = 1;
+}
+
+}  // namespace menu

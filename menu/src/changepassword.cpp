@@ -1,0 +1,41 @@
+// The dialog that sets, changes or removes an application, page or DOS
+// password.
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/boxes.h"
+#include "edithelpers.h"
+#include "menu/editing.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/passwords.h"
+
+namespace menu {
+
+void ChangePasswordDialog(const std::string& prompt, int verifyColumn, const std::string& removeQuestion,
+                          std::string& field, const std::function<void()>& save) {
+    dialogs::TitleBarMessage(prompt);
+    const std::string entered = PasswordPrompt();
+    if (entered == kCancelMark) return;
+
+    std::string again = entered;  // an empty password is not asked twice
+    if (!IsBlank(entered)) {
+        // Over the bracketed part of the prompt.
+        console::WriteText("again for verification          ", 1, verifyColumn, BoxColour());
+        again = PasswordPrompt();
+    }
+    if (again != entered) {
+        console::Beep();
+        return;
+    }
+
+    if (IsBlank(entered) && IsSet(field)) {
+        const int answer = dialogs::ConfirmBox(removeQuestion);
+        DrawStatusLine();
+        if (answer != 1) return;
+    }
+    field = StoredForm(entered, field.size());
+    save();
+}
+
+}  // namespace menu

@@ -1,0 +1,70 @@
+// Edit item 8: deleting a page; the pages after it move down one number.
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "dialogs/boxes.h"
+#include "edithelpers.h"
+#include "menu/editing.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+namespace menu {
+namespace {
+
+std::string PageFile(int page) { return "KARVO_." + std::to_string(page); }
+
+void RemoveIfPresent(const std::string& name) {
+    if (!console::FileExists(name)) return;
+    const host::IoStatus status = console::RemoveFile(name);
+    if (!status) Fail("cannot delete " + name + ": " + status.error);
+}
+
+void RenameIfPresent(const std::string& from, const std::string& to) {
+    if (!console::FileExists(from)) return;
+    const host::IoStatus status = console::RenameFile(from, to);
+    if (!status) Fail("cannot rename " + from + " to " + to + ": " + status.error);
+}
+
+// Removes page (2..count) of the count pages in use: its file goes, the
+// files and directory entries of the pages after it move down, and the
+// last page's PageBatch goes. The PageBatches of the moved pages stay:
+// each still starts the page that now has its number.
+void RemovePage(int page, int count) {
+    ProgramState& s = State();
+    RemoveIfPresent(PageFile(page));
+    for (int x = page; x < count; ++x) {
+        RenameIfPresent(PageFile(x + 1), PageFile(x));
+        s.directory.setName(x, s.directory.name(x + 1));
+        s.directory.setPassword(x, s.directory.password(x + 1));
+        PageName(x) = TrimRight(s.directory.name(x));
+    }
+    RemoveIfPresent(PageFile(count));
+    RemoveIfPresent(std::to_string(count) + ".BAT");
+    s.directory.setName(count, "");
+    s.directory.setPassword(count, "");
+    PageName(count).clear();
+
+    // The page files have moved on disk; the application table in memory
+    // still belongs to the page shown before, so only the directory is
+    // written.
+    WritePageDirectory();
+}
+
+}  // namespace
+
+void DeletePage() {
+    ProgramState& s = State();
+    const std::vector<std::string> lines = PaddedPageNames();
+    const int count = static_cast<int>(lines.size());
+    PageChoiceList(lines);  // Esc takes the highlighted page as well
+    const int page = s.chosenSlot;
+
+    const int answer = dialogs::ConfirmBox("Delete this page?");
+    DrawStatusLine();
+    if (answer == 1 && page >= 2) RemovePage(page, count);
+    ReturnToPageOne();
+}
+
+}  // namespace menu

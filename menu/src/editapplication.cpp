@@ -1,0 +1,39 @@
+// Edit item 2: renaming an application, then offering to point it at
+// another program.
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/boxes.h"
+#include "edithelpers.h"
+#include "menu/editing.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+namespace menu {
+
+void EditApplication() {
+    ProgramState& s = State();
+    ChooseApplication();
+    const int slot = s.chosenSlot;
+
+    // A separator, or any name that begins like one, is offered as "/".
+    std::string& name = ApplicationName(slot);
+    if (!name.empty() && name[0] == '-') name = "/";
+    std::string field = PadTo(name, kNameWidth);
+    EditNameInBox("EDIT APPLICATION NAME:" + std::string(109, ' '), field);
+    name = TrimRight(field);
+    if (!name.empty() && name[0] == '/') name = "-";
+    SavePage();
+
+    if (name == "-") return;
+    const int answer = dialogs::ConfirmBox("Relocate this application?");
+    DrawStatusLine();
+    if (answer == 1 && LocatorAvailable()) {
+        console::MouseHide();
+        RunLocator();
+        console::MouseShow();
+    }
+}
+
+}  // namespace menu

@@ -1,0 +1,36 @@
+// Pieces shared by the Edit menu's commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace menu {
+
+constexpr int kEditMenu = 3;
+constexpr int kSlots = 19;
+constexpr int kPages = 19;
+constexpr std::size_t kNameWidth = 35;
+inline const std::string kEscKey = "\x1B";
+inline const std::string kSettingsFile = "KARVO.CNF";
+
+int BoxColour();
+
+// The working copies of the names: MenuTexts column 1 (applications of
+// the current page) and column 2 (pages).
+std::string& ApplicationName(int slot);
+std::string& PageName(int page);
+
+// Opens a box with prompt (row 5, width 40), lets the user edit field
+// (35 characters at row 8, column 22; Esc leaves it as it was) and closes
+// the box again.
+void EditNameInBox(const std::string& prompt, std::string& field);
+
+// The names of the pages in use, page 1 first, each filled with blanks to
+// 35 characters.
+std::vector<std::string> PaddedPageNames();
+
+// Shows page 1: CurrentPage = 1, LoadPage, and page 1's name at the
+// status line's page-name place.
+void ReturnToPageOne();
+
+}  // namespace menu

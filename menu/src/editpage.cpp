@@ -1,0 +1,27 @@
+// Edit item 7: renaming a page.
+#include <string>
+#include <vector>
+
+#include "edithelpers.h"
+#include "menu/editing.h"
+#include "menu/files.h"
+#include "menu/state.h"
+
+namespace menu {
+
+void EditPage() {
+    ProgramState& s = State();
+    std::vector<std::string> lines = PaddedPageNames();
+    PageChoiceList(lines);
+    if (s.key != kEscKey) {
+        std::string& line = lines[static_cast<std::size_t>(s.chosenSlot - 1)];
+        std::string field = line;
+        EditNameInBox("EDIT PAGE NAME:" + std::string(116, ' '), field);
+        line = field;
+        if (TrimRight(line).empty()) line = "no name";
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) PageName(static_cast<int>(i) + 1) = TrimRight(lines[i]);
+    SavePage();
+}
+
+}  // namespace menu

@@ -1,0 +1,22 @@
+// The choice list of the pages in use.
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "dialogs/listbox.h"
+#include "edithelpers.h"
+#include "menu/editing.h"
+#include "menu/state.h"
+
+namespace menu {
+
+void PageChoiceList(const std::vector<std::string>& names) {
+    ProgramState& s = State();
+    std::vector<std::string> lines(1);  // line 0 is not part of the list
+    lines.insert(lines.end(), names.begin(), names.end());
+    console::Locate(5, 20);
+    int maxRow = 20;
+    dialogs::ListBox(lines, s.chosenSlot, static_cast<int>(kNameWidth), maxRow, s.key);
+}
+
+}  // namespace menu

@@ -1,0 +1,253 @@
+// Adding, editing, deleting and arranging the applications of a page.
+#include <gtest/gtest.h>
+
+#include "editing_fixture.h"
+
+namespace editing_test {
+namespace {
+
+using menu::PadTo;
+
+std::string NameField(const std::string& name) { return PadTo(name, 35); }
+
+// --------------------------------------------------------- choice list --
+
+TEST_F(EditingTest, ChoiceListShowsSeparatorsAsSlashAndStartsOnChosenSlot) {
+    SetEntries({"A", "-", "B"});
+    struct Case {
+        int chosen, highlightRow;
+    };
+    for (const Case c : {Case{3, 8}, Case{0, 6}, Case{4, 6}}) {
+        S().chosenSlot = c.chosen;
+        RunUntilWaiting([] { menu::ChooseApplication(); });
+        EXPECT_EQ("A", Row(6).substr(21, 1));
+        EXPECT_EQ("/", Row(7).substr(21, 1));
+        EXPECT_EQ("B", Row(8).substr(21, 1));
+        EXPECT_EQ("\xCD", Row(9).substr(21, 1)) << "the bottom frame follows the third entry";
+        const int other = c.highlightRow == 6 ? 8 : 6;
+        EXPECT_NE(p().display().at(c.highlightRow, 22).attr, p().display().at(other, 22).attr) << c.chosen;
+    }
+
+    // The ending key is left for the caller; Esc still chooses.
+    S().chosenSlot = 2;
+    Esc();
+    menu::ChooseApplication();
+    EXPECT_EQ("\x1B", S().key);
+    EXPECT_EQ(2, S().chosenSlot);
+}
+
+// ------------------------------------------------------------------ Add --
+
+TEST_F(EditingTest, AddFillsTheLastEntryThenAFullPageTakesNothing) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 18; ++i) names.push_back("App" + std::to_string(i));
+    SetEntries(names);
+
+    Type("Nineteen");
+    Enter();
+    menu::AddApplication();
+    const menu::ApplicationBlock block = DiskBlock(1);
+    EXPECT_EQ(NameField("Nineteen"), block.name(19));
+    EXPECT_EQ(PadTo(kLocatedCommand, 120), block.command(19));
+    EXPECT_EQ('1', block.pauseFlag(19));
+    EXPECT_EQ(std::string(16, ' '), block.password(19));
+    EXPECT_EQ(NameField("App18"), block.name(18));
+    EXPECT_EQ(std::vector<std::string>{"KARVO0"}, p().commands);
+    EXPECT_EQ(19, S().chosenSlot);
+
+    // Full: no box, no key read, nothing written.
+    const Bytes before = Read("KARVO_.1");
+    Type("Twenty");
+    Enter();
+    menu::AddApplication();
+    EXPECT_FALSE(p().scriptDone());
+    EXPECT_EQ(before, Read("KARVO_.1"));
+    EXPECT_EQ(1u, p().commands.size());
+}
+
+TEST_F(EditingTest, AddTakesTheTypedNameOrASeparator) {
+    struct Case {
+        std::string typed;
+        bool esc;
+        std::string stored;  // "" when nothing is added
+        bool locator;
+    };
+    const Case cases[] = {
+        {"Games", false, "Games", true},
+        {"  lead  ", false, "  lead", true},  // trailing blanks go, leading stay
+        {"-dash", false, "-dash", true},      // an ordinary entry
+        {"/", false, "-", false},             // a separator starts no locator
+        {"/any name", false, "-", false},
+        {"", false, "", false},
+        {"typed", true, "", false},           // Esc leaves the field blank
+    };
+    for (const Case& c : cases) {
+        SetEntries({"First"});
+        p().commands.clear();
+        const Bytes before = Read("KARVO_.1");
+        Type(c.typed);
+        c.esc ? Esc() : Enter();
+        menu::AddApplication();
+        SCOPED_TRACE(c.typed);
+        if (c.stored.empty()) {
+            EXPECT_EQ(before, Read("KARVO_.1"));
+            EXPECT_EQ(std::vector<std::string>{"First"}, Names());
+        } else {
+            EXPECT_EQ(NameField(c.stored), DiskBlock(1).name(2));
+            EXPECT_EQ((std::vector<std::string>{"First", c.stored}), Names());
+        }
+        EXPECT_EQ(c.locator, !p().commands.empty());
+    }
+}
+
+// ----------------------------------------------------------------- Edit --
+
+TEST_F(EditingTest, EditTurnsNamesBeginningWithDashOrSlashIntoSeparators) {
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> keys;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"-dash", {kEnter}, "-"},              // offered as "/"
+        {"-", {kEsc}, "-"},                    // a separator stays one
+        {"-", {kEnter}, "-"},
+        {"Plain", {kClearField, '/', 'x', kEnter}, "-"},
+    };
+    for (const Case& c : cases) {
+        SetEntries({"First", c.name, "Third"});
+        S().chosenSlot = 2;
+        Enter();  // the choice list
+        for (std::uint8_t k : c.keys) p().key(k);
+        // No Relocate question follows: the script ends here.
+        menu::EditApplication();
+        EXPECT_TRUE(p().scriptDone()) << c.name;
+        EXPECT_EQ(NameField(c.stored), DiskBlock(1).name(2)) << c.name;
+        EXPECT_EQ(NameField("Third"), DiskBlock(1).name(3));
+    }
+}
+
+TEST_F(EditingTest, EditRelocatesOnlyWhenAskedAndTheLocatorIsThere) {
+    struct Case {
+        bool locatorInstalled;
+        bool yes;
+        bool runs;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SetEntries({"First", "Second"});
+        std::filesystem::remove(dir.file("KARVO0.EXE"));
+        if (c.locatorInstalled) testing_support::WriteText(dir.file("KARVO0.EXE"), "");
+        p().commands.clear();
+        Pick(2);
+        p().extended(79);  // End
+        Type(" x");
+        Enter();
+        c.yes ? Enter() : AnswerNo();
+        menu::EditApplication();
+        const menu::ApplicationBlock block = DiskBlock(1);
+        EXPECT_EQ(NameField("Second x"), block.name(2));
+        EXPECT_EQ(c.runs, !p().commands.empty());
+        EXPECT_EQ(PadTo(c.runs ? kLocatedCommand : "RUNSecond}", 120), block.command(2));
+    }
+}
+
+TEST_F(EditingTest, ClearingANameHidesTheEntriesAfterItUntilAddFillsIt) {
+    SetEntries({"A", "B", "C"});
+    Pick(2);
+    p().key(kClearField);
+    Enter();
+    AnswerNo();  // "Relocate this application?"
+    menu::EditApplication();
+    EXPECT_EQ(NameField(""), DiskBlock(1).name(2));
+    EXPECT_EQ(std::vector<std::string>{"A"}, Names());
+
+    // The choice list ends before the empty entry: End stays on line 1.
+    p().extended(79);
+    Enter();
+    menu::ChooseApplication();
+    EXPECT_EQ(1, S().chosenSlot);
+
+    Type("Z");
+    Enter();
+    menu::AddApplication();
+    EXPECT_EQ((std::vector<std::string>{"A", "Z", "C"}), Names());
+    EXPECT_EQ(PadTo("RUNC}", 120), DiskBlock(1).command(3));
+}
+
+// --------------------------------------------------------------- Delete --
+
+TEST_F(EditingTest, DeleteMovesTheLaterEntriesUpWithAllTheirFields) {
+    SetEntries({"A", "B", "C", "D", "E"});
+    const menu::ApplicationBlock before = S().block;
+    Pick(3);
+    Enter();  // YES
+    menu::DeleteApplicationCommand();
+    const menu::ApplicationBlock after = DiskBlock(1);
+    EXPECT_EQ(before.slot(1).fields, after.slot(1).fields);
+    EXPECT_EQ(before.slot(2).fields, after.slot(2).fields);
+    EXPECT_EQ(before.slot(4).fields, after.slot(3).fields);
+    EXPECT_EQ(before.slot(5).fields, after.slot(4).fields);
+    EXPECT_EQ(before.slot(6).fields, after.slot(5).fields);
+    EXPECT_EQ(NameField(""), after.name(5));
+    EXPECT_EQ(Bytes(194, ' '), after.slot(19).fields) << "every field of entry 19 blank";
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "D", "E"}), Names());
+    EXPECT_EQ(after.bytes, S().block.bytes) << "the page is read back";
+}
+
+TEST_F(EditingTest, DeleteAsksButNeverTakesEntryOneNorActsOnNo) {
+    SetEntries({"A", "B"});
+    const Bytes before = Read("KARVO_.1");
+    Pick(1);
+    Enter();
+    menu::DeleteApplicationCommand();
+    Pick(2);
+    AnswerNo();
+    menu::DeleteApplicationCommand();
+    EXPECT_TRUE(p().scriptDone());
+    EXPECT_EQ(before, Read("KARVO_.1"));
+
+    // Esc in the list still asks, for the highlighted entry.
+    S().chosenSlot = 2;
+    Esc();
+    Enter();
+    menu::DeleteApplicationCommand();
+    EXPECT_EQ(std::vector<std::string>{"A"}, Names());
+}
+
+// -------------------------------------------------------------- Arrange --
+
+TEST_F(EditingTest, ArrangeMovesAnEntryAndClosesUpBehindIt) {
+    struct Case {
+        int from, to;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {2, 4, {"A", "C", "D", "B", "E"}},
+        {4, 2, {"A", "D", "B", "C", "E"}},
+        {1, 5, {"B", "C", "D", "E", "A"}},
+        {3, 3, {"A", "B", "C", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        SetEntries({"A", "B", "C", "D", "E"});
+        const menu::ApplicationBlock before = S().block;
+        std::filesystem::remove(dir.file("KARVO_.1"));  // written again even when nothing moves
+        S().chosenMenu = 3;
+        S().chosenItem = 4;
+        Pick(c.from);
+        Pick(c.to);
+        menu::ArrangeApplications();
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        EXPECT_EQ(c.order, Names());
+        const menu::ApplicationBlock after = DiskBlock(1);
+        for (int slot = 1; slot <= 5; ++slot) {
+            const int was = c.order[static_cast<std::size_t>(slot - 1)][0] - 'A' + 1;
+            EXPECT_EQ(before.slot(was).fields, after.slot(slot).fields) << "entry " << slot;
+        }
+        EXPECT_EQ(1, S().chosenMenu);
+        EXPECT_EQ(1, S().chosenItem);
+    }
+    EXPECT_NE(std::string::npos, Row(1).find("Choose new location...       "));
+}
+
+}  // namespace
+}  // namespace editing_test

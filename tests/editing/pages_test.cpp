@@ -1,0 +1,207 @@
+// Adding, renaming and deleting pages.
+#include <gtest/gtest.h>
+
+#include "editing_fixture.h"
+
+namespace editing_test {
+namespace {
+
+using menu::PadTo;
+
+std::string NameField(const std::string& name) { return PadTo(name, 35); }
+const std::string kNoPassword(16, ' ');
+
+class PagesTest : public EditingTest {
+protected:
+    std::vector<std::string> PageNames() {
+        std::vector<std::string> names;
+        for (int page = 1; page <= 19; ++page)
+            names.push_back(S().tables.texts[static_cast<std::size_t>(page)][2]);
+        return names;
+    }
+    // The page names of the Page menu up to the first empty one.
+    std::vector<std::string> PagesInUse() {
+        std::vector<std::string> names;
+        for (const std::string& n : PageNames()) {
+            if (n.empty()) break;
+            names.push_back(n);
+        }
+        return names;
+    }
+    std::string StatusPageName() { return Row(S().screenLines).substr(19, 35); }
+};
+
+// ----------------------------------------------------------------- Add --
+
+TEST_F(PagesTest, AddPageCreatesTheNextPageAndItsBatchAndShowsPageOne) {
+    AddPages({"Two", "Three"});
+    SetEntries({"Main app"});
+    S().currentPage = 3;
+    menu::LoadPage();
+
+    Type("Games");
+    Enter();
+    menu::AddPage();
+
+    const menu::ApplicationBlock added = DiskBlock(4);
+    EXPECT_EQ(NameField("your application here"), added.name(1));
+    EXPECT_EQ(NameField(""), added.name(2));
+    EXPECT_TRUE(Exists("4.BAT"));
+    const menu::PageDirectory directory = DiskDirectory();
+    EXPECT_EQ(NameField("Games"), directory.name(4));
+    EXPECT_EQ(kNoPassword, directory.password(4));
+    EXPECT_EQ(NameField("Two"), directory.name(2));
+    EXPECT_EQ((std::vector<std::string>{"Main Menu", "Two", "Three", "Games"}), PagesInUse());
+
+    EXPECT_EQ(1, S().currentPage);
+    EXPECT_EQ("KARVO_.1", S().pageFileName);
+    EXPECT_EQ(std::vector<std::string>{"Main app"}, Names());
+    EXPECT_EQ(NameField("Main Menu"), StatusPageName());
+}
+
+TEST_F(PagesTest, AddPageWithoutANameGivesTheDefaultName) {
+    AddPages({"Two", "Three", "Four"});
+    for (bool esc : {false, true}) {
+        std::filesystem::remove(dir.file("KARVO_.5"));
+        S().tables.texts[5][2].clear();
+        menu::SavePage();
+        Type("lost");
+        if (esc) {
+            Esc();
+        } else {  // typed and then cleared again
+            p().key(kClearField);
+            Enter();
+        }
+        menu::AddPage();
+        EXPECT_EQ(NameField("Menu  5"), DiskDirectory().name(5)) << esc;
+        EXPECT_EQ("Menu  5", S().tables.texts[5][2]);
+        EXPECT_TRUE(Exists("KARVO_.5"));
+    }
+}
+
+TEST_F(PagesTest, AddPageWithAllPagesInUseChangesNothing) {
+    std::vector<std::string> names;
+    for (int page = 2; page <= 19; ++page) names.push_back("P" + std::to_string(page));
+    AddPages(names);
+    S().currentPage = 7;
+    menu::LoadPage();
+    const Bytes directory = Read("KARVO_.0");
+    std::filesystem::remove(dir.file("1.BAT"));
+
+    Type("Twenty");
+    Enter();
+    menu::AddPage();
+    EXPECT_EQ(directory, Read("KARVO_.0"));
+    EXPECT_EQ("Main Menu", S().tables.texts[1][2]);
+    EXPECT_TRUE(Exists("1.BAT"));
+    EXPECT_EQ(1, S().currentPage);
+}
+
+// ---------------------------------------------------------------- Edit --
+
+TEST_F(PagesTest, EditPageRenamesOrFallsBackToNoName) {
+    AddPages({"Two", "Three"});
+    struct Case {
+        std::vector<std::uint8_t> keys;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{kClearField, 'N', 'e', 'w', kEnter}, "New"},
+        {{kClearField, kEnter}, "no name"},
+        {{'X', kEsc}, "Two"},  // Esc in the editor keeps the name
+    };
+    for (const Case& c : cases) {
+        S().tables.texts[2][2] = "Two";
+        menu::SavePage();
+        Pick(2);
+        for (std::uint8_t k : c.keys) p().key(k);
+        menu::EditPage();
+        EXPECT_EQ(NameField(c.name), DiskDirectory().name(2));
+        EXPECT_EQ(c.name, S().tables.texts[2][2]);
+        EXPECT_EQ(NameField("Three"), DiskDirectory().name(3));
+    }
+
+    // Esc in the list: no editor, the names are saved as they are.
+    std::filesystem::remove(dir.file("KARVO_.0"));
+    Esc();
+    menu::EditPage();
+    EXPECT_TRUE(p().scriptDone());
+    EXPECT_EQ(NameField("Three"), DiskDirectory().name(3));
+    EXPECT_EQ(1, S().currentPage);
+}
+
+// -------------------------------------------------------------- Delete --
+
+TEST_F(PagesTest, DeletePageMovesTheLaterPagesDown) {
+    AddPages({"Two", "Three", "Four"});
+    const Bytes three = Read("KARVO_.3");
+    const Bytes four = Read("KARVO_.4");
+    const menu::PageDirectory before = DiskDirectory();
+    S().currentPage = 3;  // the page shown does not matter
+    menu::LoadPage();
+
+    Pick(2);
+    Enter();  // YES
+    menu::DeletePage();
+
+    EXPECT_EQ(three, Read("KARVO_.2"));
+    EXPECT_EQ(four, Read("KARVO_.3"));
+    EXPECT_FALSE(Exists("KARVO_.4"));
+    EXPECT_FALSE(Exists("4.BAT"));
+    EXPECT_TRUE(Exists("2.BAT"));
+    EXPECT_TRUE(Exists("3.BAT"));
+
+    const menu::PageDirectory after = DiskDirectory();
+    EXPECT_EQ(before.name(1), after.name(1));
+    EXPECT_EQ(before.name(3), after.name(2));
+    EXPECT_EQ(before.password(3), after.password(2));
+    EXPECT_EQ(before.name(4), after.name(3));
+    EXPECT_EQ(before.password(4), after.password(3));
+    EXPECT_EQ(NameField(""), after.name(4));
+    EXPECT_EQ(kNoPassword, after.password(4));
+
+    EXPECT_EQ((std::vector<std::string>{"Main Menu", "Three", "Four"}), PagesInUse());
+    EXPECT_EQ(1, S().currentPage);
+    EXPECT_EQ(NameField("Main Menu"), StatusPageName());
+
+    // The former page 3 is page 2 now, entries unchanged.
+    S().currentPage = 2;
+    menu::LoadPage();
+    EXPECT_EQ(std::vector<std::string>{"App of Three"}, Names());
+}
+
+TEST_F(PagesTest, DeletingTheLastPageRemovesItsFiles) {
+    AddPages({"Two", "Three"});
+    const Bytes two = Read("KARVO_.2");
+    Pick(3);
+    Enter();
+    menu::DeletePage();
+    EXPECT_FALSE(Exists("KARVO_.3"));
+    EXPECT_FALSE(Exists("3.BAT"));
+    EXPECT_EQ(two, Read("KARVO_.2"));
+    EXPECT_EQ((std::vector<std::string>{"Main Menu", "Two"}), PagesInUse());
+}
+
+TEST_F(PagesTest, PageOneIsNeverDeletedAndNoDeletesNothing) {
+    AddPages({"Two", "Three"});
+    const Bytes directory = Read("KARVO_.0");
+    const Bytes two = Read("KARVO_.2");
+    struct Case {
+        int page;
+        bool yes;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        S().currentPage = 3;
+        menu::LoadPage();
+        Pick(c.page);
+        c.yes ? Enter() : AnswerNo();
+        menu::DeletePage();
+        EXPECT_EQ(directory, Read("KARVO_.0"));
+        EXPECT_EQ(two, Read("KARVO_.2"));
+        EXPECT_TRUE(Exists("KARVO_.3"));
+        EXPECT_EQ(1, S().currentPage) << "back on page 1 in every case";
+    }
+}
+
+}  // namespace
+}  // namespace editing_test
