@@ -48,7 +48,7 @@ bool IsDriveOnly(const std::string& s) {
     return s.size() == 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
 }
 
-const char kInvalidDrive[] = "Invalid drive specification\n";
+const char kInvalidDrive[] = "Invalid drive\n";
 
 }  // namespace
 

@@ -125,8 +125,8 @@ TEST_F(ShellTest, DirectoriesAndDrives) {
     EXPECT_EQ(Output("C:"), "");
     EXPECT_EQ(Output("CD \"\\APPS\""), "");
     EXPECT_EQ(Shell().prompt(), "C:\\APPS>");
-    EXPECT_EQ(Output("Q:"), "Invalid drive specification\n");
-    EXPECT_EQ(Output("CD Q:\\"), "Invalid drive specification\n");
+    EXPECT_EQ(Output("Q:"), "Invalid drive\n");
+    EXPECT_EQ(Output("CD Q:\\"), "Invalid drive\n");
     EXPECT_EQ(Output("CD \\NOWHERE"), "Invalid directory\n");
     EXPECT_EQ(Shell().prompt(), "C:\\APPS>");
 }
