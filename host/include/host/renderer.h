@@ -1,0 +1,89 @@
+// Turns the cell grid into the bytes that bring a terminal up to date.
+//
+// The renderer remembers what it last sent, so a frame carries only the
+// cells that changed, with the shortest cursor moves it finds (rewriting a
+// few unchanged cells when that is cheaper than a move) and colour changes
+// only where the attribute really changes. After the cells it puts the
+// terminal's cursor where the grid's cursor is, shows or hides it, and sets
+// its style: a shape five or more scan lines tall as a block, a shorter
+// one as an underline.
+//
+// Characters are CP437 codes shown as their Unicode forms (UTF-8) or, for
+// a terminal without UTF-8, the plain-ASCII stand-ins. Attributes: bits
+// 0-3 foreground, 4-6 background, 7 blink, in the DOS colour order, mapped
+// to the terminal's 16 colours (bright foregrounds as 90-97, or as bold on
+// the Linux console). A cell whose foreground equals its background is
+// always sent as a blank, so hidden text never reaches the terminal.
+// Without colours, attributes become normal, bold, underline (blue on
+// black, as on a monochrome adapter), reverse (a background lighter than
+// the foreground) and blink.
+//
+// The mouse pointer is drawn over the grid (its cell's colours inverted,
+// as a DOS text-mode pointer), never into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/display.h"
+
+namespace host {
+
+struct RenderMode {
+    bool utf8 = true;
+    bool colour = true;
+    bool linuxConsole = false;  // the Linux console's own cursor and bold forms
+    bool operator==(const RenderMode&) const = default;
+};
+
+struct PointerOverlay {
+    bool visible = false;
+    int row = 0, col = 0;  // 1-based cell
+};
+
+class Renderer {
+public:
+    explicit Renderer(RenderMode mode = {});
+
+    const RenderMode& mode() const { return mode_; }
+    // A new mode takes effect with a full repaint.
+    void setMode(const RenderMode& mode);
+
+    // The terminal's content and state are no longer known (after a child
+    // program, a resize, or text written around the renderer): the next
+    // frame clears the screen and draws every cell.
+    void invalidate();
+
+    // The bytes that bring the terminal from what was last sent to the grid
+    // with the pointer drawn over it; empty when nothing changed.
+    std::string frame(const Display& display, const PointerOverlay& pointer);
+
+    // The bytes that leave the terminal's colours and cursor in their
+    // ordinary state (colours reset, cursor shown in its default style).
+    std::string resetSequence() const;
+
+    // The attribute a DOS text-mode pointer shows over a cell.
+    static std::uint8_t PointerAttribute(std::uint8_t attr) {
+        return static_cast<std::uint8_t>((attr & 0x77) ^ 0x77);
+    }
+
+private:
+    int styleOf(std::uint8_t attr) const;
+    bool fits(int style, bool blank) const;
+    void setStyle(int style, std::string& out);
+    void moveTo(int row, int col, std::string& out);
+    void putGlyph(const Cell& cell, std::string& out);
+    std::size_t glyphCost(const Cell& cell) const;
+
+    RenderMode mode_;
+    std::vector<Cell> shown_;
+    int shownRows_ = 0;
+    bool repaint_ = true;
+    int row_ = 0, col_ = 0;      // the terminal's cursor; 0: not known
+    int style_ = -1;             // the terminal's current style; -1: not known
+    int cursorVisible_ = -1;     // -1 not known, 0 hidden, 1 shown
+    int cursorBlock_ = -1;       // -1 not known, 0 underline, 1 block
+};
+
+}  // namespace host

@@ -1,0 +1,228 @@
+#include "host/renderer.h"
+
+#include "host/cp437.h"
+
+namespace host {
+namespace {
+
+// DOS colour number (0-7) to the terminal's colour number.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Monochrome styles.
+constexpr int kBold = 1, kUnderline = 2, kReverse = 4, kBlink = 8;
+
+// A rough brightness of the 16 DOS colours, to tell which of foreground
+// and background is the light one.
+constexpr int kLuminance[16] = {0, 1, 4, 5, 2, 3, 4, 7, 3, 5, 8, 9, 6, 7, 10, 11};
+
+bool SameColours(std::uint8_t attr) { return (attr & 0x0F) == ((attr >> 4) & 0x07); }
+
+bool IsBlank(const Cell& c) { return SameColours(c.attr) || c.ch == 0 || c.ch == ' ' || c.ch == 255; }
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+}  // namespace
+
+Renderer::Renderer(RenderMode mode) : mode_(mode) {}
+
+void Renderer::setMode(const RenderMode& mode) {
+    mode_ = mode;
+    invalidate();
+}
+
+void Renderer::invalidate() {
+    repaint_ = true;
+    row_ = col_ = 0;
+    style_ = -1;
+    cursorVisible_ = -1;
+    cursorBlock_ = -1;
+}
+
+std::string Renderer::resetSequence() const {
+    return std::string("\x1b[0m\x1b[?25h") + (mode_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q");
+}
+
+int Renderer::styleOf(std::uint8_t attr) const {
+    if (mode_.colour) return attr;
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    int style = (attr & 0x80) ? kBlink : 0;
+    if (SameColours(attr)) return style | (bg == 7 ? kReverse : 0);
+    if (kLuminance[bg] > kLuminance[fg]) return style | kReverse;
+    if (fg >= 8) style |= kBold;
+    if ((fg & 7) == 1 && bg == 0) style |= kUnderline;
+    return style;
+}
+
+// Whether a cell of the given style can be written in the terminal's
+// current style; for a blank only what shows on a blank has to agree.
+bool Renderer::fits(int style, bool blank) const {
+    if (style_ < 0) return false;
+    if (style_ == style) return true;
+    if (!blank) return false;
+    if (mode_.colour) return (style_ & 0xF0) == (style & 0xF0);
+    return (style_ & ~kBold) == (style & ~kBold);
+}
+
+void Renderer::setStyle(int style, std::string& out) {
+    std::string codes;
+    auto add = [&codes](int code) {
+        if (!codes.empty()) codes += ';';
+        AppendNumber(codes, code);
+    };
+    bool full = style_ < 0;
+    if (full) add(0);
+    if (mode_.colour) {
+        int fg = style & 0x0F, bg = (style >> 4) & 0x07;
+        bool blink = (style & 0x80) != 0;
+        int oldFg = full ? -1 : style_ & 0x0F, oldBg = full ? -1 : (style_ >> 4) & 0x07;
+        bool oldBlink = !full && (style_ & 0x80) != 0;
+        if (mode_.linuxConsole) {
+            bool bold = fg >= 8, oldBold = oldFg >= 8;
+            if (bold != oldBold) add(bold ? 1 : 22);
+            if (full || (fg & 7) != (oldFg & 7)) add(30 + kAnsiColour[fg & 7]);
+        } else if (fg != oldFg) {
+            add((fg >= 8 ? 90 : 30) + kAnsiColour[fg & 7]);
+        }
+        if (bg != oldBg) add(40 + kAnsiColour[bg]);
+        if (blink != oldBlink) add(blink ? 5 : 25);
+    } else {
+        if (!full) add(0);
+        if (style & kBold) add(1);
+        if (style & kUnderline) add(4);
+        if (style & kReverse) add(7);
+        if (style & kBlink) add(5);
+    }
+    out += "\x1b[";
+    out += codes;
+    out += 'm';
+    style_ = style;
+}
+
+void Renderer::moveTo(int row, int col, std::string& out) {
+    std::string best = "\x1b[";
+    if (row != 1 || col != 1) AppendNumber(best, row);
+    if (col != 1) {
+        best += ';';
+        AppendNumber(best, col);
+    }
+    best += 'H';
+    auto consider = [&best](std::string candidate) {
+        if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    auto relative = [](int n, char final) {
+        std::string s = "\x1b[";
+        if (n != 1) AppendNumber(s, n);
+        s += final;
+        return s;
+    };
+    if (row_ > 0 && col_ > 0) {
+        if (row == row_) {
+            if (col > col_) consider(relative(col - col_, 'C'));
+            else if (col == 1) consider("\r");
+            else consider(relative(col_ - col, 'D'));
+        } else if (col == col_) {
+            consider(row > row_ ? relative(row - row_, 'B') : relative(row_ - row, 'A'));
+        }
+    }
+    out += best;
+    row_ = row;
+    col_ = col;
+}
+
+std::size_t Renderer::glyphCost(const Cell& cell) const {
+    if (SameColours(cell.attr) || !mode_.utf8) return 1;
+    char32_t c = Cp437ToUnicode(cell.ch);
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+
+void Renderer::putGlyph(const Cell& cell, std::string& out) {
+    if (SameColours(cell.attr)) {
+        out += ' ';
+    } else if (mode_.utf8) {
+        AppendUtf8(out, Cp437ToUnicode(cell.ch));
+    } else {
+        out += Cp437ToAscii(cell.ch);
+    }
+    // Writing the last column leaves the terminal waiting to wrap: where
+    // the cursor then is differs between terminals.
+    if (++col_ > Display::kColumns) row_ = col_ = 0;
+}
+
+std::string Renderer::frame(const Display& display, const PointerOverlay& pointer) {
+    std::string out;
+    const int rows = display.rows();
+    const int count = display.cellCount();
+
+    std::vector<Cell> want(display.cells().begin(), display.cells().begin() + count);
+    if (pointer.visible && display.inside(pointer.row, pointer.col)) {
+        Cell& c = want[static_cast<std::size_t>((pointer.row - 1) * Display::kColumns + (pointer.col - 1))];
+        c.attr = PointerAttribute(c.attr);
+    }
+
+    bool all = repaint_ || shownRows_ != rows;
+    if (all) {
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        row_ = col_ = 1;
+        style_ = -1;
+        shown_ = want;
+        shownRows_ = rows;
+        repaint_ = false;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        if (!all && want[ui] == shown_[ui]) continue;
+        const Cell& cell = want[ui];
+        int row = i / Display::kColumns + 1, col = i % Display::kColumns + 1;
+        if (row_ == row && col_ > 0 && col_ < col) {
+            // Rewriting the unchanged cells in between may be cheaper than
+            // a cursor move.
+            std::string move;
+            int r = row_, c = col_;
+            moveTo(row, col, move);
+            row_ = r;
+            col_ = c;
+            std::size_t cost = 0;
+            bool fill = true;
+            for (int k = col_; k < col && fill; ++k) {
+                const Cell& gap = want[static_cast<std::size_t>((row - 1) * Display::kColumns + (k - 1))];
+                cost += glyphCost(gap);
+                fill = cost <= move.size() && fits(styleOf(gap.attr), IsBlank(gap));
+            }
+            if (fill) {
+                for (int k = col_; k < col; ++k)
+                    putGlyph(want[static_cast<std::size_t>((row - 1) * Display::kColumns + (k - 1))], out);
+            } else {
+                out += move;
+                row_ = row;
+                col_ = col;
+            }
+        } else if (row_ != row || col_ != col) {
+            moveTo(row, col, out);
+        }
+        int style = styleOf(cell.attr);
+        if (!fits(style, IsBlank(cell))) setStyle(style, out);
+        putGlyph(cell, out);
+        shown_[ui] = cell;
+    }
+
+    const int cr = display.cursorRow(), cc = display.cursorCol();
+    const bool inside = display.inside(cr, cc);
+    if (inside && (row_ != cr || col_ != cc)) moveTo(cr, cc, out);
+    if (display.cursorVisible() && inside) {
+        int block = display.cursorEnd() - display.cursorStart() >= 4 ? 1 : 0;
+        if (block != cursorBlock_) {
+            if (mode_.linuxConsole) out += block ? "\x1b[?6c" : "\x1b[?2c";
+            else out += block ? "\x1b[2 q" : "\x1b[4 q";
+            cursorBlock_ = block;
+        }
+        if (cursorVisible_ != 1) out += "\x1b[?25h";
+        cursorVisible_ = 1;
+    } else {
+        if (cursorVisible_ != 0) out += "\x1b[?25l";
+        cursorVisible_ = 0;
+    }
+    return out;
+}
+
+}  // namespace host

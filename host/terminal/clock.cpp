@@ -1,0 +1,38 @@
+#include "clock.h"
+
+#include <time.h>
+
+namespace host::term {
+
+std::int64_t MonotonicMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+std::uint32_t TickClock::ticks() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    time_t secs = ts.tv_sec;
+    ::localtime_r(&secs, &local);
+    std::int64_t msOfDay = (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+                           ts.tv_nsec / 1000000;
+    auto t = static_cast<std::uint32_t>(msOfDay * kTicksPerDay / 86400000);
+    if (t >= kTicksPerDay) t = kTicksPerDay - 1;  // a leap second
+    // Midnight wraps to a small count; anything else that goes back is
+    // the system clock being set back a little.
+    if (started_ && t < last_ && last_ - t < kTicksPerDay / 2) return last_;
+    last_ = t;
+    started_ = true;
+    return t;
+}
+
+LocalTime TickClock::now() const {
+    time_t secs = ::time(nullptr);
+    tm local{};
+    ::localtime_r(&secs, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace host::term

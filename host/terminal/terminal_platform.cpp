@@ -1,0 +1,310 @@
+// The real terminal as a Platform: the grid goes out through the renderer,
+// keys and mouse reports come in through the decoder.
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+#include "child.h"
+#include "clock.h"
+#include "environment.h"
+#include "host/keydecoder.h"
+#include "resolve.h"
+#include "host/renderer.h"
+#include "host/terminal.h"
+#include "tty.h"
+
+namespace host {
+namespace {
+
+constexpr int kTickMs = 55;          // one timer tick, the longest a poll waits
+constexpr std::size_t kMaxKeys = 256;  // keys typed ahead beyond this are dropped
+constexpr int kMinRows = 25;
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// The Linux console's TIOCLINUX request for the shift state, and the Alt
+// bit in it.
+constexpr char kTioclGetShiftState = 6;
+constexpr int kShiftStateAlt = 1 << 3;
+
+class TerminalPlatform final : public Platform {
+public:
+    TerminalPlatform(std::unique_ptr<term::Tty> tty, const term::TerminalTraits& traits, DriveMap drives,
+                     const std::string& cwd)
+        : tty_(std::move(tty)),
+          traits_(traits),
+          renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole}),
+          dos_(std::make_unique<DosFs>(std::move(drives), cwd)) {
+        decoder_.setUtf8(traits.utf8);
+        decoder_.setEscapeTimeout(traits.escapeTimeoutMs);
+        mouse_.setPresent(traits.mouse);
+        // A loop that only asks the mouse for its state (a wait for a
+        // button release) shows the screen and reads input like a key poll.
+        mouse_.setInputHook([this] {
+            flush();
+            pump(mouse_.hasQueued() ? 0 : kTickMs);
+        });
+        takeTerminal();
+    }
+
+    ~TerminalPlatform() override {
+        flush();
+        tty_->leaveRaw();
+        tty_.reset();
+        if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
+    }
+
+    Display& display() override { return display_; }
+
+    int displayRows() override {
+        service();
+        return termRows_;
+    }
+
+    bool colourDisplay() override { return traits_.colour; }
+
+    bool setLineCount(int n) override {
+        service();
+        if (n < kMinRows || termCols_ < Display::kColumns || termRows_ < n) return false;
+        if (n != display_.rows()) display_.resize(n);
+        checkSize();
+        return true;
+    }
+
+    void flush() override {
+        service();
+        if (tooSmall_) {
+            if (!noticeShown_) showNotice();
+            return;
+        }
+        PointerOverlay pointer;
+        pointer.visible = mouse_.pointerVisible();
+        pointer.row = mouse_.pointerRow();
+        pointer.col = mouse_.pointerCol();
+        std::string bytes = renderer_.frame(display_, pointer);
+        if (!bytes.empty()) tty_->write(bytes);
+    }
+
+    void beep() override { tty_->write("\a"); }
+
+    bool pollKey(KeyEvent& key) override {
+        flush();
+        pump(keys_.empty() && !mouse_.hasQueued() ? kTickMs : 0);
+        mouse_.notePoll();
+        mouse_.apply();
+        if (keys_.empty()) return false;
+        key = keys_.front();
+        keys_.pop_front();
+        return true;
+    }
+
+    KeyEvent waitKey() override {
+        KeyEvent key;
+        while (!pollKey(key)) {
+        }
+        return key;
+    }
+
+    bool altKeyDown() override {
+        pump(0);
+        if (!keys_.empty() && keys_.front().alt) return true;
+        if (traits_.linuxConsole) {
+            char arg = kTioclGetShiftState;
+            if (::ioctl(tty_->fd(), TIOCLINUX, &arg) == 0) return (arg & kShiftStateAlt) != 0;
+        }
+        return false;
+    }
+
+    MouseDriver& mouse() override { return mouse_; }
+    std::uint32_t tickCount() override { return clock_.ticks(); }
+    LocalTime localTime() override { return clock_.now(); }
+    DosFs& dos() override { return *dos_; }
+
+    bool commandAvailable(const std::string& name) override {
+        std::string processor = term::CommandProcessor();
+        karvosh::SearchPlaces places;
+        std::size_t slash = processor.rfind('/');
+        if (slash != std::string::npos) places.selfDir = slash == 0 ? "/" : processor.substr(0, slash);
+        if (const char* path = std::getenv("PATH")) places.path = path;
+        return karvosh::ResolveCommand(*dos_, name, places).has_value();
+    }
+
+    ChildResult runCommand(const std::string& commandLine) override {
+        flush();
+        giveTerminal();
+        std::string processor = term::CommandProcessor();
+        ChildResult result = term::RunAndWait(processor, {processor, "/C", commandLine}, dos_->currentHostDirectory());
+        takeTerminal();
+        flush();
+        return result;
+    }
+
+    void reportFailure(const std::string& line) override {
+        if (failure_.empty()) failure_ = line;
+    }
+
+private:
+    std::string restoreText() const { return std::string(traits_.mouse ? kMouseOff : "") + renderer_.resetSequence(); }
+
+    // The terminal becomes ours: raw mode, mouse reporting, a full repaint
+    // at the next flush.
+    void takeTerminal() {
+        tty_->enterRaw(traits_.mouse ? kMouseOn : "", restoreText());
+        renderer_.invalidate();
+        checkSize();
+    }
+
+    // The terminal goes back to its ordinary state for a child program.
+    void giveTerminal() {
+        tty_->leaveRaw();
+        // A button held when the child started is released by the time it
+        // ends, but the release went to the child.
+        if (decoder_.buttons() != 0) mouse_.queueReport(mouse_.pointerRow(), mouse_.pointerCol(), 0);
+        decoder_.reset();
+    }
+
+    // Looks at what the signal handlers noted.
+    void service() {
+        term::SignalFlags flags = tty_->takeSignals();
+        if (flags.continued && tty_->raw()) takeTerminal();
+        else if (flags.continued) checkSize();
+        if (flags.resized) {
+            // Terminals rearrange their content when resized: draw it all.
+            renderer_.invalidate();
+            checkSize();
+        }
+    }
+
+    void checkSize() {
+        int rows = 0, cols = 0;
+        if (!tty_->size(rows, cols)) {
+            rows = kMinRows;
+            cols = Display::kColumns;
+        }
+        termRows_ = rows;
+        termCols_ = cols;
+        bool small = cols < Display::kColumns || rows < display_.rows();
+        if (small != tooSmall_) {
+            tooSmall_ = small;
+            noticeShown_ = false;
+            if (!small) renderer_.invalidate();
+        } else if (small) {
+            noticeShown_ = false;  // a new size to name
+        }
+    }
+
+    void showNotice() {
+        std::string text = "Please make the terminal at least 80 x " + std::to_string(display_.rows()) +
+                           " (it is " + std::to_string(termCols_) + " x " + std::to_string(termRows_) + ")";
+        if (termCols_ > 1 && text.size() > static_cast<std::size_t>(termCols_ - 1))
+            text.resize(static_cast<std::size_t>(termCols_ - 1));
+        tty_->write("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + text);
+        noticeShown_ = true;
+        renderer_.invalidate();
+    }
+
+    // Reads what the terminal sent, waiting up to waitMs for something
+    // when nothing is queued yet.
+    void pump(int waitMs) {
+        const std::int64_t deadline = term::MonotonicMs() + waitMs;
+        for (;;) {
+            std::int64_t now = term::MonotonicMs();
+            deliver(decoder_.flushTimeout(now));
+            const bool have = !keys_.empty() || mouse_.hasQueued();
+            int timeout = have ? 0 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
+            int due = decoder_.msUntilTimeout(now);
+            if (due >= 0 && due < timeout) timeout = due;
+            if (hungUp_) {  // nothing will come any more; wait without spinning
+                ::poll(nullptr, 0, timeout);
+                return;
+            }
+            pollfd p{tty_->fd(), POLLIN, 0};
+            int r = ::poll(&p, 1, timeout);
+            if (r < 0) {
+                if (errno != EINTR) hungUp_ = true;
+                return;  // a signal: the caller looks at it next
+            }
+            if (r == 0) {
+                if (have || term::MonotonicMs() >= deadline) return;
+                continue;  // held-back bytes are due
+            }
+            if (p.revents & POLLIN) {
+                char buf[4096];
+                ssize_t n = ::read(tty_->fd(), buf, sizeof buf);
+                if (n > 0) {
+                    deliver(decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), term::MonotonicMs()));
+                    continue;
+                }
+                if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+            }
+            hungUp_ = true;
+            return;
+        }
+    }
+
+    void deliver(const std::vector<InputEvent>& events) {
+        if (tooSmall_) return;  // nothing acts on a screen the user cannot see
+        std::vector<MouseReport> moves;
+        for (const InputEvent& e : events) {
+            if (e.kind == InputEvent::Kind::Key) {
+                if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
+                continue;
+            }
+            // A run of moves with the same buttons down keeps only its end.
+            int before = moves.size() >= 2 ? moves[moves.size() - 2].buttons : lastButtons_;
+            if (!moves.empty() && moves.back().buttons == e.mouse.buttons && before == e.mouse.buttons)
+                moves.back() = e.mouse;
+            else
+                moves.push_back(e.mouse);
+        }
+        for (const MouseReport& m : moves) mouse_.queueReport(m.row, m.col, m.buttons);
+        if (!moves.empty()) lastButtons_ = moves.back().buttons;
+    }
+
+    std::unique_ptr<term::Tty> tty_;
+    term::TerminalTraits traits_;
+    Display display_{kMinRows};
+    MouseDriver mouse_;
+    KeyDecoder decoder_;
+    Renderer renderer_;
+    std::unique_ptr<DosFs> dos_;
+    term::TickClock clock_;
+    std::deque<KeyEvent> keys_;
+    int termRows_ = kMinRows, termCols_ = Display::kColumns;
+    bool tooSmall_ = false;
+    bool noticeShown_ = false;
+    bool hungUp_ = false;
+    int lastButtons_ = 0;
+    std::string failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error) {
+    std::optional<DriveMap> drives = DriveMapFromEnvironment(error);
+    if (!drives) return nullptr;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) {
+        error = std::string("current directory: ") + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<term::Tty> tty = term::Tty::Open();
+    if (!tty) {
+        error = "no terminal";
+        return nullptr;
+    }
+    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), std::move(*drives), cwd);
+}
+
+}  // namespace host

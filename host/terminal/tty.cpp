@@ -1,0 +1,233 @@
+#include "tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace host::term {
+namespace {
+
+// Signals that end the process: the terminal is given back, then the
+// signal is raised again with its default action.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t kRestoreMax = 512;
+
+// Everything the signal handlers and the exit hook need, prepared ahead so
+// that they only call async-signal-safe functions.
+struct Guard {
+    int fd = -1;
+    termios saved{};
+    char restore[kRestoreMax] = {};
+    std::size_t restoreLength = 0;
+    volatile std::sig_atomic_t active = 0;  // the terminal is ours and raw
+    volatile std::sig_atomic_t resized = 0;
+    volatile std::sig_atomic_t continued = 0;
+    bool exitHookSet = false;
+    bool stackSet = false;
+    struct Saved {
+        int signal;
+        struct sigaction action;
+    };
+    Saved previous[16] = {};
+    int previousCount = 0;
+};
+
+Guard guard;
+alignas(16) char signalStack[64 * 1024];
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+                continue;
+            }
+            return;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+// Async-signal-safe: gives the terminal back once.
+void RestoreNow() {
+    if (!guard.active) return;
+    guard.active = 0;
+    WriteAll(guard.fd, guard.restore, guard.restoreLength);
+    ::tcflush(guard.fd, TCIFLUSH);
+    ::tcsetattr(guard.fd, TCSANOW, &guard.saved);
+}
+
+extern "C" void OnEndingSignal(int sig) {
+    RestoreNow();
+    // Hand the signal on to whoever had it before (the default action, or
+    // a sanitizer's report).
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    const struct sigaction* next = &dfl;
+    for (int i = 0; i < guard.previousCount; ++i)
+        if (guard.previous[i].signal == sig && guard.previous[i].action.sa_handler != SIG_IGN)
+            next = &guard.previous[i].action;
+    ::sigaction(sig, next, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+}
+
+extern "C" void OnStop(int) {
+    int saved = errno;
+    RestoreNow();
+    ::raise(SIGSTOP);
+    errno = saved;
+}
+
+extern "C" void OnContinue(int) { guard.continued = 1; }
+extern "C" void OnResize(int) { guard.resized = 1; }
+
+extern "C" void RestoreAtExit() { RestoreNow(); }
+
+void Install(int sig, void (*handler)(int), bool unlessIgnored, int flags) {
+    struct sigaction old{};
+    if (::sigaction(sig, nullptr, &old) != 0) return;
+    if (unlessIgnored && old.sa_handler == SIG_IGN) return;  // e.g. started under nohup
+    struct sigaction act{};
+    act.sa_handler = handler;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_ONSTACK | flags;
+    if (::sigaction(sig, &act, nullptr) != 0) return;
+    if (guard.previousCount < 16) guard.previous[guard.previousCount++] = Guard::Saved{sig, old};
+}
+
+void InstallHandlers() {
+    if (!guard.stackSet) {
+        stack_t current{};
+        // Keep an alternate stack someone else (a sanitizer) already set.
+        if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+            stack_t st{};
+            st.ss_sp = signalStack;
+            st.ss_size = sizeof signalStack;
+            ::sigaltstack(&st, nullptr);
+        }
+        guard.stackSet = true;
+    }
+    guard.previousCount = 0;
+    for (int sig : kEndingSignals) Install(sig, OnEndingSignal, true, 0);
+    for (int sig : kCrashSignals) Install(sig, OnEndingSignal, false, 0);
+    Install(SIGTSTP, OnStop, true, SA_RESTART);
+    Install(SIGCONT, OnContinue, false, SA_RESTART);
+    Install(SIGWINCH, OnResize, false, SA_RESTART);
+    if (!guard.exitHookSet) {
+        std::atexit(RestoreAtExit);
+        std::at_quick_exit(RestoreAtExit);
+        guard.exitHookSet = true;
+    }
+}
+
+void UninstallHandlers() {
+    for (int i = guard.previousCount - 1; i >= 0; --i)
+        ::sigaction(guard.previous[i].signal, &guard.previous[i].action, nullptr);
+    guard.previousCount = 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Tty> Tty::Open() {
+    if (guard.fd >= 0) return nullptr;
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && ::isatty(STDIN_FILENO)) fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return nullptr;
+    termios saved{};
+    if (!::isatty(fd) || ::tcgetattr(fd, &saved) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    guard.fd = fd;
+    guard.saved = saved;
+    InstallHandlers();
+    return std::unique_ptr<Tty>(new Tty(fd, saved));
+}
+
+Tty::Tty(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+
+Tty::~Tty() {
+    leaveRaw();
+    UninstallHandlers();
+    guard.active = 0;
+    guard.fd = -1;
+    ::close(fd_);
+}
+
+void Tty::enterRaw(std::string_view setup, const std::string& restore) {
+    guard.active = 0;
+    guard.restoreLength = std::min(restore.size(), kRestoreMax);
+    std::memcpy(guard.restore, restore.data(), guard.restoreLength);
+
+    termios t = saved_;
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    while (::tcsetattr(fd_, TCSANOW, &t) != 0 && errno == EINTR) {
+    }
+    raw_ = true;
+    guard.active = 1;
+    write(setup);
+}
+
+void Tty::leaveRaw() {
+    if (!raw_) return;
+    guard.active = 0;
+    raw_ = false;
+    WriteAll(fd_, guard.restore, guard.restoreLength);
+    // Mouse reports already on their way when reporting went off would
+    // reach the shell as typed text: let the line go quiet and drop them.
+    ::tcdrain(fd_);
+    char scratch[256];
+    for (int i = 0; i < 10; ++i) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 15) <= 0 || !(p.revents & POLLIN)) break;
+        if (::read(fd_, scratch, sizeof scratch) <= 0) break;
+    }
+    while (::tcsetattr(fd_, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
+    }
+}
+
+void Tty::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
+
+bool Tty::size(int& rows, int& cols) const {
+    winsize ws{};
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+    return true;
+}
+
+SignalFlags Tty::takeSignals() {
+    SignalFlags f;
+    if (guard.resized) {
+        guard.resized = 0;
+        f.resized = true;
+    }
+    if (guard.continued) {
+        guard.continued = 0;
+        f.continued = true;
+    }
+    return f;
+}
+
+}  // namespace host::term
