@@ -6,9 +6,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target karvo karvo0 karvosh >/dev/null
+cmake --build build -j"$(nproc)" --target karvo karvo0 karvosh karvo-demo >/dev/null
+# The demo keeps the default drive map, C: = /.
+unset KARVO_DRIVES
 demo="${KARVO_DEMO_DIR:-$root/demo-menu}"
 mkdir -p "$demo"
 cd "$demo"
+# A fresh directory gets the demo menu: two pages of programs this system
+# has and the NUMRO calculator.
+[ -f KARVO.CNF ] || "$root/build/bin/karvo-demo" "$PWD" >/dev/null
 [ -f 1.BAT ] || "$root/build/bin/karvo" >/dev/null
 exec "$root/build/bin/karvosh" /C 1

@@ -11,10 +11,6 @@ void Calculator() {
     if (!r.started) Fail("cannot start the calculator: " + r.error);
 }
 
-void Video() {
-    // The video dialog arrives with the colour options.
-}
-
 void OptionsCommand(int item) {
     if (item == 1) Video();
     if (item == 2) Calculator();

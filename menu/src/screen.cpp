@@ -64,7 +64,10 @@ const char* const* MakerLines() {
 void AboutBox(const std::string& text) {
     // Each contact line fills the 67 columns of the box and is followed by
     // one blank, so that the box's wrap puts it on a line of its own.
+    // After a text, one blank more: the box's wrap drops the character
+    // that ends a full line, and that must not be a contact line's own.
     std::string all = text;
+    if (!all.empty()) all += ' ';
     const char* const* lines = MakerLines();
     for (int i = 0; i < 4; ++i) all += Centred(lines[i], 67) + " ";
     dialogs::MessageBox(all, 4, 67, Colours().box);

@@ -58,5 +58,8 @@ bool LocatorAvailable();
 void About();
 void EditCommand(int item);
 void OptionsCommand(int item);
+// Options item 1: the video type, the desktop's background and the
+// hot-key colour, saved in KARVO.CNF.
+void Video();
 
 }  // namespace menu
