@@ -195,6 +195,7 @@ void FillPage(const std::vector<Entry>& entries) {
 const char kCalculatorScript[] =
     "#!/bin/sh\n"
     "# NUMRO, the calculator of the KARVO demo menu: an interactive bc session.\n"
+    "printf '\\033[0m\\033[H\\033[2J'\n"
     "echo \"NUMRO calculator \xE2\x80\x94 type expressions, quit to return\"\n"
     "if command -v bc >/dev/null 2>&1; then exec bc -q; fi\n"
     "echo \"(bc is not installed: whole numbers only)\"\n"
