@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz) and runs each on a
+# copy of its seed corpus for FUZZ_SECONDS seconds (default 20), all at
+# once. Exits non-zero when any target finds a crash, a broken invariant, a
+# leak or a hang; the input is kept in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-20}
+build=build-fuzz
+targets=(menufiles handback karvosh keydecoder)
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKARVO_FUZZ=ON -DKARVO_TESTS=OFF -DKARVO_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+findings="$build/findings"
+mkdir -p "$findings"
+declare -A pids
+for t in "${targets[@]}"; do
+  cp -r "tests/fuzz/corpus/$t" "$work/$t"
+  "$build/bin/${t}_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/$t-" "$work/$t" >"$work/$t.log" 2>&1 &
+  pids[$t]=$!
+done
+
+failed=0
+for t in "${targets[@]}"; do
+  if wait "${pids[$t]}"; then
+    echo "fuzz $t: $(grep -Eo '^Done [0-9]+ runs in [0-9]+ second' "$work/$t.log" || echo done)"
+  else
+    failed=1
+    echo "fuzz $t: FAILED"
+    grep -v '^#' "$work/$t.log" | tail -40
+  fi
+done
+exit $failed
