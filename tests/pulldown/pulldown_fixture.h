@@ -61,7 +61,7 @@ protected:
     // The tables as the menu program has them with no system password set:
     // three applications and four pages.
     static pulldown::MenuTables StandardTables() {
-        pulldown::MenuTables t;
+        pulldown::MenuTables t = pulldown::MenuTables();  // clang 14 crashes on the default-initialised form
         pulldown::LoadMenuTable(t);
         t.texts[0][0] = "kARVO v4.50";
         t.texts[1][0] = "About kARVO v4.50...";
