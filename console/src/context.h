@@ -11,6 +11,7 @@ struct Context {
     int adapterCode = 0;     // 0 = not yet detected
     int crtPort = 0;         // low byte of the CRT controller port
     bool mousePresent = false;
+    bool lineCountSet = false; // the program has set the line count
 };
 
 Context& Current();

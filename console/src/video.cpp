@@ -61,12 +61,17 @@ int CrtPortByte() {
 int QueryVideoState() {
     EnsureDetected();
     if (detail::Current().crtPort == 0xB4) return 25;
+    // Until the program sets a line count the display has the terminal's.
+    if (!detail::Current().lineCountSet) return Platform().displayRows();
     return Screen().rows();
 }
 
 bool SetLineCount(int n) {
     bool ok = Platform().setLineCount(n);
-    if (ok) MouseLimits(1, 1, n, 80);
+    if (ok) {
+        detail::Current().lineCountSet = true;
+        MouseLimits(1, 1, n, 80);
+    }
     return ok;
 }
 

@@ -100,10 +100,14 @@ public:
 
     bool pollKey(KeyEvent& key) override {
         flush();
+        // A key that arrives while this poll waits is left for the next
+        // one: the caller asked whether Alt is held before this read, and
+        // must be able to ask again before it takes the key.
+        const bool waited = keys_.empty();
         pump(keys_.empty() && !mouse_.hasQueued() ? kTickMs : 0);
         mouse_.notePoll();
         mouse_.apply();
-        if (keys_.empty()) return false;
+        if (keys_.empty() || waited) return false;
         key = keys_.front();
         keys_.pop_front();
         return true;

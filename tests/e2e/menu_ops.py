@@ -1,0 +1,141 @@
+"""Steps a user takes in the menu, as keys, with the screen they lead to."""
+
+import os
+import time
+
+from harness import Failure, check
+import layouts as L
+
+TITLES = {0: ("kARVO v4.50", 2), 1: ("Applications", 15), 2: ("Page", 29), 3: ("Edit", 35), 4: ("Options", 41)}
+
+
+def first_run(menu, pane):
+    rc = menu.run_and_wait(pane, menu.exe("karvo"))
+    status = menu.status(rc)
+    check(status == 0, "first run ended with status %d" % status)
+    return status
+
+
+def start_menu(menu, pane, page_name="Main Menu", timeout=10):
+    """karvosh /C 1 from the menu directory; returns the status-file path."""
+    rc = menu.run_and_wait(pane, "%s /C 1" % menu.exe("karvosh"))
+    wait_menu(pane, page_name, timeout)
+    return rc
+
+
+def wait_menu(pane, page_name="Main Menu", timeout=10, row=None):
+    return pane.wait(lambda s: L.status_shown(s, page_name, row) and s.text(1, 2, 12) == "kARVO v4.50"
+                     and "Applications" in s.text(1), timeout, "the menu on page %r" % page_name)
+
+
+def open_title(s):
+    """The menu whose title is highlighted (attribute 15), or None."""
+    for m, (title, x) in TITLES.items():
+        if m == 0:
+            continue
+        if s.attr(1, x - 1) == 15 and s.attr(1, x + len(title)) == 15:
+            return m
+    if s.attr(1, 2) == 15 and s.attr(1, 13) == 15:
+        return 0
+    return None
+
+
+def highlighted_item(s, first_row=3, last_row=23, col_from=2, col_to=79):
+    """Text of the row of a drop-down box or list that carries the highlight (15)."""
+    for r in range(first_row, last_row + 1):
+        cols = [c for c in range(col_from, col_to + 1) if s.attr(r, c) == 15]
+        if len(cols) >= 4:
+            return r, s.text(r, cols[0], cols[-1]).strip()
+    return None, None
+
+
+def move_to_item(pane, text, key="Down", limit=20, **kw):
+    for _ in range(limit):
+        s = pane.screen()
+        row, item = highlighted_item(s, **kw)
+        if item is not None and item.startswith(text):
+            return s
+        pane.keys(key)
+    raise Failure("could not highlight %r; screen:\n%s" % (text, pane.screen().dump()))
+
+
+def open_menu(pane, m, limit=6):
+    for _ in range(limit):
+        s = pane.screen()
+        if open_title(s) == m:
+            return s
+        pane.keys("Right")
+    raise Failure("menu %d never opened:\n%s" % (m, pane.screen().dump()))
+
+
+def choose(pane, m, item):
+    """Opens menu m with arrows and takes the item whose text starts with item."""
+    open_menu(pane, m)
+    move_to_item(pane, item)
+    pane.keys("Enter")
+
+
+def edit_command(pane, item):
+    # The letter e opens Edit from any menu that has a box (Alt+E is
+    # checked in the first scenario).
+    pane.keys("e")
+    pane.wait(lambda s: open_title(s) == 3, 5, "the Edit menu")
+    move_to_item(pane, item)
+    pane.keys("Enter")
+
+
+def pick_from_list(pane, text, limit=20):
+    """Moves a ListBox highlight onto the entry that starts with text and takes it."""
+    move_to_item(pane, text, first_row=2, last_row=24, col_from=2, col_to=79, limit=limit)
+    pane.keys("Enter")
+
+
+def type_password(pane, password):
+    pane.wait_text("Enter Password:", 5)
+    s = pane.screen()
+    pane.type(password)
+    s = pane.screen()
+    shown = s.text(6, 40, 55)
+    check(shown.strip() == "", "password prompt shows what is typed: %r" % shown)
+    pane.keys("Enter")
+
+
+def exit_to_dos(pane, dos_password=None):
+    pane.keys("Escape")
+    pane.wait_text("Exit to DOS?", 5)
+    pane.keys("Enter")
+    if dos_password is not None:
+        type_password(pane, dos_password)
+
+
+def locator_choose(pane, names, answers=()):
+    """In KARVO0: walks into each directory of names[:-1] and takes the program names[-1]."""
+    pane.wait_text("File Location Service...", 10)
+    for name in names:
+        for _ in range(60):
+            s = pane.screen()
+            hit = None
+            for r in range(2, 25):
+                for left in (1, 41):
+                    if s.attr(r, left + 1) == 112 and s.attr(r, left + 10) == 112:
+                        hit = s.text(r, left, left + 38)
+            if hit is not None and hit.strip().startswith(name):
+                break
+            pane.keys("Down", pause=0.06)
+        else:
+            raise Failure("locator never highlighted %r:\n%s" % (name, pane.screen().dump()))
+        before = pane.screen().text(1)
+        pane.keys("Enter")
+        if name != names[-1]:
+            pane.wait(lambda s: s.text(1) != before, 5, "the listing of %s" % name)
+    for a in answers:
+        time.sleep(0.2)
+        if a:
+            pane.type(a)
+        pane.keys("Enter")
+
+
+def write_exe(path, body):
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(path, 0o755)

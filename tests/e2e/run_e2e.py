@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""End-to-end checks of KARVO through real terminals (tmux).
+
+    python3 tests/e2e/run_e2e.py [--bin DIR] [--keep] [scenario ...]
+
+Each scenario works in a fresh temporary menu directory with the three
+programs from the build tree; one line per scenario, then a summary.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import harness  # noqa: E402
+import scenario_edit  # noqa: E402
+import scenario_faults  # noqa: E402
+import scenario_options  # noqa: E402
+import scenario_start  # noqa: E402
+
+SCENARIOS = [
+    ("first-run-and-menus", scenario_start.scenario_first_run_and_menus),
+    ("terminal-types-and-sizes", scenario_start.scenario_terminals),
+    ("refused-line-count", scenario_start.scenario_refused_line_count),
+    ("editing-session", scenario_edit.scenario_editing_session),
+    ("passwords", scenario_edit.scenario_passwords),
+    ("options-video-calculator", scenario_options.scenario_options),
+    ("signals", scenario_faults.scenario_signals),
+    ("resize", scenario_faults.scenario_resize),
+    ("read-only-menu-dir", scenario_faults.scenario_read_only),
+    ("stale-hand-back", scenario_faults.scenario_stale_hand_back),
+]
+
+
+class Context:
+    def __init__(self, bindir, keep):
+        self.bindir = bindir
+        self.keep = keep
+        self.menus = []
+
+    def menu(self):
+        m = harness.Menu(self.bindir, self.keep)
+        self.menus.append(m)
+        return m
+
+    def cleanup(self):
+        for m in self.menus:
+            m.cleanup()
+        self.menus = []
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(HERE))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", default=os.environ.get("KARVO_BIN_DIR", os.path.join(root, "build", "bin")))
+    ap.add_argument("--keep", action="store_true", help="keep the temporary menu directories")
+    ap.add_argument("only", nargs="*", help="names of scenarios to run")
+    args = ap.parse_args()
+    bindir = os.path.abspath(args.bin)
+    for prog in ("karvo", "karvo0", "karvosh"):
+        if not os.access(os.path.join(bindir, prog), os.X_OK):
+            print("missing program %s in %s" % (prog, bindir))
+            return 2
+    if not shutil.which("tmux"):
+        print("tmux is not installed")
+        return 2
+    passed = failed = 0
+    harness.start_server()
+    try:
+        for name, fn in SCENARIOS:
+            if args.only and name not in args.only:
+                continue
+            ctx = Context(bindir, args.keep)
+            start = time.time()
+            harness.SOFT.clear()
+            try:
+                fn(ctx)
+                if harness.SOFT:
+                    raise harness.Failure("; ".join(harness.SOFT))
+                passed += 1
+                print("PASS %-26s %5.1fs" % (name, time.time() - start), flush=True)
+            except harness.Skip as e:
+                passed += 1
+                print("SKIP %-26s %s" % (name, e), flush=True)
+            except harness.Failure as e:
+                failed += 1
+                print("FAIL %-26s %s" % (name, e), flush=True)
+            except Exception:  # a fault of the suite itself counts as a failure
+                failed += 1
+                print("FAIL %-26s %s" % (name, traceback.format_exc()), flush=True)
+            finally:
+                ctx.cleanup()
+    finally:
+        harness.kill_server()
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,182 @@
+"""Faults: signals in every state, a terminal made too small, a menu
+directory that cannot be written, a hand-back file left from an earlier run."""
+
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import time
+
+from harness import Failure, Skip, check, expect, pids_of, wait_pid
+import layouts as L
+import menu_ops as M
+
+SIGNALS = [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP), ("SIGINT", signal.SIGINT)]
+
+
+def with_readable_dos_password(menu, text="PW"):
+    """A DOS password field holding a readable PasswordText is honoured."""
+    data = bytearray(menu.read("KARVO.CNF"))
+    data[123:168] = (text.ljust(16) + " " * 29).encode()
+    with open(menu.path("KARVO.CNF"), "wb") as f:
+        f.write(data)
+
+
+def signal_case(ctx, state, signame, signum):
+    menu = ctx.menu()
+    pane = menu.pane()
+    M.first_run(menu, pane)
+    if state == "password prompt":
+        with_readable_dos_password(menu)
+    pane.run("clear")
+    rc = M.start_menu(menu, pane)
+    karvo = wait_pid(menu.exe("karvo"), menu.dir)
+    target = karvo
+    if state == "dialog":
+        pane.keys("Escape")
+        pane.wait_text("Exit to DOS?", 5)
+    elif state == "password prompt":
+        pane.keys("Escape")
+        pane.wait_text("Exit to DOS?", 5)
+        pane.keys("Enter")
+        pane.wait_text("Enter Password:", 5)
+    elif state == "locator":
+        M.edit_command(pane, "Add Application")
+        pane.wait_text("NEW application:", 5)
+        pane.type("Victim")
+        pane.keys("Enter")
+        pane.wait_text("File Location Service...", 10)
+        target = wait_pid(menu.exe("karvo0"), menu.dir)
+    os.kill(target, signum)
+    if state == "locator":
+        # The menu takes the terminal back and repaints.
+        s = M.wait_menu(pane, timeout=10)
+        check(pane.info("#{mouse_any_flag}") == "1", "menu lost mouse reporting after karvo0 died")
+        ab = L.ApplicationBlock(menu.read("KARVO_.1"))
+        check(ab.name(2) == L.padded("Victim", 35), "the named entry was not kept")
+        check(ab.command(2).strip(b"\0 ") == b"", "a killed locator left a command %r" % ab.command(2))
+        pane.keys("x")  # a key still reaches the menu in raw mode
+        M.exit_to_dos(pane)
+    menu.status(rc, 15)
+    end = time.time() + 5
+    while pids_of(menu.exe("karvo"), menu.dir) and time.time() < end:
+        time.sleep(0.05)
+    check(not pids_of(menu.exe("karvo"), menu.dir), "karvo still runs after %s" % signame)
+    L.check_terminal_restored(menu, pane, "%s %s" % (signame, state))
+    menu.cleanup()
+    ctx.menus.remove(menu)
+
+
+def scenario_signals(ctx):
+    for state in ("menu", "dialog", "password prompt", "locator"):
+        for signame, signum in SIGNALS:
+            try:
+                signal_case(ctx, state, signame, signum)
+            except Failure as e:
+                expect(False, "%s at the %s: %s" % (signame, state, str(e).split("\n")[0]))
+
+
+def scenario_resize(ctx):
+    menu = ctx.menu()
+    pane = menu.pane()
+    M.first_run(menu, pane)
+    pane.run("clear")
+    rc = M.start_menu(menu, pane)
+    pane.keys("Right")
+    pane.wait(lambda s: M.open_title(s) == 2, 3, "the Page menu")
+    for cols, rows in ((70, 20), (80, 24)):
+        pane.resize(cols, rows)
+        want = "at least 80 x 25 (it is %d x %d)" % (cols, rows)
+        s = pane.wait_text(want, 5)
+        others = [r for r in range(2, rows + 1) if s.text(r).strip()]
+        check(not others, "the size notice is not alone on the screen: rows %s" % others)
+    pane.keys("Right")  # typed while too small: must not act
+    pane.resize(80, 25)
+    s = M.wait_menu(pane, timeout=5)
+    check(M.open_title(s) == 2, "after the resize the open menu changed to %s" % M.open_title(s))
+    L.check_desktop_row(s, 12)
+    L.check_status_line(s, "Main Menu")
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
+    L.check_terminal_restored(menu, pane, "the resize")
+
+
+def scenario_read_only(ctx):
+    if os.geteuid() != 0 or not shutil.which("setpriv"):
+        raise Skip("needs root and setpriv to run the menu as another user")
+    try:
+        nobody = pwd.getpwnam("nobody")
+    except KeyError:
+        raise Skip("no user nobody")
+    bindir = ctx.bindir
+    probe = subprocess.run(["setpriv", "--reuid=nobody", "--regid=%d" % nobody.pw_gid, "--clear-groups",
+                            "test", "-x", os.path.join(bindir, "karvo")])
+    if probe.returncode != 0:
+        raise Skip("user nobody cannot run the programs in %s" % bindir)
+    menu = ctx.menu()
+    pane = menu.pane()
+    M.first_run(menu, pane)
+    pane.run("exit")
+    time.sleep(0.3)
+    out = os.path.join(menu.root, "out")
+    os.mkdir(out)
+    os.chmod(out, 0o777)
+    menu.outdir = out
+    os.chmod(menu.dir, 0o555)
+    for name in os.listdir(menu.dir):
+        os.chmod(menu.path(name), 0o444)
+    try:
+        pane = menu.pane(user=(nobody.pw_uid, nobody.pw_gid))
+        status_file = os.path.join(out, "rc")
+        pane.run("%s 1 2> %s/err; echo $? > %s" % (menu.exe("karvo"), out, status_file))
+        status = menu.status(status_file)
+        check(status != 0, "karvo in a read-only menu directory ended with status 0")
+        s = pane.screen()
+        check(s.contains("Type 1 and then press"), "no ClosingScreen in a read-only directory:\n" + s.dump())
+        err = open(os.path.join(out, "err"), "rb").read().decode(errors="replace")
+        shown = err + "\n".join(s.text(r) for r in range(1, 26))
+        check("karvogo" in shown.lower() or "KARVO_" in shown or "denied" in shown.lower(),
+              "the failure line does not name the file: %r" % err)
+        L.check_terminal_restored(menu, pane, "the read-only failure")
+    finally:
+        os.chmod(menu.dir, 0o755)
+
+
+def scenario_stale_hand_back(ctx):
+    menu = ctx.menu()
+    pane = menu.pane()
+    M.first_run(menu, pane)
+    stale = L.crlf("C:", "CD \\STALE", "STALE", "echo:", "C:", "CD \\MENU", "1")
+    pane.run("clear")
+    rc = M.start_menu(menu, pane)
+
+    # Esc at the first listing: the new answer (root of C:) is stored.
+    with open(menu.path("KARVO.$$$"), "wb") as f:
+        f.write(stale)
+    M.edit_command(pane, "Add Application")
+    pane.wait_text("NEW application:", 5)
+    pane.type("Fresh")
+    pane.keys("Enter")
+    pane.wait_text("File Location Service...", 10)
+    pane.keys("Escape")
+    M.wait_menu(pane)
+    check(menu.read("KARVO.$$$") == L.crlf("C:", "CD \\"), "KARVO.$$$ after Esc is %r" % menu.read("KARVO.$$$"))
+    ab = L.ApplicationBlock(menu.read("KARVO_.1"))
+    check(ab.command(2) == L.padded("C:}CD \\}", 120), "slot 2 command %r" % ab.command(2))
+
+    # A locator that dies before answering: the stale file is not taken.
+    with open(menu.path("KARVO.$$$"), "wb") as f:
+        f.write(stale)
+    M.edit_command(pane, "Add Application")
+    pane.wait_text("NEW application:", 5)
+    pane.type("Orphan")
+    pane.keys("Enter")
+    pane.wait_text("File Location Service...", 10)
+    os.kill(wait_pid(menu.exe("karvo0"), menu.dir), signal.SIGKILL)
+    M.wait_menu(pane, timeout=10)
+    ab = L.ApplicationBlock(menu.read("KARVO_.1"))
+    check(b"STALE" not in ab.command(3), "a stale KARVO.$$$ was taken as the answer: %r" % ab.command(3))
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
+    L.check_terminal_restored(menu, pane, "the stale hand-back")
