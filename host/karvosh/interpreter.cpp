@@ -4,15 +4,12 @@
 #include <utility>
 
 #include "batchfile.h"
+#include "host/dosnames.h"
 
 namespace karvosh {
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
+std::string Upper(std::string s) { return host::DosUpper(std::move(s)); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "host/dosnames.h"
@@ -10,11 +11,7 @@
 namespace karvosh {
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
+std::string Upper(std::string s) { return host::DosUpper(std::move(s)); }
 
 std::string ExtensionOf(const std::string& dosName) {
     const std::size_t dot = dosName.rfind('.');

@@ -6,7 +6,7 @@
 namespace host {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) { return DosUpper(c); }
 
 // One field of the 11-character form: "*" becomes "?" up to the field's
 // end, the rest is padded with blanks.

@@ -12,15 +12,19 @@
 #include "host/dosnames.h"
 
 namespace host {
+
+char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string DosUpper(std::string text) {
+    for (char& c : text) c = DosUpper(c);
+    return text;
+}
+
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) { return DosUpper(c); }
 
-std::string UpperText(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = Upper(c);
-    return out;
-}
+std::string UpperText(const std::string& s) { return DosUpper(s); }
 
 bool IsRunExtension(const std::string& ext) {
     const std::string e = UpperText(ext);

@@ -50,6 +50,9 @@ const DosEntry* FindDosEntry(const std::vector<DosEntry>& table, const std::stri
 // True when the characters may appear in a DOS name (letters, digits and
 // $ # @ ( ) ! % { } ` ~ _ - & ' ^).
 bool IsDosNameChar(unsigned char c);
+// Letters a to z made upper case, as DOS compares names; other bytes stay.
+char DosUpper(char c);
+std::string DosUpper(std::string text);
 
 // DOS wildcard matching of a name against a pattern in the 8.3 fields:
 // "?" matches any character (or none at the end of a field), "*" the rest
