@@ -88,6 +88,7 @@ def main():
                 passed += 1
                 print("SKIP %-26s %s" % (name, e), flush=True)
             except harness.Failure as e:
+                if os.environ.get("KARVO_E2E_TRACE"): traceback.print_exc()
                 failed += 1
                 print("FAIL %-26s %s" % (name, e), flush=True)
             except Exception:  # a fault of the suite itself counts as a failure

@@ -17,8 +17,11 @@ def check_main_screen(s, rows=25, desktop=23):
     L.check_status_line(s, "Main Menu", rows)
 
 
+CLOCK = r"(\d\d)-(\d\d)-(\d\d)  ?(\d?\d):(\d\d)([ap])\s*$"
+
+
 def check_clock(s):
-    m = re.search(r"(\d\d)-(\d\d)-(\d\d)  ?(\d?\d):(\d\d)([ap])\s*$", s.text(1))
+    m = re.search(CLOCK, s.text(1))
     check(m, "no clock on the bar: %r" % s.text(1))
     now = datetime.datetime.now()
     shown = [int(x) for x in m.groups()[:5]]
@@ -50,7 +53,7 @@ def scenario_first_run_and_menus(ctx):
     rc = M.start_menu(menu, pane)
     L.check_start_files(menu)
     L.check_idle_launch(menu)
-    s = pane.screen()
+    s = pane.wait(lambda s: re.search(CLOCK, s.text(1)), 2, "the clock on the bar")
     check_main_screen(s)
     check(M.open_title(s) == 1, "the menus do not open on Applications")
     check(s.text(3).find("your application here") >= 0, "Applications box lacks the entry:\n" + s.dump())
@@ -107,7 +110,20 @@ def scenario_first_run_and_menus(ctx):
     pane.click(1, 43)
     s = pane.wait(lambda s: M.open_title(s) == 4, 3, "the Options menu by a click")
     check(pane.info("#{mouse_any_flag}") == "1", "mouse reporting is off while the menu runs")
+    # The clock is written on the driver's next pass after a redraw.
+    s = pane.wait(lambda s: re.search(CLOCK, s.text(1)), 2, "the clock on the bar")
     check_clock(s)
+
+    # A click on the program-title menu, then on its item, opens the About
+    # box; a click closes it again.
+    pane.click(1, 5)
+    s = pane.wait(lambda s: M.open_title(s) == 0, 3, "the system menu by a click")
+    pane.click(3, 20)
+    s = pane.wait(lambda s: s.contains("is an Application Menu System"), 3, "the About box by a click on its item")
+    pane.click(20, 40)
+    s = pane.wait(lambda s: not s.contains("is an Application Menu System") and M.open_title(s) == 0, 3,
+                  "the About box closed by a click and the menu back")
+    L.check_status_line(s, "Main Menu")
 
     # Esc, YES: the ClosingScreen with the prompt on row 22, idle launch batch.
     M.exit_to_dos(pane)
