@@ -80,6 +80,36 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Puts data in place of the file at path (or creates it) in one step: the
+// bytes go to a temporary file beside it that is renamed over it. Returns
+// 0 or the error number.
+int ReplaceWhole(std::string path, bool existingEntry, const std::vector<std::uint8_t>& data) {
+    // Replace what a link points to, not the link.
+    struct stat st {};
+    bool existing = false;
+    if (existingEntry) {
+        if (auto real = RealPath(path)) path = *real;
+        existing = ::stat(path.c_str(), &st) == 0;
+    }
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fdNumber = -1;
+    for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
+        temp = JoinHostPath(DirectoryOf(path), ".karvo-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(counter.fetch_add(1)) + ".tmp");
+        fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fdNumber < 0 && errno != EEXIST) return errno;
+    }
+    if (fdNumber < 0) return EEXIST;
+    Fd fd(fdNumber);
+    int e = WriteAll(fd.get(), data);
+    if (e == 0 && existing && ::fchmod(fd.get(), st.st_mode & 07777) != 0) e = errno;
+    if (int c = fd.close(); e == 0) e = c;
+    if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
+    if (e != 0) ::unlink(temp.c_str());
+    return e;
+}
+
 }  // namespace
 
 IoStatus DosFs::readFile(const std::string& name, std::vector<std::uint8_t>& data, std::size_t maxBytes) {
@@ -110,6 +140,19 @@ IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uin
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
+    // The record goes over the start of what the file holds, and the whole
+    // is put in place in one step, so a failed write (a full disk) leaves
+    // the old file, never a half-written one. Where no file can be made
+    // beside it (a read-only directory holding a writable file), it is
+    // written in place.
+    std::vector<std::uint8_t> whole;
+    if (!loc.entry || readFile(name, whole)) {
+        if (whole.size() < data.size()) whole.resize(data.size());
+        std::copy(data.begin(), data.end(), whole.begin());
+        int e = ReplaceWhole(path, loc.entry.has_value(), whole);
+        if (e == 0) return IoStatus{};
+        if (!loc.entry || (e != EACCES && e != EROFS && e != EPERM)) return Failure(e);
+    }
     const int flags = loc.entry ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     Fd fd(::open(path.c_str(), flags, 0666));
     if (fd.get() < 0) return Failure(errno);
@@ -123,32 +166,7 @@ IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    // Replace what a link points to, not the link.
-    struct stat st {};
-    bool existing = false;
-    if (loc.entry) {
-        if (auto real = RealPath(path)) path = *real;
-        existing = ::stat(path.c_str(), &st) == 0;
-    }
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fdNumber = -1;
-    for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
-        temp = JoinHostPath(DirectoryOf(path), ".karvo-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(counter.fetch_add(1)) + ".tmp");
-        fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fdNumber < 0 && errno != EEXIST) return Failure(errno);
-    }
-    if (fdNumber < 0) return Failure(EEXIST);
-    Fd fd(fdNumber);
-    int e = WriteAll(fd.get(), data);
-    if (e == 0 && existing && ::fchmod(fd.get(), st.st_mode & 07777) != 0) e = errno;
-    if (int c = fd.close(); e == 0) e = c;
-    if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
-    if (e != 0) {
-        ::unlink(temp.c_str());
-        return Failure(e);
-    }
+    if (int e = ReplaceWhole(path, loc.entry.has_value(), data)) return Failure(e);
     return IoStatus{};
 }
 

@@ -91,6 +91,7 @@ ChildResult RunAndWait(const std::string& program, const std::vector<std::string
         sigemptyset(&dfl.sa_mask);
         if (oldInt.sa_handler != SIG_IGN) ::sigaction(SIGINT, &dfl, nullptr);
         if (oldQuit.sa_handler != SIG_IGN) ::sigaction(SIGQUIT, &dfl, nullptr);
+        ::sigaction(SIGXFSZ, &dfl, nullptr);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);

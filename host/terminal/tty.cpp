@@ -129,6 +129,9 @@ void InstallHandlers() {
     Install(SIGTSTP, OnStop, true, SA_RESTART);
     Install(SIGCONT, OnContinue, false, SA_RESTART);
     Install(SIGWINCH, OnResize, false, SA_RESTART);
+    // A write past the file-size limit then fails with an error the program
+    // reports, instead of killing it with the terminal still raw.
+    Install(SIGXFSZ, SIG_IGN, false, 0);
     if (!guard.exitHookSet) {
         std::atexit(RestoreAtExit);
         std::at_quick_exit(RestoreAtExit);

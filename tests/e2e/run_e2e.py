@@ -33,6 +33,7 @@ SCENARIOS = [
     ("signals", scenario_faults.scenario_signals),
     ("resize", scenario_faults.scenario_resize),
     ("read-only-menu-dir", scenario_faults.scenario_read_only),
+    ("full-disk", scenario_faults.scenario_full_disk),
     ("stale-hand-back", scenario_faults.scenario_stale_hand_back),
 ]
 

@@ -143,6 +143,36 @@ def scenario_read_only(ctx):
         os.chmod(menu.dir, 0o755)
 
 
+def scenario_full_disk(ctx):
+    """A file-size limit stands for a full disk: writing a new page file
+    fails, the program ends through the ClosingScreen with a line naming
+    the file, and the files it could not write are left as they were."""
+    menu = ctx.menu()
+    pane = menu.pane()
+    M.first_run(menu, pane)
+    rc = M.start_menu(menu, pane)
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
+    before = {name: menu.read(name) for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1")}
+    out = os.path.join(menu.root, "full")
+    pane.run("clear")
+    # 1 KiB: karvogo.bat fits, a 3686-byte page file does not.
+    pane.run("(ulimit -f 1; %s 2 2> %s.err; echo $? > %s)" % (menu.exe("karvo"), out, out))
+    status = menu.status(out)
+    check(status != 0, "karvo ended with status 0 on a full disk")
+    s = pane.screen()
+    check(s.contains("Type 1 and then press"), "no ClosingScreen on a full disk:\n" + s.dump())
+    err = open(out + ".err", "rb").read().decode(errors="replace")
+    check("KARVO_.2" in err and "too large" in err.lower(), "the failure line is %r" % err)
+    for name, data in before.items():
+        check(menu.read(name) == data, "%s changed on a full disk" % name)
+    # Nothing half written is left: no page file 2, no temporary file.
+    left = sorted(os.listdir(menu.dir))
+    check("KARVO_.2" not in left and not any(n.endswith(".tmp") for n in left),
+          "a full disk left %r" % left)
+    L.check_terminal_restored(menu, pane, "the full disk")
+
+
 def scenario_stale_hand_back(ctx):
     menu = ctx.menu()
     pane = menu.pane()

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/dosfs.h"
 #include "tempdir.h"
 
@@ -252,6 +254,27 @@ TEST_F(DosFsTest, ReplaceKeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(::stat((tmp / "menu/tool").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0750u);
     EXPECT_EQ(ReadText(tmp / "menu/tool"), "new");
+}
+
+TEST_F(DosFsTest, WriteAtStartKeepsTheTailAndReplacesTheFileInOneStep) {
+    WriteText(tmp / "menu/REC.DAT", "0123456789");
+    ::chmod((tmp / "menu/REC.DAT").c_str(), 0640);
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat((tmp / "menu/REC.DAT").c_str(), &before), 0);
+    auto dos = View(tmp / "menu");
+    ASSERT_TRUE(dos.writeAtStart("rec.dat", Bytes("abc")));
+    EXPECT_EQ(ReadText(tmp / "menu/REC.DAT"), "abc3456789");
+    ASSERT_EQ(::stat((tmp / "menu/REC.DAT").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino);  // a new file put in place, not rewritten
+    ASSERT_TRUE(dos.writeAtStart("REC.DAT", Bytes("ABCDEFGHIJKL")));
+    EXPECT_EQ(ReadText(tmp / "menu/REC.DAT"), "ABCDEFGHIJKL");
+    ASSERT_TRUE(dos.writeAtStart("NEW.DAT", Bytes("n")));
+    EXPECT_EQ(ReadText(tmp / "menu/NEW.DAT"), "n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp / "menu")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"NEW.DAT", "REC.DAT"}));
 }
 
 TEST_F(DosFsTest, FailuresCarryTheSystemsReason) {
