@@ -122,7 +122,9 @@ void Highlight(View& v) {
     if (v.highlightRow != 0) console::FillAttribute(v.highlightRow, v.C + 1, v.highlightRow, v.C + v.width + 2, kBoxAttr);
     console::FillAttribute(row, v.C + 1, row, v.C + v.width + 2, kHighlightAttr);
     v.highlightRow = row;
-    if (v.scroll) {
+    // The thumb needs a track between the arrows; a box squeezed below
+    // three rows has none.
+    if (v.scroll && v.V >= 3) {
         auto thumb = static_cast<int>(v.T + 1 + static_cast<std::int32_t>(v.current) * (v.V - 3) / (v.n - 1));
         if (thumb != v.thumbRow) {
             if (v.thumbRow != 0) console::WriteText("\xB2", v.thumbRow, v.R, kBoxAttr);  // ▓

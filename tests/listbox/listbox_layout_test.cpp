@@ -142,3 +142,24 @@ TEST_F(ListBoxTest, LongEntriesAreCutToTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opened too low for its list, the box keeps one entry row and a bar with
+// no room for a thumb; it still works and gives the screen back.
+TEST_F(ListBoxTest, BoxTooLowForItsListStillOpensAndCloses) {
+    for (int n : {1, 2}) {
+        Names(n);
+        current = n;
+        p().shot();
+        p().key(13);
+        Open(22, 10, 10, 0);
+        EXPECT_EQ(key, "\r") << n;
+        EXPECT_EQ(current, n);
+        EXPECT_EQ(shot(22, 10, bench.platform->shots.size() - 1).ch, 0xC9) << n;  // frame over row 23
+        EXPECT_EQ(shot(24, 10, bench.platform->shots.size() - 1).ch, 0xC8) << n;  // and under it
+        EXPECT_EQ(bench.platform->display().cells(), before);
+    }
+}
+
+}  // namespace
