@@ -86,6 +86,15 @@ bool StartUp(ProgramState& s) {
     return true;
 }
 
+// True when item is one of the entries the menu shows: an empty menu
+// hands back its item unchanged (or 0), and that is no choice.
+bool ShownItem(const pulldown::MenuTables& tables, int menu, int item) {
+    if (item < 1 || item > 19) return false;
+    for (int row = 1; row <= item; ++row)
+        if (tables.texts[static_cast<std::size_t>(row)][static_cast<std::size_t>(menu)].empty()) return false;
+    return true;
+}
+
 // Runs the commands the user chooses until the program ends.
 void MainLoop(ProgramState& s) {
     while (true) {
@@ -109,9 +118,11 @@ void MainLoop(ProgramState& s) {
         switch (s.chosenMenu) {
             case 0: About(); break;
             case 1:
-                if (Launch(s.chosenItem)) return;
+                if (ShownItem(s.tables, 1, s.chosenItem) && Launch(s.chosenItem)) return;
                 break;
-            case 2: ChoosePage(s.chosenItem); break;
+            case 2:
+                if (ShownItem(s.tables, 2, s.chosenItem)) ChoosePage(s.chosenItem);
+                break;
             case 3: EditCommand(s.chosenItem); break;
             case 4: OptionsCommand(s.chosenItem); break;
             default: break;

@@ -1,0 +1,312 @@
+// Launching an application through the LaunchBatch, switching pages, the
+// exit to DOS, the PageBatch and the hand-over to the File Location
+// Service, driven through whole runs of the menu program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "dialogs/theme.h"
+#include "headless_fixture.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/passwords.h"
+#include "menu/state.h"
+
+using testing_support::HeadlessMenuDir;
+using testing_support::ReadBytes;
+using testing_support::ReadText;
+using testing_support::WriteBytes;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kEnter = 13, kEsc = 27;
+constexpr std::uint8_t kHome = 71, kDown = 80, kRight = 77;
+const std::string kIdleBatch = "cd \\\r\n";
+const std::string kNotice = "Type 1 and then press ◄┘ to return to the menu...";
+
+void Put(Bytes& bytes, std::size_t at, const std::string& text) {
+    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    // A menu that has been started once: KARVO.CNF, KARVO_.0, KARVO_.1,
+    // 1.BAT and the idle LaunchBatch are on disk.
+    LaunchTest() {
+        menu::RunMenuProgram("");
+        NextRun();
+        ExitKeys();
+        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        NextRun();
+    }
+
+    host::HeadlessPlatform& p() { return dir.platform(); }
+    void NextRun() { dir.restart({}); }
+    void ExitKeys() {
+        p().key(kEsc);
+        p().key(kEnter);
+    }
+    void Password(const std::string& text) {
+        p().keys(text);
+        p().key(kEnter);
+    }
+    // Page 1's file with slot 1's command field and password set.
+    void SetSlot1(const std::string& command, const std::string& password = "") {
+        Bytes page = ReadBytes(dir.file("KARVO_.1"));
+        Bytes field(120, ' ');
+        std::copy(command.begin(), command.end(), field.begin());
+        std::copy(field.begin(), field.end(), page.begin() + 665);
+        Put(page, 2964, menu::PadTo(password, 16));
+        WriteBytes(dir.file("KARVO_.1"), page);
+    }
+    // Page 2 named "Second" with its own password and one application.
+    void AddSecondPage(const std::string& password) {
+        Bytes directory = ReadBytes(dir.file("KARVO_.0"));
+        Put(directory, 35, menu::PadTo("Second", 35));
+        Put(directory, 665 + 16, menu::PadTo(password, 16));
+        WriteBytes(dir.file("KARVO_.0"), directory);
+        Bytes page = ReadBytes(dir.file("KARVO_.1"));
+        Put(page, 0, menu::PadTo("Page two app", 35));
+        Put(page, 665, menu::PadTo("P2}", 120));
+        WriteBytes(dir.file("KARVO_.2"), page);
+    }
+    bool ClosingScreenShown() {
+        return testing_support::RowUtf8(p(), 13).find(kNotice) != std::string::npos;
+    }
+
+    HeadlessMenuDir dir;
+};
+
+TEST_F(LaunchTest, CommandFieldBecomesTheLaunchBatch) {
+    struct Case {
+        std::string field;
+        std::string batch;
+    };
+    const std::string cut = "X}" + std::string(117, 'Y') + "Z";  // 120 bytes, no closing "}"
+    const Case cases[] = {
+        {"D:}CD \\APPS\\WP}WP}echo:}C:}CD \\MENU}2}",
+         "@echo off\r\nD:\r\nCD \\APPS\\WP\r\nWP\r\necho:\r\nC:\r\nCD \\MENU\r\n2\r\n"},
+        {"C:}CD \\}", "@echo off\r\nC:\r\nCD \\\r\n"},
+        {"A}}B}", "@echo off\r\nA\r\n\r\nB\r\n"},
+        {cut, "@echo off\r\nX\r\n"},
+        {std::string(120, '\0'), "@echo off\r\n"},
+        {"", "@echo off\r\n"},
+    };
+    for (const Case& c : cases) {
+        SetSlot1(c.field);
+        const Bytes page = ReadBytes(dir.file("KARVO_.1"));
+        p().key(kEnter);  // Applications, item 1
+        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_EQ(ReadText(dir.file("karvogo.bat")), c.batch) << c.field;
+        // No closing screen: the screen is reset to the title bar alone.
+        EXPECT_FALSE(ClosingScreenShown());
+        EXPECT_EQ(p().display().at(2, 1).ch, ' ');
+        EXPECT_EQ(p().display().at(2, 1).attr, 7);
+        EXPECT_FALSE(p().mouse().pointerVisible());
+        EXPECT_EQ(ReadBytes(dir.file("KARVO_.1")), page);
+        EXPECT_TRUE(p().failures.empty());
+        NextRun();
+    }
+}
+
+TEST_F(LaunchTest, LaunchUsesTheCommandOnDisk) {
+    SetSlot1("OLD}");
+    ExitKeys();
+    menu::RunMenuProgram("1");
+    NextRun();
+    // The page in memory holds another command than its file.
+    menu::State().block.setCommand(1, "STALE}");
+    SetSlot1("NEW}");
+    EXPECT_TRUE(menu::Launch(1));
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nNEW\r\n");
+}
+
+TEST_F(LaunchTest, AChoiceInAnEmptyApplicationsMenuLaunchesNothing) {
+    // Entry 1 lost its name (its command stays), so the menu shows nothing.
+    SetSlot1("HIDDEN}");
+    Bytes page = ReadBytes(dir.file("KARVO_.1"));
+    Put(page, 0, std::string(35, ' '));
+    WriteBytes(dir.file("KARVO_.1"), page);
+    const std::vector<std::vector<std::uint8_t>> choices = {
+        {kEnter},                       // on the item the menus opened with
+        {'?'},
+        {0, kRight, 0, 75, kEnter},     // reached by Right and Left: item 0
+    };
+    for (const auto& choice : choices) {
+        for (std::size_t i = 0; i < choice.size(); ++i) {
+            if (choice[i] == 0) {
+                p().extended(choice[++i]);
+            } else {
+                p().key(choice[i]);
+            }
+        }
+        ExitKeys();
+        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_TRUE(p().scriptDone());
+        EXPECT_TRUE(ClosingScreenShown());
+        EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
+        NextRun();
+    }
+}
+
+TEST_F(LaunchTest, ApplicationPasswordGuardsTheLaunch) {
+    SetSlot1("RUN}", menu::PasswordText("SECRET"));
+    const Bytes page = ReadBytes(dir.file("KARVO_.1"));
+    p().key(kEnter);
+    Password("WRONG");
+    ExitKeys();
+    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_TRUE(p().scriptDone());
+    EXPECT_TRUE(ClosingScreenShown());
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
+    EXPECT_EQ(ReadBytes(dir.file("KARVO_.1")), page);
+
+    NextRun();
+    p().key(kEnter);
+    Password("secret");
+    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nRUN\r\n");
+}
+
+TEST_F(LaunchTest, DosPasswordGuardsTheExit) {
+    Bytes cnf = ReadBytes(dir.file("KARVO.CNF"));
+    Put(cnf, 123, menu::PadTo(menu::PasswordText("DOSPW"), 45));
+    WriteBytes(dir.file("KARVO.CNF"), cnf);
+    ExitKeys();
+    Password("WRONG");   // refused: back in the menus
+    p().key(kEsc);
+    p().extended(kRight);  // NO
+    p().key(kEnter);
+    ExitKeys();
+    Password("dospw");
+    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_TRUE(p().scriptDone());
+    EXPECT_TRUE(ClosingScreenShown());
+    EXPECT_EQ(console::CursorRow(), 22);
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
+    EXPECT_EQ(ReadBytes(dir.file("KARVO.CNF")), cnf);
+}
+
+TEST_F(LaunchTest, ChoosingAPageReopensItsApplicationsMenu) {
+    AddSecondPage(menu::PasswordText("PAGEPW"));
+    // Pages menu, item 2, the right password, then Enter: the first
+    // application of page 2 is launched.
+    p().extended(kRight);
+    p().extended(kHome);
+    p().extended(kDown);
+    p().key(kEnter);
+    Password("pagepw");
+    p().key(kEnter);
+    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\n");
+    EXPECT_EQ(menu::State().currentPage, 2);
+}
+
+TEST_F(LaunchTest, ChoosePageWithAndWithoutAccess) {
+    AddSecondPage(menu::PasswordText("PAGEPW"));
+    ExitKeys();
+    menu::RunMenuProgram("1");
+    NextRun();
+    menu::ProgramState& s = menu::State();
+    menu::DrawDesktop();
+    menu::DrawStatusLine();
+    const std::string statusBefore = p().rowText(25);
+
+    s.chosenMenu = 2;
+    s.chosenItem = 2;
+    Password("WRONG");
+    menu::ChoosePage(2);
+    EXPECT_EQ(s.currentPage, 1);
+    EXPECT_EQ(s.chosenMenu, 2);
+    EXPECT_EQ(s.chosenItem, 2);
+    EXPECT_EQ(s.tables.texts[1][1], "your application here");
+    EXPECT_EQ(p().rowText(25), statusBefore);
+
+    Password("PAGEPW");
+    menu::ChoosePage(2);
+    EXPECT_EQ(s.currentPage, 2);
+    EXPECT_EQ(s.chosenMenu, 1);
+    EXPECT_EQ(s.chosenItem, 1);
+    EXPECT_EQ(s.tables.texts[1][1], "Page two app");
+    EXPECT_EQ(p().rowText(25).substr(19, 35), menu::PadTo("Second", 35));
+    EXPECT_EQ(p().display().at(25, 54).attr, dialogs::CurrentTheme().colours.box);
+    EXPECT_EQ(p().rowText(25).substr(0, 19), statusBefore.substr(0, 19));
+
+    // A page without a password is chosen without a prompt.
+    menu::ChoosePage(1);
+    EXPECT_EQ(s.currentPage, 1);
+    EXPECT_EQ(p().rowText(25), statusBefore);
+    EXPECT_TRUE(p().scriptDone());
+}
+
+TEST_F(LaunchTest, PageBatchAtTheRootChangesToTheRoot) {
+    ASSERT_TRUE(console::ChangeDirectory("\\"));
+    menu::WritePageBatch(7);
+    EXPECT_EQ(ReadText(dir.root() + "/7.BAT"), "@echo off\r\nC:\r\ncd \\\r\nKARVO 7\r\nKARVOGO\r\n");
+}
+
+class RunLocatorTest : public LaunchTest {
+protected:
+    RunLocatorTest() {
+        AddSecondPage("");
+        ExitKeys();
+        menu::RunMenuProgram("2");
+        NextRun();
+        menu::State().chosenSlot = 2;
+    }
+    // KARVO0 stands in as a handler that leaves text as its hand-back.
+    void Locator(const std::string& text, bool write = true) {
+        p().setCommandHandler([this, text, write](const std::string&, host::HeadlessPlatform&) {
+            if (write) testing_support::WriteText(dir.file("KARVO.$$$"), text);
+            return host::ChildResult{true, 0, ""};
+        });
+    }
+};
+
+TEST_F(RunLocatorTest, HandBackBecomesTheCommandFieldOfTheChosenSlot) {
+    Locator("D:\r\nCD \\APPS\r\n1\r\necho:\r\npause\r\nC:\r\nCD \\MENU\r\n1\r\n");
+    menu::RunLocator();
+    EXPECT_EQ(p().commands, std::vector<std::string>{"KARVO0"});
+    const menu::ApplicationBlock& b = menu::State().block;
+    EXPECT_EQ(b.command(2), menu::PadTo("D:}CD \\APPS}2}echo:}pause}C:}CD \\MENU}2}", 120));
+    EXPECT_EQ(b.pauseFlag(2), '1');
+    const Bytes page = ReadBytes(dir.file("KARVO_.2"));
+    EXPECT_EQ(std::string(page.begin() + 665 + 120, page.begin() + 665 + 240), b.command(2));
+    EXPECT_EQ(page[2945 + 1], '1');
+    EXPECT_EQ(p().display().at(2, 1).ch, 176);
+    EXPECT_EQ(p().rowText(25).substr(19, 6), "Second");
+}
+
+TEST_F(RunLocatorTest, PauseCountsOnlyOnLineFiveAndLongHandBacksAreCut) {
+    menu::State().block.setPauseFlag(2, 'x');
+    const std::string dirLine = "CD \\" + std::string(60, 'D');
+    Locator("C:\r\n" + dirLine + "\r\npause\r\n" + std::string(70, 'A') + "\r\n");
+    menu::RunLocator();
+    const menu::ApplicationBlock& b = menu::State().block;
+    EXPECT_EQ(b.pauseFlag(2), 'x');
+    EXPECT_EQ(b.command(2), ("C:}" + dirLine + "}pause}" + std::string(70, 'A')).substr(0, 120));
+}
+
+TEST_F(RunLocatorTest, AnEarlierHandBackIsNeverTakenForANewOne) {
+    testing_support::WriteText(dir.file("KARVO.$$$"), "Z:\r\nCD \\OLD\r\n");
+    const Bytes page = ReadBytes(dir.file("KARVO_.2"));
+    const std::string before = menu::State().block.command(2);
+    Locator("", false);
+    menu::RunLocator();
+    EXPECT_FALSE(testing_support::Exists(dir.file("KARVO.$$$")));
+    EXPECT_EQ(menu::State().block.command(2), before);
+    EXPECT_EQ(ReadBytes(dir.file("KARVO_.2")), page);
+}
+
+TEST_F(RunLocatorTest, ALocatorThatCannotBeStartedIsARunTimeFailure) {
+    p().setCommandHandler([](const std::string&, host::HeadlessPlatform&) {
+        return host::ChildResult{false, 0, "no command processor"};
+    });
+    EXPECT_THROW(menu::RunLocator(), menu::RuntimeFailure);
+}
+
+}  // namespace
