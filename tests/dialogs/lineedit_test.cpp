@@ -296,6 +296,17 @@ TEST_F(LineEditTest, CopyClearPasteInEditField) {
     EXPECT_EQ(t, "   ");
 }
 
+// Ins lasts for one EditLine call only: after a copy inside EditField the
+// mode comes again from the caller's cursor.
+TEST_F(LineEditTest, EditFieldResumesInTheCallersMode) {
+    UseInsertMode();
+    std::string t = "abcde";
+    EXPECT_EQ(EditF(t, {Ext(kIns), Ch(3), Ch('X'), Ch(kEnter)}), kEnter);
+    EXPECT_EQ(t, "Xabcd");
+    EXPECT_EQ(platform().display().cursorStart(), 0);
+    EXPECT_EQ(platform().display().cursorEnd(), 7);
+}
+
 TEST_F(LineEditTest, PasteFitsTheClipboardToTheField) {
     struct Case {
         std::string clipboard, before, after;

@@ -116,6 +116,22 @@ TEST_F(WaitTest, ClickRowUsesEightUnitsPerRow) {
     EXPECT_EQ(dialogs::MouseClick().column, 5);
 }
 
+// A key seen in the same pass as a click is returned first; the click is
+// still counted by the mouse driver and comes with the next wait.
+TEST_F(WaitTest, KeyInTheSamePassAsAClickWins) {
+    platform().mouseAt(7, 9, MouseDriver::kLeft);
+    platform().mouseAt(7, 9, 0);
+    platform().key('a');
+    dialogs::MouseClick() = dialogs::MouseClickRecord{2, 1, 1};
+    EXPECT_EQ(dialogs::WaitKeyOrClick(), 'a');
+    EXPECT_EQ(dialogs::MouseClick().button, 0);
+
+    EXPECT_EQ(dialogs::WaitKeyOrClick(), 0);
+    EXPECT_EQ(dialogs::MouseClick().button, 1);
+    EXPECT_EQ(dialogs::MouseClick().row, 7);
+    EXPECT_EQ(dialogs::MouseClick().column, 9);
+}
+
 TEST_F(WaitTest, WithoutAMouseOnlyKeysEnd) {
     host::HeadlessPlatform::Options options;
     options.mouse = false;

@@ -167,6 +167,45 @@ TEST_F(DrawingTest, ListEndsAtFirstEmptyText) {
     EXPECT_EQ(d.at(6, 45), Pattern(6, 45));
 }
 
+TEST_F(DrawingTest, GapInTheListEndsTheBoxEvenWithNamesAfterIt) {
+    tables.texts[3][1] = "";         // Word Processor, Spreadsheet, gap, ...
+    tables.texts[4][1] = "Hidden";  // ... a name the box never shows
+    FillPattern();
+    std::vector<host::Cell> before = p().display().cells();
+    p().shot();
+    p().extended(79);  // End: the last item before the gap
+    p().key(13);
+    // Item 4 lies behind the gap: it gives way to the first item instead
+    // of being highlighted below the box.
+    Result r = Run(1, 4);
+    EXPECT_EQ(r.item, 2);
+    const host::Display& d = shot(0);
+    EXPECT_EQ(Text(d, 5, 14, 31), Cp437("└────────────────┘"));
+    EXPECT_EQ(d.at(3, 20).attr, kHighlight);
+    EXPECT_EQ(d.at(6, 20).attr, kShadow);
+    for (int r2 = 7; r2 <= 8; ++r2)
+        for (int c = 10; c <= 40; ++c) EXPECT_EQ(d.at(r2, c), Pattern(r2, c)) << r2 << "," << c;
+    for (std::size_t i = 80; i < before.size(); ++i) ASSERT_EQ(p().display().cells()[i], before[i]) << i;
+}
+
+TEST_F(DrawingTest, FullListOfNineteenReachesRow22WithShadowOn23) {
+    for (int i = 1; i < pulldown::kRows; ++i) tables.texts[i][1] = "App " + std::to_string(i);
+    FillPattern();
+    std::vector<host::Cell> before = p().display().cells();
+    p().extended(79);
+    p().shot();
+    p().key(13);
+    Result r = Run(1, 1);
+    EXPECT_EQ(r.item, 19);
+    const host::Display& d = shot(0);
+    EXPECT_EQ(Text(d, 21, 14, 23), Cp437("│ App 19 │"));
+    EXPECT_EQ(d.at(21, 18).attr, kHighlight);
+    EXPECT_EQ(Text(d, 22, 14, 23), Cp437("└────────┘"));
+    for (int c = 16; c <= 25; ++c) EXPECT_EQ(d.at(23, c).attr, kShadow) << c;
+    for (int c = 10; c <= 30; ++c) EXPECT_EQ(d.at(24, c), Pattern(24, c)) << c;
+    for (std::size_t i = 80; i < before.size(); ++i) ASSERT_EQ(p().display().cells()[i], before[i]) << i;
+}
+
 TEST_F(DrawingTest, PageNamedDashIsASeparatorThatCannotBeChosen) {
     tables.texts[2][2] = "-";
     p().shot();
