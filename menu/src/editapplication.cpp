@@ -18,12 +18,17 @@ void EditApplication() {
     const int slot = s.chosenSlot;
 
     // A separator, or any name that begins like one, is offered as "/".
+    // Esc keeps the name as it was, so "-dash" does not become a separator.
     std::string& name = ApplicationName(slot);
+    const std::string before = name;
     if (!name.empty() && name[0] == '-') name = "/";
     std::string field = PadTo(name, kNameWidth);
-    EditNameInBox("EDIT APPLICATION NAME:" + std::string(109, ' '), field);
-    name = TrimRight(field);
-    if (!name.empty() && name[0] == '/') name = "-";
+    if (EditNameInBox("EDIT APPLICATION NAME:" + std::string(109, ' '), field) == kEscCode) {
+        name = before;
+    } else {
+        name = TrimRight(field);
+        if (!name.empty() && name[0] == '/') name = "-";
+    }
     SavePage();
 
     if (name == "-") return;

@@ -15,11 +15,12 @@ std::string& ApplicationName(int slot) { return State().tables.texts[static_cast
 
 std::string& PageName(int page) { return State().tables.texts[static_cast<std::size_t>(page)][2]; }
 
-void EditNameInBox(const std::string& prompt, std::string& field) {
+int EditNameInBox(const std::string& prompt, std::string& field) {
     const int width = dialogs::MessageBox(prompt, 5, 40, BoxColour());
     int exitCode = 0;
     dialogs::EditField(field, 8, 22, BoxColour(), BoxColour(), exitCode);
     dialogs::MessageBox("", 5, width, BoxColour());
+    return exitCode;
 }
 
 std::vector<std::string> PaddedPageNames() {

@@ -11,6 +11,7 @@ constexpr int kSlots = 19;
 constexpr int kPages = 19;
 constexpr std::size_t kNameWidth = 35;
 inline const std::string kEscKey = "\x1B";
+constexpr int kEscCode = 27;
 inline const std::string kSettingsFile = "KARVO.CNF";
 
 int BoxColour();
@@ -22,8 +23,8 @@ std::string& PageName(int page);
 
 // Opens a box with prompt (row 5, width 40), lets the user edit field
 // (35 characters at row 8, column 22; Esc leaves it as it was) and closes
-// the box again.
-void EditNameInBox(const std::string& prompt, std::string& field);
+// the box again. Returns the key that ended editing (27 for Esc).
+int EditNameInBox(const std::string& prompt, std::string& field);
 
 // The names of the pages in use, page 1 first, each filled with blanks to
 // 35 characters.

@@ -13,7 +13,9 @@ void EditPage() {
     ProgramState& s = State();
     std::vector<std::string> lines = PaddedPageNames();
     PageChoiceList(lines);
-    if (s.key != kEscKey) {
+    // An empty list (a directory without page 1) has no line to edit.
+    const bool listed = s.chosenSlot >= 1 && s.chosenSlot <= static_cast<int>(lines.size());
+    if (s.key != kEscKey && listed) {
         std::string& line = lines[static_cast<std::size_t>(s.chosenSlot - 1)];
         std::string field = line;
         EditNameInBox("EDIT PAGE NAME:" + std::string(116, ' '), field);

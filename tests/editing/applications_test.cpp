@@ -127,6 +127,22 @@ TEST_F(EditingTest, EditTurnsNamesBeginningWithDashOrSlashIntoSeparators) {
     }
 }
 
+TEST_F(EditingTest, EscInTheEditorKeepsTheNameAsItWas) {
+    // An ordinary name that begins with "-" is offered as "/", but leaving
+    // the editor with Esc must not turn it into a separator.
+    for (const std::string name : {"-dash", "Plain"}) {
+        SetEntries({"First", name});
+        Pick(2);
+        Type("/typed");
+        Esc();
+        AnswerNo();  // "Relocate this application?": still an entry
+        menu::EditApplication();
+        EXPECT_TRUE(p().scriptDone()) << name;
+        EXPECT_EQ(NameField(name), DiskBlock(1).name(2)) << name;
+        EXPECT_EQ((std::vector<std::string>{"First", name}), Names());
+    }
+}
+
 TEST_F(EditingTest, EditRelocatesOnlyWhenAskedAndTheLocatorIsThere) {
     struct Case {
         bool locatorInstalled;

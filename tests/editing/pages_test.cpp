@@ -130,6 +130,24 @@ TEST_F(PagesTest, EditPageRenamesOrFallsBackToNoName) {
     EXPECT_EQ(1, S().currentPage);
 }
 
+TEST_F(PagesTest, EditPageWithNoPageInUseEditsNothing) {
+    // A page directory whose page 1 has no name: the Page menu and the
+    // list are empty, whatever page is shown.
+    AddPages({"Two"});
+    menu::PageDirectory directory = DiskDirectory();
+    directory.setName(1, "");
+    testing_support::WriteBytes(dir.file("KARVO_.0"), Bytes(directory.bytes.begin(), directory.bytes.end()));
+    S().currentPage = 2;
+    menu::LoadPage();
+    ASSERT_TRUE(PagesInUse().empty());
+
+    Enter();  // the empty list
+    menu::EditPage();
+    EXPECT_TRUE(p().scriptDone()) << "no editor opens";
+    EXPECT_EQ(NameField("Two"), DiskDirectory().name(2));
+    EXPECT_TRUE(PagesInUse().empty());
+}
+
 // -------------------------------------------------------------- Delete --
 
 TEST_F(PagesTest, DeletePageMovesTheLaterPagesDown) {
