@@ -76,6 +76,18 @@ TEST_F(LocatorTest, ListHoldsAtMostOneThousandEntries) {
     EXPECT_EQ(1001u, s.browseList.size());
 }
 
+TEST_F(LocatorTest, DirectoriesThatFillTheListLeaveNoRoomForPrograms) {
+    for (int i = 0; i < 1005; ++i) Dir("D" + std::to_string(1000 + i));
+    File("A.EXE");
+    Start();
+    locator::BrowseState s = List();
+    ASSERT_EQ(1000, s.count);
+    EXPECT_EQ(1001u, s.browseList.size());
+    EXPECT_EQ(" [-C-]", s.browseList[1].substr(0, 6));
+    for (int i = 2; i <= s.count; ++i)
+        ASSERT_EQ("    <dir>", s.browseList[static_cast<std::size_t>(i)].substr(14, 9)) << i;
+}
+
 TEST_F(LocatorTest, DrivesBeyondAGapInTheMapAreListed) {
     testing_support::TempDir d, f;
     Start("", {{'D', d.path()}, {'F', f.path()}});
