@@ -147,18 +147,19 @@ std::vector<InputEvent> KeyDecoder::feed(std::string_view bytes, std::int64_t no
 std::vector<InputEvent> KeyDecoder::flushTimeout(std::int64_t nowMs) {
     std::vector<InputEvent> out;
     if (skippingCsi_ && nowMs - lastInput_ >= escapeTimeoutMs_) skippingCsi_ = false;
-    if (!held_.empty() && nowMs - heldSince_ >= escapeTimeoutMs_) run(true, out);
+    if (!held_.empty() && nowMs - heldSince_ >= holdLimit()) run(true, out);
     return out;
 }
 
 int KeyDecoder::msUntilTimeout(std::int64_t nowMs) const {
     if (held_.empty()) return -1;
-    std::int64_t left = heldSince_ + escapeTimeoutMs_ - nowMs;
-    return left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left, escapeTimeoutMs_));
+    std::int64_t left = heldSince_ + holdLimit() - nowMs;
+    return left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left, holdLimit()));
 }
 
 void KeyDecoder::reset() {
     held_.clear();
+    waitingForRest_ = false;
     skippingCsi_ = false;
     buttons_ = 0;
 }
@@ -174,6 +175,7 @@ void KeyDecoder::run(bool timedOut, std::vector<InputEvent>& out) {
             if (b >= 0x40 && b <= 0x7E) { ++pos; continue; }
         }
         std::size_t used = 0;
+        waitingForRest_ = false;
         if (decodeOne(all.substr(pos), timedOut, used, out) == Step::NeedMore) break;
         pos += std::max<std::size_t>(used, 1);
     }
@@ -237,6 +239,7 @@ KeyDecoder::Step KeyDecoder::decodeText(std::string_view in, std::size_t start, 
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (start + i >= in.size()) {
+            waitingForRest_ = true;
             if (!timedOut) return Step::NeedMore;
             used = in.size();  // an unfinished character is dropped
             return Step::Done;
@@ -273,6 +276,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     // Linux console F1..F5: ESC [ [ A .. ESC [ [ E.
     if (first == '[') {
         if (in.size() < start + 2) {
+            waitingForRest_ = true;
             if (!timedOut) return Step::NeedMore;
             used = in.size();
             return Step::Done;
@@ -285,6 +289,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     // Legacy mouse report: ESC [ M and three bytes.
     if (first == 'M') {
         if (in.size() < start + 4) {
+            waitingForRest_ = true;
             if (!timedOut) return Step::NeedMore;
             used = in.size();
             return Step::Done;
@@ -301,6 +306,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     std::size_t paramsStart = j;
     for (;; ++j) {
         if (j >= in.size()) {
+            waitingForRest_ = true;
             if (!timedOut) return Step::NeedMore;
             used = in.size();  // an unfinished sequence is dropped
             return Step::Done;
@@ -380,6 +386,7 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view in, std::size_t start, b
     std::size_t j = start;
     while (j < in.size() && j - start < 4 && in[j] >= '0' && in[j] <= '9') ++j;
     if (j >= in.size()) {
+        waitingForRest_ = true;
         if (!timedOut) return Step::NeedMore;
         used = in.size();
         return Step::Done;

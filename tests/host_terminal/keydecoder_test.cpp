@@ -107,6 +107,13 @@ const Case kCases[] = {
     {"an unfinished sequence that times out is dropped", {{0, "\x1b[1;5"}}, ""},
     {"sequence split across two feeds", {{0, "\x1b[1;"}, {3, "5A"}}, "x141"},
     {"sequence split after the Escape", {{0, "a\x1b"}, {2, "[Bb"}}, "k97 x80 k98"},
+    // A begun sequence whose rest comes later than the escape timeout (a
+    // slow link) still waits for it: none of its pieces become keys.
+    {"late rest of a key sequence", {{0, "\x1b[1;"}, {40, "5A"}}, "x141"},
+    {"late rest of an SS3 sequence", {{0, "\x1bO5"}, {60, "P"}}, "x94"},
+    {"late rest of a Linux console F key", {{0, "\x1b[["}, {40, "B"}}, "x60"},
+    {"late rest of an SGR mouse report", {{0, "\x1b[<0;1"}, {80, "2;3M"}}, "m3,12,1"},
+    {"late rest of a UTF-8 character", {{0, "\xe2\x94"}, {40, "\x82"}}, "k179"},
     // Control keys and text
     {"Backspace as DEL and as BS", {{0, "\x7f\x08"}}, "k8 k8"},
     {"Enter, Tab, Ctrl+C, Ctrl+P, Ctrl+Y", {{0, "\r\t\x03\x10\x19"}}, "k13 k9 k3 k16 k25"},

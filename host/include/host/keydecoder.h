@@ -24,8 +24,11 @@
 // Timing: an Escape alone becomes the Esc key (27) once nothing more has
 // come for the escape timeout. Bytes that could still start a longer form
 // are held back, never given out early; when they time out, "ESC [" alone
-// is Alt+'[' and "ESC O" alone is Alt+O (exactly what typing those gives),
-// while any other unfinished sequence is dropped.
+// is Alt+'[' and "ESC O" alone is Alt+O (exactly what typing those gives).
+// A sequence that has begun beyond its introducer (parameters, a mouse
+// report, part of a UTF-8 character) is no typing: it waits for its rest
+// for the much longer sequence timeout, since a slow link may deliver it
+// in pieces, and only then is dropped; its pieces never come out as keys.
 //
 // Every byte ends up in a key, a mouse report or nowhere; the decoder
 // holds at most a few dozen bytes and never fails on any input.
@@ -58,6 +61,8 @@ struct InputEvent {
 class KeyDecoder {
 public:
     static constexpr int kDefaultEscapeTimeoutMs = 25;
+    // How long a begun sequence waits for its rest.
+    static constexpr int kSequenceTimeoutMs = 500;
 
     void setEscapeTimeout(int ms) { escapeTimeoutMs_ = ms < 0 ? 0 : ms; }
     int escapeTimeout() const { return escapeTimeoutMs_; }
@@ -97,6 +102,7 @@ private:
     Step decodeText(std::string_view in, std::size_t start, bool alt, bool timedOut, std::size_t& used,
                     std::vector<InputEvent>& out);
     void run(bool timedOut, std::vector<InputEvent>& out);
+    int holdLimit() const { return waitingForRest_ ? kSequenceTimeoutMs : escapeTimeoutMs_; }
     void sgrMouse(const std::vector<int>& params, bool release, std::vector<InputEvent>& out);
     void legacyMouse(int code, int col, int row, std::vector<InputEvent>& out);
 
@@ -106,6 +112,7 @@ private:
     int escapeTimeoutMs_ = kDefaultEscapeTimeoutMs;
     bool utf8_ = true;
     bool skippingCsi_ = false;  // inside an overlong sequence: drop to its end
+    bool waitingForRest_ = false;  // the held bytes are a begun sequence
     int buttons_ = 0;
 };
 
