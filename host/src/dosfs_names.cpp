@@ -132,7 +132,7 @@ std::string Alias(const DosEntry& e, const std::set<std::string>& taken) {
 
 bool IsDosNameChar(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return std::strchr("$#@()!%{}`~_-&'^", c) != nullptr && c != 0;
+    return std::strchr("$#@()!{`~_-&'^", c) != nullptr && c != 0;
 }
 
 std::uint16_t DosNameHash(const std::string& hostName) {

@@ -50,6 +50,8 @@ TEST(DosNames, EachHostNameGetsItsDosName) {
         {".profile", 0644, "PROFIL~1"},        // leading dot only marks it hidden
         {"caf\xC3\xA9.txt", 0644, "CAF_~1.TXT"},  // one UTF-8 character, one "_"
         {"ver1.0.2", 0644, "VER10~1.2"},
+        {"100%", 0755, "100_~1.EXE"},           // % would start a batch variable
+        {"a}b", 0755, "A_B~1.EXE"},             // } ends a stored command line
     };
     for (const Case& c : cases) MakeFile(dir, c.host, c.mode);
     ::mkdir((dir / "Projects").c_str(), 0755);

@@ -48,7 +48,10 @@ std::vector<DosEntry> DosNameTable(const std::string& hostDir);
 const DosEntry* FindDosEntry(const std::vector<DosEntry>& table, const std::string& name);
 
 // True when the characters may appear in a DOS name (letters, digits and
-// $ # @ ( ) ! % { } ` ~ _ - & ' ^).
+// $ # @ ( ) ! { ` ~ _ - & ' ^). DOS would also allow % and }, but the menu
+// stores a program's directory and name in batch lines, where % starts a
+// variable and } ends a line: a host name holding either gets an alias, so
+// no file name can change what a stored command does.
 bool IsDosNameChar(unsigned char c);
 // Letters a to z made upper case, as DOS compares names; other bytes stay.
 char DosUpper(char c);
