@@ -5,6 +5,7 @@
 namespace host {
 
 int MouseDriver::reset() {
+    inUse_ = true;
     counter_ = -1;
     buttons_ = 0;
     for (int i = 0; i < 3; ++i) counts_[i] = pressX_[i] = pressY_[i] = 0;

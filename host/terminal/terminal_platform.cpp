@@ -88,6 +88,10 @@ public:
             if (!noticeShown_) showNotice();
             return;
         }
+        if (wantMouse() && !mouseReporting_ && tty_->raw()) {
+            tty_->write(kMouseOn);
+            mouseReporting_ = true;
+        }
         PointerOverlay pointer;
         pointer.visible = mouse_.pointerVisible();
         pointer.row = mouse_.pointerRow();
@@ -159,12 +163,17 @@ public:
     }
 
 private:
+    // Mouse reports are asked for once the program has reset the mouse, so
+    // that a keyboard-only program leaves the terminal's own selection alone.
+    bool wantMouse() const { return traits_.mouse && mouse_.inUse(); }
+
     std::string restoreText() const { return std::string(traits_.mouse ? kMouseOff : "") + renderer_.resetSequence(); }
 
     // The terminal becomes ours: raw mode, mouse reporting, a full repaint
     // at the next flush.
     void takeTerminal() {
-        tty_->enterRaw(traits_.mouse ? kMouseOn : "", restoreText());
+        mouseReporting_ = wantMouse();
+        tty_->enterRaw(mouseReporting_ ? kMouseOn : "", restoreText());
         renderer_.invalidate();
         checkSize();
     }
@@ -172,6 +181,7 @@ private:
     // The terminal goes back to its ordinary state for a child program.
     void giveTerminal() {
         tty_->leaveRaw();
+        mouseReporting_ = false;
         // A button held when the child started is released by the time it
         // ends, but the release went to the child.
         if (decoder_.buttons() != 0) mouse_.queueReport(mouse_.pointerRow(), mouse_.pointerCol(), 0);
@@ -278,6 +288,7 @@ private:
 
     std::unique_ptr<term::Tty> tty_;
     term::TerminalTraits traits_;
+    bool mouseReporting_ = false;
     Display display_{kMinRows};
     MouseDriver mouse_;
     KeyDecoder decoder_;

@@ -135,6 +135,15 @@ protected:
     fs::path dir;
 };
 
+TEST_F(TerminalPlatformPty, AKeyboardOnlyProgramAsksForNoMouseReports) {
+    PtyProgram p({"keyboard"}, {}, dir);
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    EXPECT_EQ(p.output().find("\x1b[?1003h"), std::string::npos);
+    p.signal(SIGTERM);
+    p.wait();
+}
+
 class RestoredAfterSignal : public TerminalPlatformPty, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RestoredAfterSignal, EchoAndLineModeComeBack) {

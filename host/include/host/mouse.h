@@ -27,6 +27,9 @@ public:
     // Function 0: resets the driver; the pointer is hidden (counter -1).
     // Returns -1 when a mouse is present, else 0.
     int reset();
+    // True once a program has reset the driver: a program that never does
+    // (a keyboard-only one) has no use for mouse reports.
+    bool inUse() const { return inUse_; }
     void show();   // counter + 1, never above 0
     void hide();   // counter - 1
     bool pointerVisible() const { return present_ && counter_ == 0; }
@@ -68,6 +71,7 @@ private:
     void clampPosition();
 
     bool present_ = false;
+    bool inUse_ = false;
     int counter_ = -1;
     int x_ = 0, y_ = 0, buttons_ = 0;
     int counts_[3] = {0, 0, 0};

@@ -5,6 +5,8 @@
 //   helper run LINE   hands LINE to the command processor, then prints
 //                     "STARTED=1 STATUS=n" or "STARTED=0 ERROR=reason"
 //   helper fail TEXT  reports TEXT as a failure and ends
+//   helper keyboard   as wait, but never resets the mouse (a keyboard-only
+//                     program)
 // Without a terminal it prints the error and ends with status 2.
 #include <cstdio>
 #include <string>
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
         std::printf("ERROR=%s\n", error.c_str());
         return host::kNoTerminalStatus;
     }
+    // Like the menu program, reset the mouse first, unless keyboard-only.
+    if (mode == "keyboard") mode = "wait";
+    else platform->mouse().reset();
     std::string report;
     if (mode == "wait") {
         const std::string ready = "READY";
