@@ -156,6 +156,7 @@ void ShowCursor(bool visible) {
     Screen().setCursorVisible(visible);
     Screen().touch();
 }
+bool CursorVisible() { return Screen().cursorVisible(); }
 void GetCursorShape(int& start, int& end) {
     start = Screen().cursorStart();
     end = Screen().cursorEnd();
@@ -175,5 +176,7 @@ void ClearScreen(int attribute) {
 std::uint8_t ScreenChar(int row, int column) { return Screen().at(row, column).ch; }
 std::uint8_t ScreenAttr(int row, int column) { return Screen().at(row, column).attr; }
 void Beep() { Platform().beep(); }
+void Flush() { Platform().flush(); }
+void ReportFailure(const std::string& line) { Platform().reportFailure(line); }
 
 }  // namespace console

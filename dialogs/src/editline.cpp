@@ -99,7 +99,7 @@ void EditLine(std::string& text, int row, int column, int editAttribute, int exi
 
     // The cursor shows the mode, so it must be visible while editing; the
     // caller's visibility comes back afterwards.
-    const bool wasVisible = console::Platform().display().cursorVisible();
+    const bool wasVisible = console::CursorVisible();
     console::ShowCursor(true);
 
     int code = 0;

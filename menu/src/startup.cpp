@@ -141,19 +141,19 @@ int RunMenuProgram(const std::string& commandLine) {
         SetUpScheme(s, mouse);
         s.screenLines = 25;
         if (StartUp(s)) MainLoop(s);
-        console::Platform().flush();
+        console::Flush();
         return 0;
     } catch (const RuntimeFailure& failure) {
         ClosingScreen();
-        console::Platform().reportFailure(failure.what);
+        console::ReportFailure(failure.what);
     } catch (const std::bad_alloc&) {
         ClosingScreen();
-        console::Platform().reportFailure("out of memory");
+        console::ReportFailure("out of memory");
     } catch (const std::exception& e) {
         ClosingScreen();
-        console::Platform().reportFailure(std::string("internal error: ") + e.what());
+        console::ReportFailure(std::string("internal error: ") + e.what());
     }
-    console::Platform().flush();
+    console::Flush();
     return 1;
 }
 

@@ -65,6 +65,7 @@ void Locate(int row, int column);
 int CursorRow();
 int CursorColumn();
 void ShowCursor(bool visible);
+bool CursorVisible();
 void GetCursorShape(int& start, int& end);
 void SetCursorShape(int start, int end);
 
@@ -74,6 +75,11 @@ void ClearScreen(int attribute);
 std::uint8_t ScreenChar(int row, int column);
 std::uint8_t ScreenAttr(int row, int column);
 void Beep();
+// Sends what changed on the screen to the display now (before the program
+// ends).
+void Flush();
+// The one line that names a failure, shown after the program has ended.
+void ReportFailure(const std::string& line);
 
 // ------------------------------------------------------ mouse, keyboard --
 
