@@ -83,13 +83,12 @@ void WriteRecord(const std::string& name, const std::array<std::uint8_t, N>& byt
 bool Exists(const std::string& name) { return console::FileExists(name) != 0; }
 
 // Reads KARVO_.0 into the directory. A missing or short KARVO_.0 leaves the
-// names it does not hold blank; every page whose file is on disk then gets
-// back a name, so that it is not taken for a free page and created anew.
+// names it does not hold blank, and a damaged one may hold blank names;
+// every page whose file is on disk then gets back a name, so that it is not
+// taken for a free page and its file created anew over its applications.
 void ReadDirectory(PageDirectory& directory) {
     directory = DirectoryTemplate();
-    std::size_t count = 0;
-    if (Exists(kDirectoryFile)) count = ReadRecord(kDirectoryFile, directory.bytes);
-    if (count == PageDirectory::kSize) return;
+    if (Exists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
     for (int page = 1; page <= kPages; ++page)
         if (IsBlank(directory.name(page)) && Exists(PageFileName(page)))
             directory.setName(page, DefaultPageName(page));

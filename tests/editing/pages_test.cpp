@@ -1,6 +1,8 @@
 // Adding, renaming and deleting pages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "editing_fixture.h"
 
 namespace editing_test {
@@ -131,12 +133,13 @@ TEST_F(PagesTest, EditPageRenamesOrFallsBackToNoName) {
 }
 
 TEST_F(PagesTest, EditPageWithNoPageInUseEditsNothing) {
-    // A page directory whose page 1 has no name: the Page menu and the
-    // list are empty, whatever page is shown.
+    // A page directory whose page 1 has neither a name nor a file: the Page
+    // menu and the list are empty, whatever page is shown.
     AddPages({"Two"});
     menu::PageDirectory directory = DiskDirectory();
     directory.setName(1, "");
     testing_support::WriteBytes(dir.file("KARVO_.0"), Bytes(directory.bytes.begin(), directory.bytes.end()));
+    std::remove(dir.file("KARVO_.1").c_str());
     S().currentPage = 2;
     menu::LoadPage();
     ASSERT_TRUE(PagesInUse().empty());

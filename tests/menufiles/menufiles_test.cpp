@@ -296,12 +296,18 @@ TEST_F(MenuFilesTest, MissingDirectoryBesideExistingPageFilesKeepsThePages) {
     EXPECT_EQ("", S().tables.texts[3][2]);
     EXPECT_EQ(page1, Read("KARVO_.1"));
 
-    // A whole directory is taken as it stands: a blank name stays blank.
-    Write("KARVO_.0", Concat({Field("Work", 35), Blanks(18 * 35 + 19 * 16)}));
+    // A whole directory with a blank name beside an existing page file:
+    // the page gets its name back, and its file is never created anew, not
+    // on the first load of a run nor on a later one.
+    Write("KARVO_.0", Concat({Blanks(35), Field("Second", 35), Blanks(17 * 35 + 19 * 16)}));
     Start(true);
     LoadPage(1);
-    EXPECT_EQ("", S().tables.texts[2][2]);
-    EXPECT_EQ(2, menu::FirstFreePage());
+    EXPECT_EQ("Main Menu", S().tables.texts[1][2]);
+    EXPECT_EQ("Second", S().tables.texts[2][2]);
+    LoadPage(1);
+    EXPECT_EQ(page1, Read("KARVO_.1"));
+    EXPECT_EQ("Main Menu", S().tables.texts[1][2]);
+    EXPECT_EQ(3, menu::FirstFreePage());
 }
 
 TEST_F(MenuFilesTest, StartOnAMissingPageFileKeepsTheStoredNamesAndPasswords) {
