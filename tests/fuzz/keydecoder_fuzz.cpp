@@ -72,7 +72,9 @@ private:
         FUZZ_CHECK(events_.size() <= bytes_);
         FUZZ_CHECK(decoder_.heldBytes() <= kMaxHeld);
         const int left = decoder_.msUntilTimeout(now);
-        if (decoder_.pending()) FUZZ_CHECK(left >= 0 && left <= timeout_);
+        // A lone Escape settles after the escape delay, a begun sequence
+        // after the longer wait for its rest.
+        if (decoder_.pending()) FUZZ_CHECK(left >= 0 && left <= std::max(timeout_, KeyDecoder::kSequenceTimeoutMs));
         else FUZZ_CHECK(left == -1);
     }
 
@@ -82,6 +84,11 @@ private:
     int buttons_ = 0;  // as the last mouse report left them
     std::vector<InputEvent> events_;
 };
+
+// The time after the last byte by which everything held back is settled: a
+// lone Escape after the escape delay, a begun sequence after the longer wait
+// for its rest.
+int Settled(int escapeTimeout) { return std::max(escapeTimeout, KeyDecoder::kSequenceTimeoutMs); }
 
 // Chunks that arrive at one instant decode as the whole stream does.
 void CheckChunking(const fuzz::KeyInput& in) {
@@ -94,8 +101,8 @@ void CheckChunking(const fuzz::KeyInput& in) {
     }
     whole.feed(all, 0);
     FUZZ_CHECK(SameEvents(chunked.events(), whole.events()));
-    chunked.flush(timeout);
-    whole.flush(timeout);
+    chunked.flush(Settled(timeout));
+    whole.flush(Settled(timeout));
     FUZZ_CHECK(SameEvents(chunked.events(), whole.events()));
     FUZZ_CHECK(!chunked.decoder().pending() && !whole.decoder().pending());
 }
@@ -114,7 +121,7 @@ void CheckTimed(const fuzz::KeyInput& in) {
             case fuzz::Before::LongPause: now += 1000; break;
             case fuzz::Before::HalfTimeout: now = std::max(now, last + timeout / 2); break;
             case fuzz::Before::Flush:
-                now = std::max(now, last + timeout);
+                now = std::max(now, last + Settled(timeout));
                 d.flush(now);
                 FUZZ_CHECK(!d.decoder().pending());
                 break;
@@ -130,7 +137,7 @@ void CheckTimed(const fuzz::KeyInput& in) {
             FUZZ_CHECK(!d.decoder().pending());
         }
     }
-    d.flush(now + timeout);
+    d.flush(now + Settled(timeout));
     FUZZ_CHECK(!d.decoder().pending());
 }
 
