@@ -140,7 +140,7 @@ void HandBackSeeds() {
 
 void KarvoshSeeds() {
     Seed("karvosh", "launch", Of("@echo off\nC:\nCD \\APPS\nWP /N\necho:\nC:\nCD \\MENU\n"));
-    Seed("karvosh", "comspec", Of("%COMSPEC% /C START /Q\n"));
+    Seed("karvosh", "child-command-processor", Of("%COMSPEC% /C START /Q\n"));
     Seed("karvosh", "cd", Of("CD \\APPS\nCD ..\nCD ..\\..\\..\nCD\nCHDIR \\MENU\nCD\\\nCD.\n"));
     Seed("karvosh", "drives", Of("D:\nCD GAMES\nTETRIS\nC:\nCD D:\\\nCD D:\nE:\nCD E:\\X\n"));
     Seed("karvosh", "variables", Of("SET X=APPS\nCD \\%X%\necho %X% %PATH% 100%%\nSET X=\necho %X%\n%1 %\n"));
