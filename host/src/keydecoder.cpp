@@ -132,6 +132,26 @@ const KeyCodes* TildeKey(int n, KeyCodes& fkey, int& extraMods) {
     return nullptr;
 }
 
+// The key a CSI or SS3 sequence names by its final letter: the cursor keys,
+// Home, End and F1-F4, and the lower-case cursor letters of rxvt, which
+// carry lowerMods (Shift after CSI, Ctrl after SS3). Null for other letters.
+const KeyCodes* FinalLetterKey(char final, int lowerMods, KeyCodes& fkey, int& mods) {
+    switch (final) {
+        case 'A': return &kUp;
+        case 'B': return &kDown;
+        case 'C': return &kRight;
+        case 'D': return &kLeft;
+        case 'H': return &kHome;
+        case 'F': return &kEnd;
+        case 'P': case 'Q': case 'R': case 'S': fkey = FunctionKey(final - 'P' + 1); return &fkey;
+        case 'a': mods |= lowerMods; return &kUp;
+        case 'b': mods |= lowerMods; return &kDown;
+        case 'c': mods |= lowerMods; return &kRight;
+        case 'd': mods |= lowerMods; return &kLeft;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 std::vector<InputEvent> KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs) {
@@ -342,20 +362,9 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     }
 
     int mods = alt ? kModAlt : 0;
-    const KeyCodes* key = nullptr;
     KeyCodes fkey{};
+    const KeyCodes* key = FinalLetterKey(final, kModShift, fkey, mods);
     switch (final) {
-        case 'A': key = &kUp; break;
-        case 'B': key = &kDown; break;
-        case 'C': key = &kRight; break;
-        case 'D': key = &kLeft; break;
-        case 'H': key = &kHome; break;
-        case 'F': key = &kEnd; break;
-        case 'P': case 'Q': case 'R': case 'S': fkey = FunctionKey(final - 'P' + 1); key = &fkey; break;
-        case 'a': key = &kUp; mods |= kModShift; break;
-        case 'b': key = &kDown; mods |= kModShift; break;
-        case 'c': key = &kRight; mods |= kModShift; break;
-        case 'd': key = &kLeft; mods |= kModShift; break;
         case 'Z':
             out.push_back(Key(0, 15, alt));
             return Step::Done;
@@ -399,23 +408,8 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view in, std::size_t start, b
     used = j + 1;
     int mods = alt ? kModAlt : 0;
     if (j > start) mods |= ModifierBits(Params(in.substr(start, j - start)), 0);
-    const KeyCodes* key = nullptr;
     KeyCodes fkey{};
-    switch (final) {
-        case 'A': key = &kUp; break;
-        case 'B': key = &kDown; break;
-        case 'C': key = &kRight; break;
-        case 'D': key = &kLeft; break;
-        case 'H': key = &kHome; break;
-        case 'F': key = &kEnd; break;
-        case 'P': case 'Q': case 'R': case 'S': fkey = FunctionKey(final - 'P' + 1); key = &fkey; break;
-        case 'a': key = &kUp; mods |= kModCtrl; break;
-        case 'b': key = &kDown; mods |= kModCtrl; break;
-        case 'c': key = &kRight; mods |= kModCtrl; break;
-        case 'd': key = &kLeft; mods |= kModCtrl; break;
-        default: break;
-    }
-    if (key) {
+    if (const KeyCodes* key = FinalLetterKey(final, kModCtrl, fkey, mods)) {
         out.push_back(Extended(*key, mods));
         return Step::Done;
     }
