@@ -94,9 +94,15 @@ int main(int argc, char** argv) {
         if (mode == Mode::Once || shell.exitRequested()) return shell.status();
         io.write("\n");
     }
+    karvosh::CatchInterruptsAtPrompt();
     for (;;) {
         if (shell.echo()) io.write(shell.prompt());
-        if (!karvosh::ReadInputLine(line)) {
+        karvosh::LineRead read = karvosh::ReadInputLine(line);
+        if (read == karvosh::LineRead::Interrupted) {
+            io.write("\n");
+            continue;
+        }
+        if (read == karvosh::LineRead::End) {
             io.write("\n");
             break;
         }

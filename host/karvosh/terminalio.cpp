@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace karvosh {
@@ -65,17 +66,37 @@ void TerminalIo::waitKey() {
     if (tty) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
 }
 
-bool ReadInputLine(std::string& line) {
+namespace {
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void OnPromptInterrupt(int) { g_interrupted = 1; }
+}  // namespace
+
+void CatchInterruptsAtPrompt() {
+    struct sigaction act {};
+    act.sa_handler = OnPromptInterrupt;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = 0;  // no restart: the read at the prompt returns
+    ::sigaction(SIGINT, &act, nullptr);
+}
+
+LineRead ReadInputLine(std::string& line) {
     line.clear();
-    char c = 0;
+    g_interrupted = 0;
     bool any = false;
-    while (ReadByte(STDIN_FILENO, c)) {
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (g_interrupted) return LineRead::Interrupted;
+            continue;
+        }
+        if (n != 1) break;
         any = true;
         if (c == '\n') break;
         line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    return any ? LineRead::Line : LineRead::End;
 }
 
 ProgramOutcome RunProgram(const ProgramRequest& request) {

@@ -18,8 +18,13 @@ public:
 };
 
 // A line from standard input in the terminal's cooked mode, without its line
-// end. False at the end of input.
-bool ReadInputLine(std::string& line);
+// end; Interrupted when Ctrl+C dropped it, End at the end of input.
+enum class LineRead { Line, Interrupted, End };
+LineRead ReadInputLine(std::string& line);
+
+// At the prompt Ctrl+C drops the line being typed and gives a new prompt,
+// as a command processor's prompt does, instead of ending karvosh.
+void CatchInterruptsAtPrompt();
 
 // Starts the program with fork and exec (no host shell), in its directory,
 // in the foreground, and waits for it. While it runs this process ignores

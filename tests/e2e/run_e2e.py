@@ -34,6 +34,7 @@ SCENARIOS = [
     ("resize", scenario_faults.scenario_resize),
     ("read-only-menu-dir", scenario_faults.scenario_read_only),
     ("full-disk", scenario_faults.scenario_full_disk),
+    ("karvosh-prompt", scenario_faults.scenario_karvosh_prompt),
     ("stale-hand-back", scenario_faults.scenario_stale_hand_back),
 ]
 

@@ -173,6 +173,24 @@ def scenario_full_disk(ctx):
     L.check_terminal_restored(menu, pane, "the full disk")
 
 
+def scenario_karvosh_prompt(ctx):
+    """Ctrl+C at the command processor's prompt drops the line being typed
+    and gives a new prompt; karvosh goes on until EXIT."""
+    menu = ctx.menu()
+    pane = menu.pane()
+    out = os.path.join(menu.root, "prompt")
+    pane.run("%s; echo $? > %s" % (menu.exe("karvosh"), out))
+    pane.wait_text("C:\\MENU>", 5)
+    pane.type("echo dropped")
+    pane.keys("C-c")
+    pane.run("echo kept")
+    s = pane.wait(lambda s: s.contains("kept") and s.text(s.cursor[0]).startswith("C:\\MENU>"), 5,
+                  "a new prompt after Ctrl+C")
+    check(not any(s.text(r).strip() == "dropped" for r in range(1, 26)), "the dropped line ran")
+    pane.run("exit")
+    check(menu.status(out) == 0, "karvosh did not end with EXIT")
+
+
 def scenario_stale_hand_back(ctx):
     menu = ctx.menu()
     pane = menu.pane()
