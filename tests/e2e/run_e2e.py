@@ -30,6 +30,7 @@ SCENARIOS = [
     ("editing-session", scenario_edit.scenario_editing_session),
     ("passwords", scenario_edit.scenario_passwords),
     ("options-video-calculator", scenario_options.scenario_options),
+    ("demo-menu", scenario_options.scenario_demo_menu),
     ("signals", scenario_faults.scenario_signals),
     ("resize", scenario_faults.scenario_resize),
     ("read-only-menu-dir", scenario_faults.scenario_read_only),

@@ -2,9 +2,10 @@
 colour, both kept across a restart; the calculator as a child program."""
 
 import os
+import shutil
 import time
 
-from harness import check, expect
+from harness import Skip, check, expect
 import layouts as L
 import menu_ops as M
 
@@ -65,3 +66,44 @@ def scenario_options(ctx):
     L.check_status_line(s, "Main Menu")
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status after the restart")
+
+
+def scenario_demo_menu(ctx):
+    """The demo menu that the README's first command opens, built by
+    karvo-demo: its entries are shown, one launches and the menu comes back,
+    and its NUMRO calculator runs and returns."""
+    menu = ctx.menu()
+    if not os.path.exists(menu.exe("karvo-demo")):
+        raise Skip("karvo-demo is not built in %s" % ctx.bindir)
+    # The demo points at programs in the host's own directories: C: is /.
+    shutil.rmtree(menu.dir)
+    pane = menu.pane(extra_env={"KARVO_DRIVES": "C=/"})
+    pane.run("%s %s" % (menu.exe("karvo-demo"), menu.dir))
+    end = time.time() + 10
+    while not os.path.exists(menu.path("1.BAT")) and time.time() < end:
+        time.sleep(0.1)
+    check(os.path.exists(menu.path("1.BAT")), "karvo-demo made no menu")
+    pane.run("cd %s && clear" % menu.dir)
+    rc = M.start_menu(menu, pane)
+    s = pane.screen()
+    check(s.contains("Directory listing") and s.contains("Disk usage"), "the demo's entries:\n" + s.dump())
+
+    # Disk usage runs df with a pause; a key brings the menu back.
+    M.move_to_item(pane, "Disk usage")
+    pane.keys("Enter")
+    pane.wait_text("Press any key to continue", 10)
+    pane.keys("x")
+    M.wait_menu(pane)
+
+    # NUMRO: the demo's calculator around bc.
+    M.open_menu(pane, 4)
+    M.move_to_item(pane, "Calculator")
+    pane.keys("Enter")
+    pane.wait_text("NUMRO calculator", 10)
+    pane.run("6*7")
+    pane.wait(lambda s: any(s.text(r).strip() == "42" for r in range(1, 26)), 5, "bc's answer")
+    pane.run("quit")
+    M.wait_menu(pane)
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
+    L.check_terminal_restored(menu, pane, "leaving the demo")
