@@ -1,15 +1,15 @@
 #include "terminalio.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "spawn.h"
 
 namespace karvosh {
 namespace {
@@ -100,60 +100,16 @@ LineRead ReadInputLine(std::string& line) {
 }
 
 ProgramOutcome RunProgram(const ProgramRequest& request) {
+    SpawnRequest spawn;
+    spawn.program = request.path;
+    spawn.args = request.argv;
+    spawn.env = &request.env;
+    spawn.dir = request.cwd;
+    const SpawnResult spawned = SpawnAndWait(spawn);
     ProgramOutcome outcome;
-    std::vector<char*> argv;
-    for (const std::string& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : request.env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        outcome.error = std::strerror(errno);
-        return outcome;
-    }
-    struct sigaction ignore {}, oldInt {}, oldQuit {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInt);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGQUIT, SIG_DFL);
-        int err = 0;
-        if (::chdir(request.cwd.c_str()) != 0) {
-            err = errno;
-        } else {
-            ::execve(request.path.c_str(), argv.data(), envp.data());
-            err = errno;
-        }
-        WriteFd(report[1], reinterpret_cast<const char*>(&err), sizeof err);
-        ::_exit(127);
-    }
-    ::close(report[1]);
-    if (pid < 0) {
-        outcome.error = std::strerror(errno);
-    } else {
-        int err = 0;
-        ssize_t n;
-        do n = ::read(report[0], &err, sizeof err);
-        while (n < 0 && errno == EINTR);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (n == static_cast<ssize_t>(sizeof err)) {
-            outcome.error = std::strerror(err);
-        } else {
-            outcome.started = true;
-            outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-    }
-    ::close(report[0]);
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    outcome.started = spawned.started;
+    outcome.status = spawned.status;
+    if (!spawned.started) outcome.error = std::strerror(spawned.error);
     return outcome;
 }
 

@@ -27,6 +27,20 @@ std::vector<std::string> SplitHost(const std::string& path) {
     return parts;
 }
 
+// The host path exists and, links followed, lies inside the drive's root.
+bool ResolvesInside(const std::string& root, const std::string& path, int& err) {
+    const std::optional<std::string> real = RealPath(path);
+    if (!real) {
+        err = ENOENT;
+        return false;
+    }
+    if (!InsideRoot(root, *real)) {
+        err = EACCES;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& parts) {
@@ -102,16 +116,7 @@ bool DosFs::Impl::walk(char drive, std::vector<std::string>& parts, const std::v
         }
         parts.push_back(e->hostName);
     }
-    const std::optional<std::string> real = RealPath(JoinHostPath(root, parts));
-    if (!real) {
-        err = ENOENT;
-        return false;
-    }
-    if (!InsideRoot(root, *real)) {
-        err = EACCES;
-        return false;
-    }
-    return true;
+    return ResolvesInside(root, JoinHostPath(root, parts), err);
 }
 
 bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) const {
@@ -128,24 +133,14 @@ bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool patt
     out.dirHost = JoinHostPath(root, out.dirParts);
     out.table = DosNameTable(out.dirHost);
     out.entry.reset();
-    if (!out.leaf.empty() && !HasWildcards(out.leaf)) {
-        if (const DosEntry* e = FindDosEntry(out.table, out.leaf)) {
-            out.entry = *e;
-            struct stat st {};
-            const std::string path = JoinHostPath(out.dirHost, e->hostName);
-            if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-                const std::optional<std::string> real = RealPath(path);
-                if (!real) {
-                    err = ENOENT;
-                    return false;
-                }
-                if (!InsideRoot(root, *real)) {
-                    err = EACCES;
-                    return false;
-                }
-            }
-        }
-    }
+    if (out.leaf.empty() || HasWildcards(out.leaf)) return true;
+    const DosEntry* e = FindDosEntry(out.table, out.leaf);
+    if (!e) return true;
+    out.entry = *e;
+    // A link to the entry must not lead out of the drive.
+    struct stat st {};
+    const std::string path = JoinHostPath(out.dirHost, e->hostName);
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ResolvesInside(root, path, err);
     return true;
 }
 

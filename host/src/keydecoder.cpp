@@ -202,6 +202,13 @@ void KeyDecoder::run(bool timedOut, std::vector<InputEvent>& out) {
     held_.erase(0, pos);
 }
 
+KeyDecoder::Step KeyDecoder::unfinished(std::string_view in, bool timedOut, std::size_t& used) {
+    waitingForRest_ = true;
+    if (!timedOut) return Step::NeedMore;
+    used = in.size();
+    return Step::Done;
+}
+
 KeyDecoder::Step KeyDecoder::decodeOne(std::string_view in, bool timedOut, std::size_t& used,
                                        std::vector<InputEvent>& out) {
     if (static_cast<std::uint8_t>(in[0]) == kEsc) return decodeEscape(in, timedOut, used, out);
@@ -259,10 +266,7 @@ KeyDecoder::Step KeyDecoder::decodeText(std::string_view in, std::size_t start, 
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (start + i >= in.size()) {
-            waitingForRest_ = true;
-            if (!timedOut) return Step::NeedMore;
-            used = in.size();  // an unfinished character is dropped
-            return Step::Done;
+            return unfinished(in, timedOut, used);
         }
         auto cont = static_cast<std::uint8_t>(in[start + i]);
         if ((cont & 0xC0) != 0x80) {  // broken: drop the lead byte, go on from here
@@ -296,10 +300,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     // Linux console F1..F5: ESC [ [ A .. ESC [ [ E.
     if (first == '[') {
         if (in.size() < start + 2) {
-            waitingForRest_ = true;
-            if (!timedOut) return Step::NeedMore;
-            used = in.size();
-            return Step::Done;
+            return unfinished(in, timedOut, used);
         }
         auto f = static_cast<std::uint8_t>(in[start + 1]);
         if (f >= 'A' && f <= 'E') out.push_back(Extended(FunctionKey(f - 'A' + 1), alt ? kModAlt : 0));
@@ -309,10 +310,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     // Legacy mouse report: ESC [ M and three bytes.
     if (first == 'M') {
         if (in.size() < start + 4) {
-            waitingForRest_ = true;
-            if (!timedOut) return Step::NeedMore;
-            used = in.size();
-            return Step::Done;
+            return unfinished(in, timedOut, used);
         }
         legacyMouse(static_cast<std::uint8_t>(in[start + 1]) - 32, static_cast<std::uint8_t>(in[start + 2]) - 32,
                     static_cast<std::uint8_t>(in[start + 3]) - 32, out);
@@ -326,10 +324,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     std::size_t paramsStart = j;
     for (;; ++j) {
         if (j >= in.size()) {
-            waitingForRest_ = true;
-            if (!timedOut) return Step::NeedMore;
-            used = in.size();  // an unfinished sequence is dropped
-            return Step::Done;
+            return unfinished(in, timedOut, used);
         }
         if (j - start >= kMaxSequence) {
             skippingCsi_ = true;
@@ -395,10 +390,7 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view in, std::size_t start, b
     std::size_t j = start;
     while (j < in.size() && j - start < 4 && in[j] >= '0' && in[j] <= '9') ++j;
     if (j >= in.size()) {
-        waitingForRest_ = true;
-        if (!timedOut) return Step::NeedMore;
-        used = in.size();
-        return Step::Done;
+        return unfinished(in, timedOut, used);
     }
     auto final = static_cast<std::uint8_t>(in[j]);
     if (final < 0x40 || final > 0x7E) {  // not a sequence after all

@@ -1,8 +1,5 @@
 #include "child.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,46 +7,31 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "spawn.h"
 
 namespace host::term {
+
 namespace {
 
-// What the child reports through the close-on-exec pipe when it fails
-// before or in exec.
-struct ChildFailure {
-    int stage;  // 1: entering the directory, 2: exec
-    int error;
-};
-
-bool ReadAll(int fd, void* data, std::size_t length) {
-    auto* p = static_cast<char*>(data);
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::read(fd, p + got, length - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
+// The path of this program's own executable ("" when unknown).
+std::string ExecutablePath() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
 }  // namespace
 
 std::string OwnDirectory() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    std::string path(buf, static_cast<std::size_t>(n));
+    const std::string path = ExecutablePath();
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string OwnName() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string path = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string(program_invocation_name);
+    std::string path = ExecutablePath();
+    if (path.empty()) path = program_invocation_name;
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -65,70 +47,23 @@ std::string CommandProcessor() {
 }
 
 ChildResult RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
+    karvosh::SpawnRequest request;
+    request.program = program;
+    request.args = args;
+    request.dir = dir;
+    request.signals = karvosh::ChildSignals::UndoOwnChanges;
+    const karvosh::SpawnResult spawned = karvosh::SpawnAndWait(request);
     ChildResult result;
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        result.error = std::strerror(errno);
-        return result;
-    }
-
-    struct sigaction ignore{}, oldInt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInt);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit);
-
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        // The child: default signal handling (unless the signal was
-        // ignored when this program started), then the program.
-        struct sigaction dfl{};
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        if (oldInt.sa_handler != SIG_IGN) ::sigaction(SIGINT, &dfl, nullptr);
-        if (oldQuit.sa_handler != SIG_IGN) ::sigaction(SIGQUIT, &dfl, nullptr);
-        ::sigaction(SIGXFSZ, &dfl, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::close(pipeFds[0]);
-        ChildFailure failure{1, 0};
-        if (dir.empty() || ::chdir(dir.c_str()) == 0) {
-            failure.stage = 2;
-            if (program.find('/') != std::string::npos) ::execv(program.c_str(), argv.data());
-            else ::execvp(program.c_str(), argv.data());
-        }
-        failure.error = errno;
-        ssize_t ignored = ::write(pipeFds[1], &failure, sizeof failure);
-        (void)ignored;
-        ::_exit(127);
-    }
-    int forkError = errno;
-    ::close(pipeFds[1]);
-    if (pid < 0) {
-        ::close(pipeFds[0]);
-        result.error = std::strerror(forkError);
-    } else {
-        ChildFailure failure{};
-        bool failed = ReadAll(pipeFds[0], &failure, sizeof failure);
-        ::close(pipeFds[0]);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (failed) {
-            result.error = failure.stage == 1 ? dir + ": " + std::strerror(failure.error)
-                                              : program + ": " + std::strerror(failure.error);
-        } else {
-            result.started = true;
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+    result.started = spawned.started;
+    result.status = spawned.status;
+    if (!spawned.started) {
+        const char* reason = std::strerror(spawned.error);
+        switch (spawned.failure) {
+            case karvosh::SpawnResult::Failure::Directory: result.error = dir + ": " + reason; break;
+            case karvosh::SpawnResult::Failure::Exec: result.error = program + ": " + reason; break;
+            default: result.error = reason; break;
         }
     }
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
     return result;
 }
 

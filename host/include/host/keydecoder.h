@@ -101,6 +101,9 @@ private:
                    std::vector<InputEvent>& out);
     Step decodeText(std::string_view in, std::size_t start, bool alt, bool timedOut, std::size_t& used,
                     std::vector<InputEvent>& out);
+    // A begun sequence that the input has not finished: wait for its rest,
+    // or drop it once the wait is over.
+    Step unfinished(std::string_view in, bool timedOut, std::size_t& used);
     void run(bool timedOut, std::vector<InputEvent>& out);
     int holdLimit() const { return waitingForRest_ ? kSequenceTimeoutMs : escapeTimeoutMs_; }
     void sgrMouse(const std::vector<int>& params, bool release, std::vector<InputEvent>& out);
