@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 
 namespace console {
 namespace {
@@ -107,16 +108,16 @@ std::string NextInput(const Picker& p, int& selection) {
     }
 }
 
-int Moved(int selection, unsigned char code) {
+int Moved(int selection, int code) {
     switch (code) {
-        case 75: return selection >= 16 ? selection - 16 : selection == 0 ? 127 : selection + 111;  // Left
-        case 77: return selection < 112 ? selection + 16 : selection == 127 ? 0 : selection - 111;  // Right
-        case 72: return selection == 0 ? 127 : selection - 1;                                        // Up
-        case 80: return selection == 127 ? 0 : selection + 1;                                        // Down
-        case 71: return 0;                                                                           // Home
-        case 79: return 127;                                                                         // End
-        case 73: return selection & 0x70;                                                            // PgUp
-        case 81: return selection | 0x0F;                                                            // PgDn
+        case kScanLeft: return selection >= 16 ? selection - 16 : selection == 0 ? 127 : selection + 111;
+        case kScanRight: return selection < 112 ? selection + 16 : selection == 127 ? 0 : selection - 111;
+        case kScanUp: return selection == 0 ? 127 : selection - 1;
+        case kScanDown: return selection == 127 ? 0 : selection + 1;
+        case kScanHome: return 0;
+        case kScanEnd: return 127;
+        case kScanPgUp: return selection & 0x70;
+        case kScanPgDn: return selection | 0x0F;
         default: return selection;
     }
 }
@@ -159,8 +160,8 @@ void PickColour(int& attribute, int frameAttribute) {
                 attribute = (attribute & ~0xFF) | selection;
                 return;
             }
-        } else if (key.size() == 2 && key[0] == '\0') {
-            selection = Moved(selection, static_cast<unsigned char>(key[1]));
+        } else if (IsExtendedKey(key)) {
+            selection = Moved(selection, ScanCode(key));
         }
     }
 }

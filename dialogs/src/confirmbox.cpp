@@ -5,6 +5,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
+#include "console/text.h"
 #include "dialogs/boxes.h"
 #include "dialogs/theme.h"
 #include "dialogs/wait.h"
@@ -26,10 +28,9 @@ constexpr int kLabelRow = 15;
 constexpr int kLeftField = 27;     // label fields: columns 27..36 and 43..52
 constexpr int kRightField = 43;
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kLeftArrow = -75;
-constexpr int kRightArrow = -77;
+// WaitKeyOrClick gives an extended key as its negated scan code.
+constexpr int kLeftArrow = -console::kScanLeft;
+constexpr int kRightArrow = -console::kScanRight;
 constexpr int kNoKey = -1000;      // a hot key that no key code can match
 
 const char* const kButtonStrip[3] = {
@@ -55,8 +56,7 @@ Button MakeButton(const std::string& label, int column) {
     Button b;
     b.column = column;
     b.pad = std::max(0, (kLabelField - static_cast<int>(label.size())) / 2);
-    b.field = std::string(static_cast<std::size_t>(b.pad), ' ') + label;
-    b.field.resize(kLabelField, ' ');
+    b.field = console::PadTo(std::string(static_cast<std::size_t>(b.pad), ' ') + label, kLabelField);
     b.hotKey = UpperCase(static_cast<unsigned char>(label[0]));
     return b;
 }
@@ -91,9 +91,7 @@ int ConfirmBox(const std::string& question, const std::string& leftLabel,
     }
 
     // A blank first line, the question from row 8 on, wrapped at 32.
-    std::string questionField = question.substr(0, kQuestionField);
-    questionField.resize(kQuestionField, ' ');
-    const std::string boxText = std::string(32, ' ') + questionField + " ";
+    const std::string boxText = std::string(32, ' ') + console::PadTo(question, kQuestionField) + " ";
     MessageBox(boxText, kBoxRow, kBoxWidth, kBoxAttribute);
 
     for (int i = 0; i < 3; ++i) {
@@ -106,8 +104,8 @@ int ConfirmBox(const std::string& question, const std::string& leftLabel,
     int result = 0;
     for (;;) {
         int key = WaitKeyOrClick();
-        if (key == kEsc) {
-            result = kEsc;
+        if (key == console::kKeyEscape) {
+            result = console::kKeyEscape;
             break;
         }
         bool accept = false;
@@ -138,7 +136,7 @@ int ConfirmBox(const std::string& question, const std::string& leftLabel,
             leftSelected = false;
             Select(left, right, leftSelected);
             accept = accept || key == right.hotKey;
-        } else if (key == kEnter) {
+        } else if (key == console::kKeyEnter) {
             accept = true;
         }
         if (accept) {

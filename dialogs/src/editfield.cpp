@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
+#include "console/text.h"
 #include "dialogs/lineedit.h"
 
 namespace dialogs {
@@ -12,7 +14,6 @@ namespace {
 constexpr int kCopy = 3;    // Ctrl+C
 constexpr int kPaste = 16;  // Ctrl+P
 constexpr int kClear = 25;  // Ctrl+Y
-constexpr int kEsc = 27;
 }  // namespace
 
 std::string& FieldClipboard() {
@@ -33,15 +34,13 @@ void EditField(std::string& text, int row, int column, int editAttribute, int ex
         if (code == kCopy) {
             FieldClipboard() = working;
         } else if (code == kPaste) {
-            std::string pasted = FieldClipboard().substr(0, working.size());
-            pasted.resize(working.size(), ' ');
-            working = pasted;
+            working = console::PadTo(FieldClipboard(), working.size());
         } else if (code != kClear) {
             break;
         }
     }
     exitCode = code;
-    if (code != kEsc) {
+    if (code != console::kKeyEscape) {
         text = working;
     }
     console::MouseShow();

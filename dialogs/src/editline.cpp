@@ -3,21 +3,13 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "dialogs/lineedit.h"
 
 namespace dialogs {
 
 namespace {
 
-constexpr int kBackspace = 8;
-constexpr int kScanAltR = 19;
-constexpr int kScanAltC = 46;
-constexpr int kScanHome = 71;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanEnd = 79;
-constexpr int kScanIns = 82;
-constexpr int kScanDel = 83;
 constexpr int kCharsOnly = 255;
 
 // The field on the screen: row, first and last column. The screen cells
@@ -112,9 +104,9 @@ void EditLine(std::string& text, int row, int column, int editAttribute, int exi
         const auto ch = static_cast<unsigned char>(key[0]);
 
         if (ch != 0) {
-            if (ch == kBackspace) {
+            if (ch == console::kKeyBackspace) {
                 if (cursor == field.first()) {
-                    code = kBackspace;
+                    code = console::kKeyBackspace;
                     break;
                 }
                 --cursor;
@@ -134,31 +126,31 @@ void EditLine(std::string& text, int row, int column, int editAttribute, int exi
             continue;
         }
 
-        const int scan = key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0;
-        if (scan == kScanLeft) {
+        const int scan = key.size() > 1 ? console::ScanCode(key) : 0;
+        if (scan == console::kScanLeft) {
             if (cursor == field.first()) {
-                code = -kScanLeft;
+                code = -console::kScanLeft;
                 break;
             }
             --cursor;
-        } else if (scan == kScanRight) {
+        } else if (scan == console::kScanRight) {
             if (cursor == field.last()) {
-                code = -kScanRight;
+                code = -console::kScanRight;
                 break;
             }
             ++cursor;
-        } else if (scan == kScanDel) {
+        } else if (scan == console::kScanDel) {
             field.ShiftLeft(cursor);
-        } else if (scan == kScanHome) {
+        } else if (scan == console::kScanHome) {
             cursor = field.first();
-        } else if (scan == kScanEnd) {
+        } else if (scan == console::kScanEnd) {
             cursor = field.EndColumn();
-        } else if (scan == kScanAltC) {
+        } else if (scan == console::kScanAltC) {
             field.Write(std::string(text.size(), ' '), editAttribute);
             cursor = field.first();
-        } else if (scan == kScanAltR) {
+        } else if (scan == console::kScanAltR) {
             field.Write(text, editAttribute);
-        } else if (scan == kScanIns) {
+        } else if (scan == console::kScanIns) {
             insert = !insert;
         } else {
             code = -scan;

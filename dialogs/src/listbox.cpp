@@ -5,25 +5,22 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/keys.h"
+#include "console/text.h"
 #include "listbox_view.h"
 
 namespace dialogs {
 namespace listbox {
 namespace {
 
-std::string Field(const std::string& text, int size) {
-    std::string f = text.substr(0, static_cast<std::size_t>(size));
-    f.resize(static_cast<std::size_t>(size), ' ');
-    return f;
-}
-
 void DrawBox(View& v) {
     const std::string horizontal(static_cast<std::size_t>(v.width + 2), '\xCD');  // ═
     console::WriteText("\xC9" + horizontal + "\xBB", v.T - 1, v.C, kBoxAttr);     // ╔ ╗
     for (int r = v.T; r <= v.B; ++r) {
         console::WriteText("\xBA ", r, v.C, kBoxAttr);  // ║
-        console::WriteText(Field(v.entries[static_cast<std::size_t>(v.top + r - v.T + 1)], v.width + 1), r,
-                           v.C + 2, kBoxAttr);
+        console::WriteText(console::PadTo(v.entries[static_cast<std::size_t>(v.top + r - v.T + 1)],
+                                          static_cast<std::size_t>(v.width + 1)),
+                           r, v.C + 2, kBoxAttr);
         const char* edge = "\xBA";
         if (v.scroll) edge = r == v.T ? "\x18" : r == v.B ? "\x19" : "\xB2";  // ↑ ↓ ▓
         console::WriteText(edge, r, v.R, kBoxAttr);
@@ -53,14 +50,11 @@ void PageDown(View& v) {
 
 // First-letter search: the entries after the current one, then once more
 // from the first entry.
-void Search(View& v, unsigned char key) {
-    auto lower = static_cast<unsigned char>(key >= 'A' && key <= 'Z' ? key + 32 : key);
-    auto upper = static_cast<unsigned char>(key >= 'a' && key <= 'z' ? key - 32 : key);
+void Search(View& v, char key) {
+    const char wanted = console::UpperCase(key);
     auto matches = [&](int i) {
         const std::string& e = v.entries[static_cast<std::size_t>(i)];
-        if (e.empty()) return false;
-        auto first = static_cast<unsigned char>(e[0]);
-        return first == lower || first == upper;
+        return !e.empty() && console::UpperCase(e[0]) == wanted;
     };
     int found = 0;
     for (int i = v.current + 1; i <= v.n && found == 0; ++i)
@@ -78,19 +72,19 @@ void Search(View& v, unsigned char key) {
 }
 
 // Acts on an extended key; false when the key closes the box.
-bool ExtendedKey(View& v, unsigned char code) {
-    if (code >= 59 && code <= 68) return false;
+bool ExtendedKey(View& v, int code) {
+    if (code >= console::kScanF1 && code <= console::kScanF10) return false;
     switch (code) {
-        case 72: StepUp(v); break;
-        case 80: StepDown(v); break;
-        case 73: PageUp(v); break;
-        case 81: PageDown(v); break;
-        case 71:
+        case console::kScanUp: StepUp(v); break;
+        case console::kScanDown: StepDown(v); break;
+        case console::kScanPgUp: PageUp(v); break;
+        case console::kScanPgDn: PageDown(v); break;
+        case console::kScanHome:
             v.current = 1;
             v.top = 0;
             Redraw(v);
             break;
-        case 79:
+        case console::kScanEnd:
             v.current = v.n;
             v.top = v.n - v.V;
             Redraw(v);
@@ -103,10 +97,10 @@ bool ExtendedKey(View& v, unsigned char code) {
 
 // Acts on a key; false when it closes the box.
 bool Act(View& v, const std::string& key) {
-    if (key.size() == 2 && key[0] == '\0') return ExtendedKey(v, static_cast<unsigned char>(key[1]));
+    if (console::IsExtendedKey(key)) return ExtendedKey(v, console::ScanCode(key));
     auto ch = static_cast<unsigned char>(key[0]);
-    if (ch == 13 || ch == 27 || ch == 9 || ch == '?') return false;
-    if (ch >= 33 && ch <= 122) Search(v, ch);
+    if (ch == console::kKeyEnter || ch == console::kKeyEscape || ch == console::kKeyTab || ch == '?') return false;
+    if (ch >= 33 && ch <= 122) Search(v, key[0]);
     return true;
 }
 
@@ -222,7 +216,7 @@ void ListBox(std::vector<std::string>& entries, int& current, int width, int& ma
     for (;;) {
         std::string k = console::InKey();
         listbox::MouseStep(v, k);
-        if (k.size() == 2 && k[0] == '\0' && k[1] == 59) k = "?";
+        if (console::IsExtendedKey(k) && console::ScanCode(k) == console::kScanF1) k = "?";
         if (k.empty()) continue;
         if (!listbox::Act(v, k)) {
             key = k;

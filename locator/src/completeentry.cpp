@@ -1,6 +1,7 @@
 // The questions asked for a chosen program file, and the command built
 // from the answers.
 #include "console/console.h"
+#include "console/text.h"
 #include "locator/locator.h"
 
 namespace locator {
@@ -9,17 +10,9 @@ namespace {
 constexpr int kQuestionColour = 79;  // white on red
 constexpr int kAnswerColour = 78;    // yellow on red
 
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
 // Shows the question on row 1 and lets the user edit answer at column.
 void Ask(std::string_view question, int column, std::string& answer) {
-    std::string line = console::Cp437(question);
-    line.resize(80, ' ');
-    console::WriteText(line, 1, 1, kQuestionColour);
+    console::WriteText(console::PadTo(console::Cp437(question), 80), 1, 1, kQuestionColour);
     console::Locate(1, column);
     FieldEditor(answer, kAnswerColour);
 }
@@ -27,9 +20,7 @@ void Ask(std::string_view question, int column, std::string& answer) {
 }  // namespace
 
 ProgramChoice CompleteEntry(std::string_view entry) {
-    std::string_view e = entry;
-    while (!e.empty() && e.front() == ' ') e.remove_prefix(1);
-    std::string name = Trimmed(e.substr(0, 12));
+    std::string name(console::TrimRight(console::TrimLeft(entry).substr(0, 12)));
     bool batch = name.size() >= 3 && name.ends_with("BAT");
     if (name.size() > 4) name.resize(name.size() - 4);
 
@@ -43,7 +34,7 @@ ProgramChoice CompleteEntry(std::string_view entry) {
 
     std::string arguments(40, ' ');
     Ask(" Optional command line (◄┘=none):", 35, arguments);
-    while (!arguments.empty() && arguments.back() == ' ') arguments.pop_back();
+    arguments.resize(console::TrimRight(arguments).size());
     if (!arguments.empty()) choice.command += " " + arguments;
 
     std::string pause = "n ";

@@ -1,12 +1,9 @@
 // The one-line overwrite field of the questions.
 #include "console/console.h"
+#include "console/keys.h"
 #include "locator/locator.h"
 
 namespace locator {
-namespace {
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kScanLeft = 75, kScanRight = 77;
-}  // namespace
 
 void FieldEditor(std::string& text, int attribute) {
     const std::size_t length = text.size();
@@ -20,15 +17,15 @@ void FieldEditor(std::string& text, int attribute) {
         console::WriteText(text, row, column, attribute);
         std::string k = console::WaitKey();
         if (k.empty()) continue;
-        bool extended = k.size() == 2 && k[0] == '\0';
-        unsigned char code = static_cast<unsigned char>(extended ? k[1] : k[0]);
-        if (extended) {
-            if (code == kScanLeft && p > 0) --p;
-            if (code == kScanRight && p < length - 1) ++p;
+        if (console::IsExtendedKey(k)) {
+            const int scan = console::ScanCode(k);
+            if (scan == console::kScanLeft && p > 0) --p;
+            if (scan == console::kScanRight && p < length - 1) ++p;
             continue;
         }
+        const auto code = static_cast<unsigned char>(k[0]);
         if (code == kKeyEnter || code == kKeyEscape) return;
-        if (code == kBackspace) {
+        if (code == console::kKeyBackspace) {
             if (p > 0) --p;
             continue;
         }

@@ -1,6 +1,7 @@
 // The 39-character lines of the BrowseList.
 #include <cstdio>
 
+#include "console/text.h"
 #include "locator/locator.h"
 
 namespace locator {
@@ -10,11 +11,6 @@ std::string TwoDigits(unsigned value) {
     char buf[4];
     std::snprintf(buf, sizeof buf, "%02u", value % 100);
     return buf;
-}
-
-std::string PadRight(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
 }
 
 std::string PadLeft(const std::string& text, std::size_t width) {
@@ -51,15 +47,15 @@ std::string DosTimeText(std::uint16_t packedTime) {
 
 std::string MakeDriveEntry(char letter) {
     std::string name = std::string("[-") + letter + "-]";
-    return std::string(1, kSortKeyDrive) + PadRight(name, 13) + PadLeft("<disk>", 9) + std::string(16, ' ');
+    return std::string(1, kSortKeyDrive) + console::PadTo(name, 13) + PadLeft("<disk>", 9) + std::string(16, ' ');
 }
 
 std::string MakeListEntry(const host::FindResult& match) {
     if (match.attr & host::kAttrDirectory) {
         const char* kind = match.name == "." ? "<root>" : match.name == ".." ? "<parent>" : "<dir>";
-        return std::string(1, kSortKeyDirectory) + PadRight(match.name, 13) + PadLeft(kind, 9) + Stamp(match);
+        return std::string(1, kSortKeyDirectory) + console::PadTo(match.name, 13) + PadLeft(kind, 9) + Stamp(match);
     }
-    return std::string(1, kSortKeyFile) + PadRight(match.name, 13) + SizeText(match.size) + Stamp(match);
+    return std::string(1, kSortKeyFile) + console::PadTo(match.name, 13) + SizeText(match.size) + Stamp(match);
 }
 
 }  // namespace locator

@@ -1,6 +1,7 @@
 // Building the BrowseList of the current directory: the drives, the
 // directories and the program files, sorted.
 #include "console/console.h"
+#include "console/text.h"
 #include "locator/locator.h"
 
 namespace locator {
@@ -10,13 +11,6 @@ constexpr std::uint8_t kMaskAll = 0x3F;    // directories and labels included
 constexpr std::uint8_t kMaskFiles = 0x27;  // files of every kind, no directories
 constexpr std::uint8_t kNotListed =
     host::kAttrVolume | host::kAttrSystem | host::kAttrHidden | host::kAttrReadOnly;
-
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // Selects a drive and tells whether the selection took effect, reading the
 // current drive back as the only evidence.
@@ -35,7 +29,7 @@ void Add(BrowseState& state, std::string entry) {
 int FindFile(std::string_view pattern, bool wantDirectories, host::FindResult& match) {
     bool found = pattern.empty()
                      ? console::FindNext(match)
-                     : console::FindFirst(UpperCase(pattern), wantDirectories ? kMaskAll : kMaskFiles, match);
+                     : console::FindFirst(console::UpperCase(pattern), wantDirectories ? kMaskAll : kMaskFiles, match);
     return found && !match.name.empty() ? 1 : 0;
 }
 

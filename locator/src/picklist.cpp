@@ -2,12 +2,11 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "locator/locator.h"
 
 namespace locator {
 namespace {
-
-constexpr int kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
 
 void Draw(const PickListState& s, const std::vector<std::string>& list) {
     int perPage = s.rows * s.columns;
@@ -48,25 +47,25 @@ void PickList(PickListState& s, const std::vector<std::string>& list, std::size_
     for (;;) {
         Draw(s, list);
         std::string k = console::WaitKey();
-        if (k.size() != 2 || k[0] != '\0') {
+        if (!console::IsExtendedKey(k)) {
             key = static_cast<unsigned char>(k.empty() ? 0 : k[0]);
             last = s.current;
             return;
         }
-        switch (static_cast<unsigned char>(k[1])) {
-        case kScanDown:
+        switch (console::ScanCode(k)) {
+        case console::kScanDown:
             if (s.current < s.last) {
                 ++s.current;
                 if (s.current - s.pageFirst >= perPage) s.pageFirst += s.rows;
             }
             break;
-        case kScanUp:
+        case console::kScanUp:
             if (s.current > 1) {
                 --s.current;
                 if (s.current < s.pageFirst) s.pageFirst -= s.rows;
             }
             break;
-        case kScanLeft:
+        case console::kScanLeft:
             if (s.current <= s.rows) {
                 s.current = 1;
                 s.pageFirst = 1;
@@ -75,12 +74,12 @@ void PickList(PickListState& s, const std::vector<std::string>& list, std::size_
                 if (s.current < s.pageFirst) s.pageFirst -= s.rows;
             }
             break;
-        case kScanRight:
+        case console::kScanRight:
             s.current = std::min(s.current + s.rows, s.last);
             if (s.current - s.pageFirst >= perPage) s.pageFirst += s.rows;
             break;
         default:
-            key = -static_cast<unsigned char>(k[1]);
+            key = -console::ScanCode(k);
             last = s.current;
             return;
         }

@@ -1,6 +1,7 @@
 // The browser's fixed screen parts: the title row, the hint row and the
 // list area between them.
 #include "console/console.h"
+#include "console/text.h"
 #include "locator/locator.h"
 
 namespace locator {
@@ -10,11 +11,7 @@ constexpr int kBarColour = 112;   // black on light grey
 constexpr int kListColour = 23;   // light grey on blue
 constexpr int kDirectoryColumn = 43;
 
-std::string Line80(std::string_view text) {
-    std::string line = console::Cp437(text);
-    line.resize(80, ' ');
-    return line;
-}
+std::string Line80(std::string_view text) { return console::PadTo(console::Cp437(text), 80); }
 
 }  // namespace
 

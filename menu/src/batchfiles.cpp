@@ -21,13 +21,13 @@ void WriteBatch(const std::string& name, const std::vector<std::string>& lines) 
     if (!st) Fail("cannot write " + name + ": " + st.error);
 }
 
+}  // namespace
+
 void RemoveIfPresent(const std::string& name) {
     if (!console::FileExists(name)) return;
     host::IoStatus st = console::RemoveFile(name);
     if (!st) Fail("cannot delete " + name + ": " + st.error);
 }
-
-}  // namespace
 
 void WritePageBatch(int page) {
     std::string dir = console::CurrentDirectoryText();

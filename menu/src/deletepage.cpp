@@ -15,12 +15,6 @@ namespace {
 
 std::string PageFile(int page) { return "KARVO_." + std::to_string(page); }
 
-void RemoveIfPresent(const std::string& name) {
-    if (!console::FileExists(name)) return;
-    const host::IoStatus status = console::RemoveFile(name);
-    if (!status) Fail("cannot delete " + name + ": " + status.error);
-}
-
 void RenameIfPresent(const std::string& from, const std::string& to) {
     if (!console::FileExists(from)) return;
     const host::IoStatus status = console::RenameFile(from, to);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "dialogs/boxes.h"
 #include "edithelpers.h"
 #include "menu/editing.h"
@@ -23,7 +24,7 @@ void EditApplication() {
     const std::string before = name;
     if (!name.empty() && name[0] == '-') name = "/";
     std::string field = PadTo(name, kNameWidth);
-    if (EditNameInBox("EDIT APPLICATION NAME:" + std::string(109, ' '), field) == kEscCode) {
+    if (EditNameInBox("EDIT APPLICATION NAME:" + std::string(109, ' '), field) == console::kKeyEscape) {
         name = before;
     } else {
         name = TrimRight(field);

@@ -11,7 +11,6 @@ constexpr int kSlots = 19;
 constexpr int kPages = 19;
 constexpr std::size_t kNameWidth = 35;
 inline const std::string kEscKey = "\x1B";
-constexpr int kEscCode = 27;
 inline const std::string kSettingsFile = "KARVO.CNF";
 
 int BoxColour();

@@ -10,16 +10,11 @@
 
 namespace menu {
 
-void WriteLaunchBatch(int slot);
-
 bool Launch(int slot) {
     ProgramState& s = State();
     if (!CheckPassword(s.block.password(slot))) return false;
     ResetScreen();
-    if (console::FileExists("karvogo.bat")) {
-        host::IoStatus st = console::RemoveFile("karvogo.bat");
-        if (!st) Fail("cannot delete karvogo.bat: " + st.error);
-    }
+    RemoveIfPresent("karvogo.bat");
     LoadPage();
     WriteLaunchBatch(slot);
     return true;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
+#include "console/text.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineedit.h"
 #include "dialogs/theme.h"
@@ -57,16 +59,10 @@ std::vector<unsigned char> Digest(const std::string& passwordText, const unsigne
 
 bool SameBytes(const void* a, const void* b, std::size_t size) { return sodium_memcmp(a, b, size) == 0; }
 
-std::string UpperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 std::string PasswordText(const std::string& typed) {
-    std::string text = UpperCase(typed);
+    std::string text = console::UpperCase(typed);
     if (text.size() > kPasswordLength) {
         const std::size_t end = std::max(kPasswordLength, TrimRight(text).size());
         text.resize(end);
@@ -125,11 +121,11 @@ std::string PasswordPrompt() {
     int exitCode = 0;
     console::MouseHide();
     dialogs::EditLine(field, 6, 40, 0, 0, exitCode);
-    const std::string answer = exitCode == 27 ? kCancelMark : field;
+    const std::string answer = exitCode == console::kKeyEscape ? kCancelMark : field;
 
     console::MouseShow();
     dialogs::MessageBox("", kRow, width, boxColour);
-    return UpperCase(answer);
+    return console::UpperCase(answer);
 }
 
 bool CheckPassword(const std::string& field) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/text.h"
 #include "menu/files.h"
 
 namespace menu {
@@ -83,16 +84,9 @@ std::size_t PageIndex(int page) { return static_cast<std::size_t>(page - 1); }
 
 // ------------------------------------------------------------ helpers --
 
-std::string PadTo(const std::string& text, std::size_t width) {
-    std::string out = text.substr(0, std::min(text.size(), width));
-    out.resize(width, static_cast<char>(kBlank));
-    return out;
-}
+std::string PadTo(const std::string& text, std::size_t width) { return console::PadTo(text, width); }
 
-std::string TrimRight(const std::string& text) {
-    const auto end = text.find_last_not_of(static_cast<char>(kBlank));
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
+std::string TrimRight(const std::string& text) { return std::string(console::TrimRight(text)); }
 
 bool IsBlank(const std::string& field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c == static_cast<char>(kBlank); });

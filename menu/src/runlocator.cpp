@@ -10,27 +10,26 @@
 namespace menu {
 namespace {
 
-const char* const kHandBack = "KARVO.$$$";
+const std::string kHandBack = "KARVO.$$$";
 
+// The lines of the bytes, without their CR LF or LF; a last line without
+// one counts as well.
 std::vector<std::string> SplitLines(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::string> lines;
     std::string line;
-    bool pending = false;
-    for (std::uint8_t b : bytes) {
-        if (b == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            line.clear();
-            pending = false;
-        } else {
-            line += static_cast<char>(b);
-            pending = true;
-        }
-    }
-    if (pending) {
+    auto finishLine = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
+        line.clear();
+    };
+    for (std::uint8_t b : bytes) {
+        if (b == '\n') {
+            finishLine();
+        } else {
+            line += static_cast<char>(b);
+        }
     }
+    if (!line.empty()) finishLine();
     return lines;
 }
 
@@ -54,17 +53,14 @@ bool LocatorAvailable() { return console::CommandAvailable("KARVO0"); }
 void RunLocator() {
     ProgramState& s = State();
     // An answer left by an earlier run must never be taken for this one's.
-    if (console::FileExists(kHandBack)) {
-        host::IoStatus st = console::RemoveFile(kHandBack);
-        if (!st) Fail(std::string("cannot delete ") + kHandBack + ": " + st.error);
-    }
+    RemoveIfPresent(kHandBack);
     host::ChildResult r = console::RunCommand("KARVO0");
     if (!r.started) Fail("cannot start the File Location Service: " + r.error);
     if (!console::FileExists(kHandBack)) return;
 
     std::vector<std::uint8_t> bytes;
     host::IoStatus st = console::ReadFile(kHandBack, bytes);
-    if (!st) Fail(std::string("cannot read ") + kHandBack + ": " + st.error);
+    if (!st) Fail("cannot read " + kHandBack + ": " + st.error);
     bool pause = false;
     s.block.setCommand(s.chosenSlot, HandBackField(bytes, s.currentPage, pause));
     if (pause) s.block.setPauseFlag(s.chosenSlot, '1');

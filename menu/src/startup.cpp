@@ -1,9 +1,9 @@
 // Start-up and the main loop.
-#include <cctype>
 #include <new>
 #include <string>
 
 #include "console/console.h"
+#include "console/text.h"
 #include "dialogs/boxes.h"
 #include "dialogs/theme.h"
 #include "menu/colours.h"
@@ -18,11 +18,7 @@ namespace menu {
 namespace {
 
 std::string NormaliseArgument(const std::string& commandLine) {
-    std::string a = commandLine;
-    std::size_t first = a.find_first_not_of(' ');
-    a = first == std::string::npos ? "" : a.substr(first);
-    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return a;
+    return console::UpperCase(console::TrimLeft(commandLine));
 }
 
 bool IsColourAdapter(int code) {

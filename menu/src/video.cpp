@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/pickcolour.h"
 #include "dialogs/boxes.h"
 #include "dialogs/listbox.h"
@@ -29,8 +30,8 @@ constexpr int kColourNotice = 48;
 constexpr int kMonochromeLine = 1;
 constexpr int kColourLine = 2;
 
-constexpr int kEnter = 13;
-constexpr int kHome = -71;
+// WaitKeyOrClick gives an extended key as its negated scan code.
+constexpr int kHome = -console::kScanHome;
 
 constexpr int kHotKeyRow = 10;
 
@@ -79,7 +80,7 @@ void ChooseHotKeyColour(ProgramState& s) {
     while (true) {
         DrawHotKeyLine();
         int key = dialogs::WaitKeyOrClick();
-        if (key == kEnter) return;
+        if (key == console::kKeyEnter) return;
         if (key == kHome) SetHotKeyColour(s, 15);
         if (key == 'H' || key == 'h') {
             int next = Colours().hotKey + 1;

@@ -1,6 +1,8 @@
 // PullDownMenu: the poll loop that lets the user move through the menus
 // with the keyboard and the mouse until an item is chosen or the user
 // cancels.
+#include "console/keys.h"
+#include "console/text.h"
 #include "dialogs/wait.h"
 #include "menuview.h"
 
@@ -10,8 +12,6 @@ namespace {
 
 const std::string kEnter = "\r";
 const std::string kEsc = "\x1b";
-constexpr int kScanUp = 72, kScanDown = 80, kScanHome = 71, kScanEnd = 79;
-constexpr int kScanLeft = 75, kScanRight = 77, kScanF1 = 59;
 
 class Driver {
 public:
@@ -71,7 +71,7 @@ std::string Driver::Run() {
         dialogs::ShowClock(1, 64);
         if (view_.scheme.mousePresent != 0) MouseStep(key);
         if (key.size() == 2 && alt) key = AltKeyText(console::FirstCharCode(key.substr(1)));
-        if (key.size() == 2 && key[0] == '\0' && console::FirstCharCode(key.substr(1)) == kScanF1) key = "?";
+        if (console::IsExtendedKey(key) && console::ScanCode(key) == console::kScanF1) key = "?";
         if (pending_) {
             pending_ = false;
             key = kEnter;
@@ -93,32 +93,32 @@ bool Driver::HandleKey(const std::string& key) {
 bool Driver::HandleCharacter(char c) {
     if (c == '\r' || c == '\x1b' || c == '?') return true;
     if (c == '-' || view_.width == 0) return false;
-    pending_ = HotKeySearch(view_, menu_, item_, UpperCase(c));
+    pending_ = HotKeySearch(view_, menu_, item_, console::UpperCase(c));
     return false;
 }
 
 void Driver::HandleExtended(int code) {
     switch (code) {
-    case kScanUp:
-    case kScanDown:
-    case kScanHome:
-    case kScanEnd:
+    case console::kScanUp:
+    case console::kScanDown:
+    case console::kScanHome:
+    case console::kScanEnd:
         if (view_.width == 0 || !view_.hasSelectable) return;
-        if (code == kScanUp) StepItem(-1);
-        if (code == kScanDown) StepItem(+1);
-        if (code == kScanHome) {
+        if (code == console::kScanUp) StepItem(-1);
+        if (code == console::kScanDown) StepItem(+1);
+        if (code == console::kScanHome) {
             item_ = 1;
             if (!IsSelectable(view_.tables, menu_, item_)) StepItem(+1);
         }
-        if (code == kScanEnd) {
+        if (code == console::kScanEnd) {
             item_ = view_.count;
             if (!IsSelectable(view_.tables, menu_, item_)) StepItem(-1);
         }
         break;
-    case kScanLeft:
+    case console::kScanLeft:
         ChangeMenu(menu_ == 0 ? kMenus - 1 : menu_ - 1);
         break;
-    case kScanRight:
+    case console::kScanRight:
         ChangeMenu(menu_ == kMenus - 1 ? 0 : menu_ + 1);
         break;
     default:

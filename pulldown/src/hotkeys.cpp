@@ -2,6 +2,7 @@
 // of the titles and items for a typed letter.
 #include <string_view>
 
+#include "console/text.h"
 #include "menuview.h"
 
 namespace pulldown::detail {
@@ -13,7 +14,7 @@ constexpr std::string_view kAltLetterTable = "1234567890     QWERTYUIOP    ASDFG
 
 // True when the text's letter at hot-key position p (1-based) is key.
 bool HotLetterIs(const std::string& text, int p, char key) {
-    return p > 0 && p <= console::TextLength(text) && UpperCase(text[static_cast<std::size_t>(p - 1)]) == key;
+    return p > 0 && p <= console::TextLength(text) && console::UpperCase(text[static_cast<std::size_t>(p - 1)]) == key;
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ int TitleColumn(const MenuTables& tables, int menu);
 // Neither a separator nor locked.
 bool IsSelectable(const MenuTables& tables, int menu, int item);
 bool IsSeparator(const MenuTables& tables, int menu, int item);
-// Upper case of a letter a-z; other characters unchanged.
-char UpperCase(char c);
 
 // --- drawing ---
 // Selects the title of menu and shows its box; item 0, a separator or a

@@ -24,6 +24,4 @@ bool IsSelectable(const MenuTables& tables, int menu, int item) {
     return !IsSeparator(tables, menu, item) && tables.states[item][menu] == 0;
 }
 
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace pulldown::detail

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
 #include "host/dosfs.h"
 
 namespace locator {
@@ -28,8 +29,8 @@ int RunFileLocationService();
 
 constexpr int kMaxEntries = 1000;
 constexpr std::size_t kEntryWidth = 39;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
+using console::kKeyEnter;
+using console::kKeyEscape;
 constexpr int kKeyResume = 3;  // PickList: carry on where it stopped
 
 // The program's one record of where it started and what it lists.

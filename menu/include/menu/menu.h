@@ -36,6 +36,12 @@ const char* const* MakerLines();
 // --- batch files and launching ---
 void WritePageBatch(int page);
 void WriteIdleLaunchBatch();
+// The LaunchBatch karvogo.bat for slot of CurrentPage: "@echo off", then
+// the lines of the slot's command field.
+void WriteLaunchBatch(int slot);
+// Deletes the file when it is there; a refused deletion is a run-time
+// failure.
+void RemoveIfPresent(const std::string& name);
 // The lines of a command field: each "}"-terminated piece in order.
 std::vector<std::string> CommandLines(const std::string& field);
 // Launches slot of CurrentPage. Returns true when the program must end

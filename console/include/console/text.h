@@ -1,0 +1,22 @@
+// Helpers for the fixed-width, blank-padded CP437 texts of fields and
+// list lines. Case changes touch the letters a-z and A-Z only; every other
+// byte stays as it is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+char UpperCase(char c);
+std::string UpperCase(std::string_view text);
+
+// The text cut to width, or padded with blanks to it.
+std::string PadTo(std::string_view text, std::size_t width);
+
+// The text without its leading or its trailing blanks.
+std::string_view TrimLeft(std::string_view text);
+std::string_view TrimRight(std::string_view text);
+
+}  // namespace console
