@@ -11,21 +11,21 @@ std::int64_t MonotonicMs() {
 }
 
 std::uint32_t TickClock::ticks() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    time_t secs = ts.tv_sec;
-    ::localtime_r(&secs, &local);
-    std::int64_t msOfDay = (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-                           ts.tv_nsec / 1000000;
-    auto t = static_cast<std::uint32_t>(msOfDay * kTicksPerDay / 86400000);
-    if (t >= kTicksPerDay) t = kTicksPerDay - 1;  // a leap second
-    // Midnight wraps to a small count; anything else that goes back is
-    // the system clock being set back a little.
-    if (started_ && t < last_ && last_ - t < kTicksPerDay / 2) return last_;
-    last_ = t;
-    started_ = true;
-    return t;
+    if (!started_) {
+        timespec ts{};
+        ::clock_gettime(CLOCK_REALTIME, &ts);
+        tm local{};
+        time_t secs = ts.tv_sec;
+        ::localtime_r(&secs, &local);
+        startMsOfDay_ = (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+                        ts.tv_nsec / 1000000;
+        startMonotonicMs_ = MonotonicMs();
+        started_ = true;
+    }
+    constexpr std::int64_t kMsPerDay = 86400000;
+    const std::int64_t msOfDay = (startMsOfDay_ + (MonotonicMs() - startMonotonicMs_)) % kMsPerDay;
+    auto t = static_cast<std::uint32_t>(msOfDay * kTicksPerDay / kMsPerDay);
+    return t < kTicksPerDay ? t : kTicksPerDay - 1;
 }
 
 LocalTime TickClock::now() const {
