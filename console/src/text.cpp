@@ -27,4 +27,9 @@ std::string_view TrimRight(std::string_view text) {
     return text;
 }
 
+std::string TwoDigits(int value) {
+    const int v = (value % 100 + 100) % 100;
+    return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
+
 }  // namespace console

@@ -1,23 +1,13 @@
 // ShowClock: the date and the time on the 12-hour clock.
 
-#include <cstdio>
 #include <string>
 
 #include "console/console.h"
+#include "console/text.h"
 #include "dialogs/theme.h"
 #include "dialogs/wait.h"
 
 namespace dialogs {
-
-namespace {
-
-std::string TwoDigits(int value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", value % 100);
-    return buffer;
-}
-
-}  // namespace
 
 void ShowClock(int row, int column) {
     int& boxColour = CurrentTheme().colours.box;
@@ -32,9 +22,9 @@ void ShowClock(int row, int column) {
 
     // "mm-dd-yy", a blank, the hour after a blank of its own, ":mm", a or p,
     // and a closing blank: 16 characters, or 17 for hours 10 to 12.
-    const std::string text = TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" +
-                             TwoDigits(now.year) + "  " + std::to_string(hour) + ":" +
-                             TwoDigits(now.minute) + suffix + " ";
+    const std::string text = console::TwoDigits(now.month) + "-" + console::TwoDigits(now.day) + "-" +
+                             console::TwoDigits(now.year) + "  " + std::to_string(hour) + ":" +
+                             console::TwoDigits(now.minute) + suffix + " ";
     console::WriteText(text, row, column, boxColour);
 }
 

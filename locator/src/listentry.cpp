@@ -1,17 +1,10 @@
 // The 39-character lines of the BrowseList.
-#include <cstdio>
 
 #include "console/text.h"
 #include "locator/locator.h"
 
 namespace locator {
 namespace {
-
-std::string TwoDigits(unsigned value) {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02u", value % 100);
-    return buf;
-}
 
 std::string PadLeft(const std::string& text, std::size_t width) {
     if (text.size() >= width) return text.substr(text.size() - width);
@@ -36,13 +29,13 @@ std::string DosDateText(std::uint16_t packedDate) {
     unsigned day = packedDate & 0x1Fu;
     unsigned month = (packedDate >> 5) & 0x0Fu;
     unsigned year = 1980u + (packedDate >> 9);
-    return TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year);
+    return console::TwoDigits(month) + "-" + console::TwoDigits(day) + "-" + console::TwoDigits(year);
 }
 
 std::string DosTimeText(std::uint16_t packedTime) {
     unsigned minutes = (packedTime >> 5) & 0x3Fu;
     unsigned hours = packedTime >> 11;
-    return TwoDigits(hours) + ":" + TwoDigits(minutes);
+    return console::TwoDigits(hours) + ":" + console::TwoDigits(minutes);
 }
 
 std::string MakeDriveEntry(char letter) {

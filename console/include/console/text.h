@@ -19,4 +19,8 @@ std::string PadTo(std::string_view text, std::size_t width);
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 
+// The last two decimal digits of a non-negative number, with a leading
+// zero: 5 gives "05", 1994 gives "94" (dates and times).
+std::string TwoDigits(int value);
+
 }  // namespace console
