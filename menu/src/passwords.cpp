@@ -19,17 +19,31 @@ namespace menu {
 
 namespace {
 
-// First byte of a stored form; typed characters are 32 to 255, so a
-// readable PasswordText never begins with it.
-constexpr char kStoredMarker = '\x01';
 constexpr std::size_t kLongField = 45;
+
+// The stored form: a lower-case letter, then salt and digest written in
+// 64 printable characters, six bits to a character. A readable
+// PasswordText never holds the letters a to z, so the first character
+// tells the two apart.
+constexpr char kStoredMarker = 'a';
+constexpr char kAlphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr unsigned kBitsPerChar = 6;
+
+// The form written by the first release: byte 0x01, then salt and digest
+// as raw bytes. Still matched; replaced when the password is next set.
+constexpr char kBinaryMarker = '\x01';
 
 struct StoredLayout {
     std::size_t saltSize;
     std::size_t digestSize;
 };
 
-StoredLayout LayoutFor(std::size_t fieldSize) {
+StoredLayout PrintableLayout(std::size_t fieldSize) {
+    const std::size_t salt = fieldSize >= kLongField ? 22 : 6;  // 132 or 36 bits
+    return {salt, fieldSize - 1 - salt};                         // 132 or 54 bits
+}
+
+StoredLayout BinaryLayout(std::size_t fieldSize) {
     const std::size_t salt = fieldSize >= kLongField ? crypto_pwhash_SALTBYTES : 6;
     return {salt, fieldSize - 1 - salt};
 }
@@ -39,7 +53,8 @@ void StartSodium() {
     if (!ready) Fail("cannot start the password library");
 }
 
-// The digest of passwordText under salt, cut to size bytes.
+// The Argon2id digest of passwordText under salt, size bytes long. A salt
+// of another length than the function takes is hashed to that length.
 std::vector<unsigned char> Digest(const std::string& passwordText, const unsigned char* salt,
                                   std::size_t saltSize, std::size_t size) {
     std::array<unsigned char, crypto_pwhash_SALTBYTES> fullSalt{};
@@ -55,6 +70,30 @@ std::vector<unsigned char> Digest(const std::string& passwordText, const unsigne
         Fail("cannot compute a password digest: out of memory");
     out.resize(size);
     return out;
+}
+
+// The first count*6 bits of bytes as characters of the alphabet.
+std::string Printable(const std::vector<unsigned char>& bytes, std::size_t count) {
+    std::string text;
+    unsigned bits = 0, held = 0;
+    std::size_t next = 0;
+    while (text.size() < count) {
+        if (held < kBitsPerChar) {
+            bits = (bits << 8) | (next < bytes.size() ? bytes[next] : 0u);
+            ++next;
+            held += 8;
+        }
+        held -= kBitsPerChar;
+        text += kAlphabet[(bits >> held) & 63u];
+    }
+    return text;
+}
+
+// The digest characters of passwordText for a printable field's salt.
+std::string PrintableDigest(const std::string& passwordText, const std::string& salt, std::size_t count) {
+    const std::size_t bytes = (count * kBitsPerChar + 7) / 8;
+    return Printable(Digest(passwordText, reinterpret_cast<const unsigned char*>(salt.data()), salt.size(), bytes),
+                     count);
 }
 
 bool SameBytes(const void* a, const void* b, std::size_t size) { return sodium_memcmp(a, b, size) == 0; }
@@ -78,14 +117,13 @@ std::string StoredForm(const std::string& passwordText, std::size_t fieldSize) {
     if (fieldSize < kPasswordLength) Fail("a password field of fewer than 16 bytes");
     StartSodium();
 
-    const StoredLayout layout = LayoutFor(fieldSize);
-    std::vector<unsigned char> salt(layout.saltSize);
-    randombytes_buf(salt.data(), salt.size());
-    const std::vector<unsigned char> digest = Digest(text, salt.data(), salt.size(), layout.digestSize);
+    const StoredLayout layout = PrintableLayout(fieldSize);
+    std::string salt(layout.saltSize, ' ');
+    for (char& c : salt) c = kAlphabet[randombytes_uniform(64)];
 
     std::string field(1, kStoredMarker);
-    field.append(salt.begin(), salt.end());
-    field.append(digest.begin(), digest.end());
+    field += salt;
+    field += PrintableDigest(text, salt, layout.digestSize);
     return field;
 }
 
@@ -96,11 +134,18 @@ bool PasswordMatches(const std::string& entered, const std::string& field) {
 
     if (field[0] == kStoredMarker) {
         StartSodium();
-        const StoredLayout layout = LayoutFor(field.size());
+        const StoredLayout layout = PrintableLayout(field.size());
+        const std::string digest = PrintableDigest(text, field.substr(1, layout.saltSize), layout.digestSize);
+        return SameBytes(digest.data(), field.data() + 1 + layout.saltSize, layout.digestSize);
+    }
+    if (field[0] == kBinaryMarker) {
+        StartSodium();
+        const StoredLayout layout = BinaryLayout(field.size());
         const auto* salt = reinterpret_cast<const unsigned char*>(field.data() + 1);
         const std::vector<unsigned char> digest = Digest(text, salt, layout.saltSize, layout.digestSize);
         return SameBytes(digest.data(), field.data() + 1 + layout.saltSize, layout.digestSize);
     }
+    if (field[0] >= 'a' && field[0] <= 'z') return false;  // another stored form
 
     // A readable PasswordText: typed characters only, in a longer field
     // followed by blanks.

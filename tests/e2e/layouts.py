@@ -1,6 +1,7 @@
 """The menu's files byte by byte, and the checks shared by the scenarios."""
 
 import os
+import re
 import struct
 import time
 
@@ -68,10 +69,11 @@ def padded(text, width):
 
 
 def check_password_field(field, what, plain=()):
-    """A set field holds a digest (first byte 1), never the readable text."""
+    """A set field holds a digest in printable characters after the letter a,
+    never the readable text."""
     if field.strip(b" ") == b"":
         return
-    check(field[0] == 1, "%s is set but is not a digest (first byte %r)" % (what, field[:1]))
+    check(re.fullmatch(rb"a[./0-9A-Za-z]+", field) is not None, "%s is set but is not a digest: %r" % (what, field))
     for p in plain:
         check(p.upper().encode() not in field and p.encode() not in field,
               "%s holds the password %r in clear" % (what, p))

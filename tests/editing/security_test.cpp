@@ -14,7 +14,8 @@ const std::string kBlanks45(45, ' ');
 
 std::string Trimmed(const std::string& text) { return menu::TrimRight(text); }
 
-bool IsDigest(const std::string& field) { return !field.empty() && field[0] == '\x01'; }
+// The printable stored form: the letter a, then salt and digest characters.
+bool IsDigest(const std::string& field) { return !field.empty() && field[0] == 'a'; }
 
 // ------------------------------------------- application, page and DOS --
 

@@ -2,6 +2,7 @@
 // prompt that asks for a password without showing it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,31 @@ TEST(PasswordField, StoredFormIsASaltedDigestThatFitsTheField) {
         for (const char* clear : {"SECRET", "secret", "SECR", "ECRE"})
             EXPECT_EQ(std::string::npos, a.find(clear)) << "field of " << size;
         EXPECT_TRUE(menu::PasswordMatches("SECRET", b));
+        // Printable, and marked by a lower-case letter, which no readable
+        // PasswordText holds.
+        EXPECT_EQ('a', a[0]);
+        for (char c : a) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '/') << a;
+    }
+}
+
+// Fields written by earlier builds must go on matching: the printable form,
+// and the raw form of the first release (byte 1, salt, digest bytes).
+TEST(PasswordField, StoredFormsOfEarlierBuildsStillMatch) {
+    const std::string fields[] = {
+        "aUx.1TKmIWCYetLM",
+        "a94LwSSnsxidFvzDo7hHyHXLQA1hYUzQ.Q88DR9OMpiVk",
+        std::string("\x01\x30\x37\x3E\x45\x4C\x53\x62\xBC\x93\xE7\x29\xEC\x1A\x49\xDA", 16),
+        std::string("\x01\x30\x37\x3E\x45\x4C\x53\x5A\x61\x68\x6F\x76\x7D\x84\x8B\x92\x99\x68\xE0\x84\xFA"
+                    "\x67\x9D\xF1\xED\x1A\x1D\x54\xF9\x3A\xD2\x15\xB5\xD1\x83\x21\x69\xEF\xD6\x21\x1B\x4B"
+                    "\x71\xC6\xE0",
+                    45),
+    };
+    for (const std::string& field : fields) {
+        EXPECT_TRUE(menu::PasswordMatches("secret", field)) << field.size();
+        EXPECT_FALSE(menu::PasswordMatches("SECRE", field)) << field.size();
+        std::string changed = field;
+        changed[field.size() - 1] ^= 1;
+        EXPECT_FALSE(menu::PasswordMatches("SECRET", changed)) << field.size();
     }
 }
 

@@ -3,11 +3,14 @@
 // entered password is matched against a field, and the prompt that asks
 // for one.
 //
-// Stored form: byte 0x01, then a random salt, then the first bytes of an
-// Argon2id digest of the PasswordText; 6 salt and 9 digest bytes in a
-// 16-byte field, 16 and 28 in a 45-byte field. No typed character is below
-// 32, so the first byte tells the stored form from a field that holds a
-// readable PasswordText, which is still honoured.
+// Stored form: the letter "a", then a random salt and the start of an
+// Argon2id digest of the PasswordText, both written in 64 printable
+// characters ("./", digits, letters): 6 salt and 9 digest characters in a
+// 16-byte field, 22 and 22 in a 45-byte field. A readable PasswordText
+// never holds a to z, so it is never taken for a digest; one found in a
+// field is still honoured, as is the raw form of the first release (byte
+// 0x01, salt, digest bytes). Setting a password always writes the
+// printable form.
 #pragma once
 
 #include <cstddef>
