@@ -197,12 +197,20 @@ TEST_F(PasswordPromptTest, AnswersThePasswordTextOrTheCancelMark) {
 TEST_F(PasswordPromptTest, ShowsTheBoxButNothingTyped) {
     const std::string before = platform->rowText(6);
     WhilePromptOpen("secret", [&] {
+        // The box: top border on row 5, columns 22 to 57, the text row 6.
+        EXPECT_EQ("\xDA", Cells(5, 22, 22));
+        EXPECT_EQ("\xBF", Cells(5, 57, 57));
+        EXPECT_EQ("\xB3", Cells(6, 22, 22));
+        EXPECT_EQ("\xB3", Cells(6, 57, 57));
+        EXPECT_EQ("\xC0", Cells(7, 22, 22));
         EXPECT_EQ("Enter Password: ", Cells(6, 24, 39));
         EXPECT_EQ(112, platform->display().at(6, 24).attr);
         for (int c = 40; c <= 55; ++c) {
             const host::Cell& cell = platform->display().at(6, c);
             EXPECT_EQ(cell.attr & 0x0F, (cell.attr >> 4) & 0x07) << "column " << c << " can be read";
+            EXPECT_EQ(0, cell.attr) << "column " << c;
         }
+        EXPECT_EQ(112, platform->display().at(6, 56).attr);  // the field ends at column 55
         EXPECT_EQ(46, console::CursorColumn());  // only the cursor moved
         EXPECT_FALSE(platform->mouse().pointerVisible());
     });
