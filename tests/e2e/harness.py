@@ -262,6 +262,16 @@ class Pane:
     def wait_gone(self, needle, timeout=5):
         return self.wait(lambda s: not s.contains(needle), timeout, "%r to go" % needle)
 
+    def shell_pid(self):
+        return int(self.info("#{pane_pid}"))
+
+    def pipe_output(self, path):
+        """Appends everything the pane's programs write to the terminal to path."""
+        tmux("pipe-pane", "-o", "-t", self.name, "cat >> %s" % shquote(path))
+
+    def stop_pipe(self):
+        tmux("pipe-pane", "-t", self.name)
+
     def resize(self, cols, rows):
         tmux("resize-window", "-t", self.name, "-x", str(cols), "-y", str(rows))
         self.cols, self.rows = cols, rows
@@ -301,6 +311,28 @@ def pids_of(exe, cwd):
         except OSError:
             pass
     return out
+
+
+def descendants(pid):
+    """(pid, command name) of every process below pid, in pid order."""
+    children = {}
+    for p in os.listdir("/proc"):
+        if not p.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % p) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        children.setdefault(ppid, []).append((int(p), comm))
+    out, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            out.append(child)
+            todo.append(child[0])
+    return sorted(out)
 
 
 def wait_pid(exe, cwd, timeout=5):

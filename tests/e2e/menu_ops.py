@@ -1,6 +1,7 @@
 """Steps a user takes in the menu, as keys, with the screen they lead to."""
 
 import os
+import subprocess
 import time
 
 from harness import Failure, check
@@ -139,3 +140,14 @@ def write_exe(path, body):
     with open(path, "w") as f:
         f.write("#!/bin/sh\n" + body)
     os.chmod(path, 0o755)
+
+
+def fixture(menu, *args):
+    """Sets a page or an entry of the menu directory with karvo-e2e-fixture."""
+    exe = menu.exe("karvo-e2e-fixture")
+    check(os.access(exe, os.X_OK), "karvo-e2e-fixture is not built in %s" % menu.bindir)
+    env = dict(os.environ)
+    env.update(menu.env())
+    r = subprocess.run([exe, menu.dir] + list(args), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    check(r.returncode == 0, "karvo-e2e-fixture %s: status %d: %s" %
+          (" ".join(args), r.returncode, r.stdout.decode(errors="replace").strip()))

@@ -20,6 +20,7 @@ sys.path.insert(0, HERE)
 import harness  # noqa: E402
 import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
+import scenario_launch  # noqa: E402
 import scenario_options  # noqa: E402
 import scenario_start  # noqa: E402
 
@@ -29,6 +30,7 @@ SCENARIOS = [
     ("refused-line-count", scenario_start.scenario_refused_line_count),
     ("editing-session", scenario_edit.scenario_editing_session),
     ("passwords", scenario_edit.scenario_passwords),
+    ("launch-chain", scenario_launch.scenario_launch_chain),
     ("options-video-calculator", scenario_options.scenario_options),
     ("demo-menu", scenario_options.scenario_demo_menu),
     ("signals", scenario_faults.scenario_signals),
