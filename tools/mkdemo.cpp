@@ -28,6 +28,7 @@
 #include "menu/menu.h"
 #include "menu/state.h"
 #include "pulldown/pulldown.h"
+#include "menudir.h"
 
 namespace fs = std::filesystem;
 
@@ -271,38 +272,17 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     fs::create_directories(argv[1], ec);
-    const fs::path dir = fs::canonical(argv[1], ec);
-    if (ec) {
-        std::fprintf(stderr, "karvo-demo: %s: %s\n", argv[1], ec.message().c_str());
-        return 1;
-    }
-
-    std::string error;
-    std::optional<host::DriveMap> drives = host::DriveMapFromEnvironment(error);
-    if (!drives) {
-        std::fprintf(stderr, "karvo-demo: KARVO_DRIVES: %s\n", error.c_str());
-        return 2;
-    }
-
-    host::HeadlessPlatform::Options options;
-    options.hostDir = dir.string();
-    options.drives = *drives;
-    options.colour = true;
-    options.mouse = false;
-    host::HeadlessPlatform platform(options);
-    console::Session session(platform);
-
-    if (platform.dos().currentHostDirectory() != dir.string()) {
-        std::fprintf(stderr, "karvo-demo: %s is on none of the drives\n", dir.c_str());
-        return 1;
-    }
+    int status = 0;
+    std::optional<tools::OfflineMenu> menuDir = tools::OpenOfflineMenu("karvo-demo", argv[1], status);
+    if (!menuDir) return status;
+    const fs::path& dir = menuDir->dir;
     if (console::FileExists("KARVO.CNF")) {
         std::fprintf(stderr, "karvo-demo: %s already holds a menu (KARVO.CNF); nothing written\n", dir.c_str());
         return 1;
     }
 
     try {
-        BuildMenu(*drives);
+        BuildMenu(menuDir->drives);
     } catch (const menu::RuntimeFailure& failure) {
         std::fprintf(stderr, "karvo-demo: %s\n", failure.what.c_str());
         return 1;

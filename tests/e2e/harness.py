@@ -297,6 +297,15 @@ def wait_file(path, timeout=10, what=None):
         return f.read()
 
 
+def lines_of(path):
+    """The lines of a text file, none while it does not exist."""
+    try:
+        with open(path) as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
 def pids_of(exe, cwd):
     """Processes running program file exe with working directory cwd."""
     out = []

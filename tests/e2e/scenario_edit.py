@@ -4,7 +4,7 @@ through the batch chain, renaming, arranging, pages and passwords."""
 import os
 import time
 
-from harness import Failure, check, expect, wait_file
+from harness import Failure, check, expect, lines_of, wait_file
 import layouts as L
 import menu_ops as M
 
@@ -26,14 +26,6 @@ def prepare(ctx):
     return menu, pane, marker
 
 
-def markers(path):
-    try:
-        with open(path) as f:
-            return f.read().splitlines()
-    except FileNotFoundError:
-        return []
-
-
 def add_application(pane, name, program, answers):
     M.edit_command(pane, "Add Application")
     pane.wait_text("NEW application:", 5)
@@ -49,14 +41,14 @@ def launch(menu, pane, item, marker, count, password=None, key_after=None):
     if password is not None:
         M.type_password(pane, password)
     end = time.time() + 15
-    while len(markers(marker)) < count:
+    while len(lines_of(marker)) < count:
         check(time.time() < end, "launching %r never ran the program:\n%s" % (item, pane.screen().dump()))
         time.sleep(0.1)
     if key_after:
         pane.wait_text("Press any key to continue", 5)
         pane.keys(key_after)
     M.wait_menu(pane, timeout=15)
-    return markers(marker)[count - 1]
+    return lines_of(marker)[count - 1]
 
 
 def scenario_editing_session(ctx):
@@ -221,7 +213,7 @@ def scenario_passwords(ctx):
     M.type_password(pane, "wrong")
     M.wait_menu(pane)
     time.sleep(0.5)
-    check(markers(marker) == [], "a wrong application password launched the program")
+    check(lines_of(marker) == [], "a wrong application password launched the program")
     launch(menu, pane, "Hello App", marker, 1, password="SeCrEt")
 
     # The DOS password and the system password.

@@ -7,7 +7,7 @@ import os
 import re
 import time
 
-from harness import check, descendants, expect, pids_of, wait_file
+from harness import check, descendants, expect, lines_of, pids_of, wait_file
 import layouts as L
 import menu_ops as M
 
@@ -18,14 +18,6 @@ PASSWORDS = ("pagepw", "nopass", "secret", "wrongpw")
 
 # Control sequences of the terminal output, for reading its text.
 SEQUENCE = re.compile(r"\x1b(\[[0-?]*[ -/]*[@-~]|\][^\x07\x1b]*(\x07|\x1b\\)|[()][0-9A-Za-z]|.)")
-
-
-def lines_of(path):
-    try:
-        with open(path) as f:
-            return f.read().splitlines()
-    except FileNotFoundError:
-        return []
 
 
 def snapshot(directory):

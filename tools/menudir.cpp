@@ -1,0 +1,42 @@
+#include "menudir.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tools {
+
+std::optional<OfflineMenu> OpenOfflineMenu(const char* program, const std::string& path, int& exitCode) {
+    exitCode = 1;
+    OfflineMenu m;
+    std::error_code ec;
+    m.dir = fs::canonical(path, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), ec.message().c_str());
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<host::DriveMap> drives = host::DriveMapFromEnvironment(error);
+    if (!drives) {
+        std::fprintf(stderr, "%s: KARVO_DRIVES: %s\n", program, error.c_str());
+        exitCode = 2;
+        return std::nullopt;
+    }
+    m.drives = *drives;
+
+    host::HeadlessPlatform::Options options;
+    options.hostDir = m.dir.string();
+    options.drives = m.drives;
+    options.mouse = false;
+    m.platform = std::make_unique<host::HeadlessPlatform>(options);
+    if (m.platform->dos().currentHostDirectory() != m.dir.string()) {
+        std::fprintf(stderr, "%s: %s is on none of the drives\n", program, m.dir.c_str());
+        return std::nullopt;
+    }
+    m.session = std::make_unique<console::Session>(*m.platform);
+    exitCode = 0;
+    return m;
+}
+
+}  // namespace tools
