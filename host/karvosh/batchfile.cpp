@@ -1,6 +1,7 @@
 #include "batchfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +11,15 @@ namespace karvosh {
 
 BatchRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line) {
     line.clear();
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put in the file's place cannot hang the
+    // open; anything but a regular file counts as gone.
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return BatchRead::Missing;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return BatchRead::Missing;
+    }
     constexpr std::size_t kMaxLine = 64 * 1024;
     char buffer[512];
     std::uint64_t pos = offset;

@@ -1,5 +1,6 @@
 #include "interpreter.h"
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -39,6 +40,13 @@ std::vector<std::string> SplitBlanks(const std::string& s) {
         i = j;
     }
     return words;
+}
+
+// ECHO followed at once by any punctuation mark ("ECHO:", "ECHO!") echoes
+// what follows the mark, an empty line when nothing does.
+bool IsEchoWithMark(const std::string& line) {
+    return line.size() > 4 && Upper(line.substr(0, 4)) == "ECHO" &&
+           std::ispunct(static_cast<unsigned char>(line[4])) != 0;
 }
 
 bool IsDriveOnly(const std::string& s) {
@@ -127,6 +135,7 @@ void Interpreter::dispatch(const std::string& line) {
         if (!fs_.setDrive(trimmed[0])) io_.write(kInvalidDrive);
         return;
     }
+    if (IsEchoWithMark(line)) return doEcho(line.substr(4));
     std::size_t end = 0;
     while (end < line.size() && !EndsCommandWord(line[end])) ++end;
     const std::string word = Upper(line.substr(0, end));

@@ -19,10 +19,10 @@ std::string ExtensionOf(const std::string& dosName) {
 }
 
 std::optional<Command> Classify(const host::DosEntry& e, const std::string& hostPath) {
-    if (e.directory) return std::nullopt;
+    if (!e.regular) return std::nullopt;  // a pipe or device named X.BAT is no batch file
     const std::string ext = ExtensionOf(e.dosName);
     if (ext == "BAT") return Command{Command::Kind::Batch, hostPath};
-    if ((ext == "COM" || ext == "EXE") && e.regular) return Command{Command::Kind::Program, hostPath};
+    if (ext == "COM" || ext == "EXE") return Command{Command::Kind::Program, hostPath};
     return std::nullopt;
 }
 

@@ -101,6 +101,18 @@ TEST_F(ShellTest, EchoForms) {
     EXPECT_TRUE(Shell().echo());  // the chain's end gives back the echo state it began with
 }
 
+TEST_F(ShellTest, EchoFollowedAtOnceByAPunctuationMark) {
+    const struct {
+        const char* line;
+        const char* out;
+    } cases[] = {
+        {"echo:", "\n"}, {"echo.", "\n"}, {"ECHO!", "\n"}, {"echo?", "\n"}, {"echo-", "\n"},
+        {"echo_", "\n"}, {"echo)", "\n"}, {"echo'", "\n"}, {"Echo~", "\n"}, {"echo!text", "text\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Output(c.line), c.out) << c.line;
+    EXPECT_TRUE(runs.empty());
+}
+
 TEST_F(ShellTest, LinesEndWithCrLfOrLfAndMaySkipTheLastLineEnd) {
     WriteText(tmp / "menu/mixed.bat", "@echo off\r\necho a\necho b\r\n\r\n:label\necho c");
     EXPECT_EQ(Output("MIXED"), "a\nb\nc\n");
@@ -136,6 +148,43 @@ TEST_F(ShellTest, CallReturnsAndABatchStartedFromABatchTakesItsPlace) {
     WriteText(tmp / "menu/b.bat", "echo in b %1\r\n");
     WriteText(tmp / "menu/c.bat", "echo in c\r\n");
     EXPECT_EQ(Output("a"), "in b one\nafter call\nin c\n");
+}
+
+// Each turn of this chain replaces the running batch: were the callers kept,
+// their "never" lines would run once the last batch ends.
+TEST_F(ShellTest, AChainOfManyReplacementsNeverResumesACaller) {
+    Executable("menu/step");
+    WriteText(tmp / "menu/a.bat", "@echo off\r\nB\r\necho never a\r\n");
+    WriteText(tmp / "menu/b.bat", "STEP\r\nA\r\necho never b\r\n");
+    int steps = 0;
+    onRun = [&](const karvosh::ProgramRequest&) {
+        if (++steps == 600) WriteText(tmp / "menu/a.bat", "echo done\r\n");
+    };
+    EXPECT_EQ(Output("a"), "done\n");
+    EXPECT_EQ(steps, 600);
+}
+
+// Bytes a batch file should not hold: each line still runs or is refused on
+// its own, and the lines after it run.
+TEST_F(ShellTest, HostileBatchContentIsReadLineByLine) {
+    using namespace std::string_literals;
+    const std::string longLine = "echo " + std::string(300000, 'x') + "\r\n";
+    WriteText(tmp / "menu/h.bat",
+              "@echo off\r\n" + longLine + "echo a\0b\r\nno\0pe\r\nech\ro x\nnosuch\r\n\r\n\r\necho end"s);
+    const std::string out = Output("h");
+    ASSERT_NE(out.find('\n'), std::string::npos);
+    EXPECT_EQ(out.substr(0, 1000), std::string(1000, 'x'));
+    EXPECT_EQ(out.substr(out.find('\n')),
+              "\na\0b\nBad command or file name\nBad command or file name\nBad command or file name\nend\n"s);
+}
+
+// A pipe named like a batch file would block the first read for ever.
+TEST_F(ShellTest, OnlyARegularFileRunsAsABatchFile) {
+    ASSERT_EQ(::mkfifo((tmp / "menu/pipe.bat").c_str(), 0644), 0);
+    EXPECT_EQ(Output("PIPE"), "Bad command or file name\n");
+    std::uint64_t offset = 0;
+    std::string line;
+    EXPECT_EQ(karvosh::ReadBatchLine(tmp / "menu/pipe.bat", offset, line), karvosh::BatchRead::Missing);
 }
 
 TEST_F(ShellTest, CdInsideABatchKeepsItsFile) {

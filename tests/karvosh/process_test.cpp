@@ -1,4 +1,6 @@
 // Starting real programs: the fork/exec runner and the karvosh program.
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,41 @@ TEST(KarvoshProgram, SlashCRunsTheChainAndAChildCommandProcessorReturns) {
     EXPECT_EQ(::pclose(p), 0);
     // The child changed its own directory only.
     EXPECT_EQ(out, "one\nsub x\nback\nC:\\MENU\n");
+}
+
+// The prompt is the current directory text and ">"; /K gives it after its
+// command, /C and EXIT end with the command's status.
+TEST(KarvoshProgram, PromptAndOptions) {
+    const char* bin = std::getenv("KARVO_BIN_DIR");
+    const std::string karvosh = bin ? std::string(bin) + "/karvosh" : "";
+    if (karvosh.empty() || !std::filesystem::exists(karvosh)) GTEST_SKIP() << "karvosh is not built";
+    TempDir dir;
+    std::filesystem::create_directories(dir / "menu");
+    const struct {
+        const char* args;
+        const char* input;
+        const char* out;
+        int status;
+    } cases[] = {
+        {"", "cd\nexit\n", "C:\\MENU>C:\\MENU\n\nC:\\MENU>", 0},
+        {"", "cd \\\n", "C:\\MENU>\nC:\\>\n", 0},
+        {"/K echo k", "", "k\n\nC:\\MENU>\n", 0},
+        {"/c exit 3", "", "", 3},
+        {"/C nosuch", "", "Bad command or file name\n", 1},
+    };
+    for (const auto& c : cases) {
+        WriteText(dir / "in.txt", c.input);
+        const std::string command = "cd '" + dir / "menu" + "' && KARVO_DRIVES='C=" + dir.path() + "' '" + karvosh +
+                                    "' " + c.args + " <'" + dir / "in.txt" + "'";
+        FILE* p = ::popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buffer[256];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        const int status = ::pclose(p);
+        EXPECT_EQ(out, c.out) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
+    }
 }
 
 }  // namespace
