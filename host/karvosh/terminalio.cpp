@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 #include "spawn.h"
 
@@ -35,6 +37,50 @@ bool ReadByte(int fd, char& c) {
     }
 }
 
+// While PAUSE holds the terminal in raw mode, a signal that ends karvosh
+// first gives the terminal its saved modes back.
+termios g_pauseSaved{};
+volatile std::sig_atomic_t g_pauseRaw = 0;
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+extern "C" void OnSignalDuringPause(int sig) {
+    if (g_pauseRaw) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_pauseSaved);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// Raw mode for one key, undone on every way out of the scope.
+class RawForOneKey {
+public:
+    explicit RawForOneKey(const termios& saved) {
+        g_pauseSaved = saved;
+        struct sigaction act {};
+        act.sa_handler = OnSignalDuringPause;
+        sigemptyset(&act.sa_mask);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            ::sigaction(kEndingSignals[i], nullptr, &old_[i]);
+            if (old_[i].sa_handler == SIG_DFL) ::sigaction(kEndingSignals[i], &act, nullptr);
+        }
+        termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+        raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        g_pauseRaw = 1;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    }
+    ~RawForOneKey() {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_pauseSaved);
+        g_pauseRaw = 0;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &old_[i], nullptr);
+    }
+    RawForOneKey(const RawForOneKey&) = delete;
+    RawForOneKey& operator=(const RawForOneKey&) = delete;
+
+private:
+    struct sigaction old_[std::size(kEndingSignals)] {};
+};
+
 }  // namespace
 
 void TerminalIo::write(const std::string& text) { WriteFd(STDOUT_FILENO, text.data(), text.size()); }
@@ -46,14 +92,8 @@ void TerminalIo::clearScreen() {
 void TerminalIo::waitKey() {
     termios saved{};
     const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
-        raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    }
+    std::optional<RawForOneKey> raw;
+    if (tty) raw.emplace(saved);
     char c = 0;
     if (ReadByte(STDIN_FILENO, c) && tty) {
         // An arrow or function key sends a sequence: it is one key.
@@ -63,7 +103,6 @@ void TerminalIo::waitKey() {
             if (::read(STDIN_FILENO, more, sizeof more) <= 0) break;
         }
     }
-    if (tty) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
 }
 
 namespace {

@@ -68,11 +68,34 @@ def signal_case(ctx, state, signame, signum):
     ctx.menus.remove(menu)
 
 
+def pause_signal_case(ctx, signame, signum):
+    """The command processor ended while PAUSE waits gives the terminal back."""
+    menu = ctx.menu()
+    pane = menu.pane()
+    with open(menu.path("P.BAT"), "wb") as f:
+        f.write(L.crlf("@echo off", "pause"))
+    menu.run_and_wait(pane, "%s /C P" % menu.exe("karvosh"))
+    pane.wait_text("Press any key to continue", 5)
+    os.kill(wait_pid(menu.exe("karvosh"), menu.dir), signum)
+    # The shell drops the rest of its line after a child's SIGINT, so the
+    # end is seen in the process list rather than in a status file.
+    end = time.time() + 10
+    while pids_of(menu.exe("karvosh"), menu.dir):
+        check(time.time() < end, "karvosh still runs after %s at PAUSE" % signame)
+        time.sleep(0.05)
+    L.check_terminal_restored(menu, pane, "%s at PAUSE" % signame)
+    menu.cleanup()
+    ctx.menus.remove(menu)
+
+
 def scenario_signals(ctx):
-    for state in ("menu", "dialog", "password prompt", "locator"):
+    for state in ("menu", "dialog", "password prompt", "locator", "karvosh pause"):
         for signame, signum in SIGNALS:
             try:
-                signal_case(ctx, state, signame, signum)
+                if state == "karvosh pause":
+                    pause_signal_case(ctx, signame, signum)
+                else:
+                    signal_case(ctx, state, signame, signum)
             except Failure as e:
                 expect(False, "%s at the %s: %s" % (signame, state, str(e).split("\n")[0]))
 
