@@ -243,7 +243,17 @@ void Interpreter::doSet(const std::string& rest) {
 }
 
 void Interpreter::external(const std::string& line, bool viaCall) {
-    const std::vector<std::string> words = SplitBlanks(line);
+    std::vector<std::string> words;
+    // "%COMSPEC% /C ..." with the command processor installed under a path
+    // that holds blanks: that path is one word.
+    const std::string comspec = env_.get("COMSPEC").value_or("");
+    if (comspec.find(' ') != std::string::npos && line.compare(0, comspec.size(), comspec) == 0 &&
+        (line.size() == comspec.size() || IsBlank(line[comspec.size()]))) {
+        words = SplitBlanks(line.substr(comspec.size()));
+        words.insert(words.begin(), comspec);
+    } else {
+        words = SplitBlanks(line);
+    }
     if (words.empty()) return;
     const std::string& name = words[0];
     SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};

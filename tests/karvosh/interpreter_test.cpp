@@ -200,6 +200,15 @@ TEST_F(ShellTest, ComspecSlashCRunsAChildCommandProcessor) {
     EXPECT_EQ(runs[0].cwd, tmp / "menu");
     EXPECT_NE(std::find(runs[0].env.begin(), runs[0].env.end(), "COMSPEC=" + tmp / "bin/karvosh"), runs[0].env.end());
     EXPECT_EQ(io.out, "back\n");
+
+    // Installed under a path with a blank, the command processor is still
+    // one word; other lines are split as ever.
+    fs::create_directories(tmp / "my tools");
+    Executable("my tools/karvosh");
+    Shell().environment().set("COMSPEC", tmp / "my tools/karvosh");
+    EXPECT_EQ(Ran("L"), tmp / "my tools/karvosh");
+    EXPECT_EQ(runs[0].argv, (std::vector<std::string>{tmp / "my tools/karvosh", "/C", "START", "/Q"}));
+    EXPECT_EQ(Output(tmp / "my"), "Bad command or file name\n");
 }
 
 TEST_F(ShellTest, ProgramsStartInTheCurrentDirectoryWithTheirArguments) {
