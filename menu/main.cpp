@@ -1,5 +1,6 @@
 // The karvo program: the menu program on the real terminal.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "console/console.h"

@@ -3,6 +3,8 @@
 // Service, driven through whole runs of the menu program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,13 @@ protected:
         Put(page, 665, menu::PadTo("P2}", 120));
         WriteBytes(dir.file("KARVO_.2"), page);
     }
+    // Every file of the menu directory with its bytes.
+    std::map<std::string, Bytes> Files() {
+        std::map<std::string, Bytes> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.menuDir()))
+            if (e.is_regular_file()) files[e.path().filename().string()] = ReadBytes(e.path().string());
+        return files;
+    }
     bool ClosingScreenShown() {
         return testing_support::RowUtf8(p(), 13).find(kNotice) != std::string::npos;
     }
@@ -106,6 +115,8 @@ TEST_F(LaunchTest, CommandFieldBecomesTheLaunchBatch) {
         EXPECT_FALSE(ClosingScreenShown());
         EXPECT_EQ(p().display().at(2, 1).ch, ' ');
         EXPECT_EQ(p().display().at(2, 1).attr, 7);
+        EXPECT_EQ(p().rowText(1).substr(0, 13), " kARVO v4.50 ");
+        EXPECT_EQ(p().display().at(1, 20).attr, 112);
         EXPECT_FALSE(p().mouse().pointerVisible());
         EXPECT_EQ(ReadBytes(dir.file("KARVO_.1")), page);
         EXPECT_TRUE(p().failures.empty());
@@ -172,6 +183,94 @@ TEST_F(LaunchTest, ApplicationPasswordGuardsTheLaunch) {
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nRUN\r\n");
 }
 
+TEST_F(LaunchTest, ARefusedLaunchIsSilentAndLeavesScreenAndFilesAlone) {
+    SetSlot1("RUN}", menu::PasswordText("SECRET"));
+    ExitKeys();
+    menu::RunMenuProgram("1");
+    NextRun();
+    menu::DrawDesktop();
+    menu::DrawStatusLine();
+    console::MouseReset();
+    console::MouseShow();
+    // A wrong answer, Esc at the prompt, the right letters after a blank.
+    for (const std::string answer : {"WRONG\r", "\x1B", " SECRET\r"}) {
+        const auto files = Files();
+        const std::vector<host::Cell> screen = p().display().cells();
+        p().keys(answer);
+        EXPECT_FALSE(menu::Launch(1)) << answer;
+        EXPECT_TRUE(p().scriptDone()) << answer;
+        EXPECT_EQ(Files(), files) << answer;
+        EXPECT_TRUE(p().display().cells() == screen) << answer;
+        EXPECT_TRUE(p().mouse().pointerVisible()) << answer;
+        EXPECT_EQ(p().beeps, 0) << answer;
+    }
+}
+
+TEST_F(LaunchTest, SeparatorEntriesAreNeverLaunchedOrChosen) {
+    // Application 1 and page 1 are both named "-"; each menu holds nothing
+    // else that can be chosen.
+    SetSlot1("SEP}");
+    Bytes page = ReadBytes(dir.file("KARVO_.1"));
+    Put(page, 0, menu::PadTo("-", 35));
+    WriteBytes(dir.file("KARVO_.1"), page);
+    Bytes directory = ReadBytes(dir.file("KARVO_.0"));
+    Put(directory, 0, menu::PadTo("-", 35));
+    WriteBytes(dir.file("KARVO_.0"), directory);
+    const std::vector<std::vector<std::uint8_t>> choices = {
+        {kEnter},                  // Applications
+        {'?'},
+        {0, kRight, kEnter},       // Page
+    };
+    for (const auto& choice : choices) {
+        for (std::size_t i = 0; i < choice.size(); ++i) {
+            if (choice[i] == 0) {
+                p().extended(choice[++i]);
+            } else {
+                p().key(choice[i]);
+            }
+        }
+        ExitKeys();
+        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_TRUE(p().scriptDone());
+        EXPECT_TRUE(ClosingScreenShown());
+        EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
+        EXPECT_EQ(menu::State().currentPage, 1);
+        NextRun();
+    }
+}
+
+TEST_F(LaunchTest, ALaunchBatchThatCannotBeWrittenEndsThroughTheClosingScreen) {
+    SetSlot1("RUN}");
+    WriteBytes(dir.file("NUMRO.EXE"), Bytes{});
+    // The calculator leaves a directory where the LaunchBatch belongs.
+    p().setCommandHandler([this](const std::string&, host::HeadlessPlatform&) {
+        std::filesystem::remove(dir.file("karvogo.bat"));
+        std::filesystem::create_directories(dir.file("karvogo.bat") + "/inside");
+        return host::ChildResult{true, 0, ""};
+    });
+    p().key('o');            // Options
+    p().extended(kDown);     // Calculator
+    p().key(kEnter);
+    p().extended(kRight);    // the system menu
+    p().extended(kRight);    // Applications, item 1
+    p().key(kEnter);
+    EXPECT_NE(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(p().commands, std::vector<std::string>{"NUMRO"});
+    EXPECT_TRUE(p().scriptDone());
+    EXPECT_TRUE(ClosingScreenShown());
+    EXPECT_EQ(console::CursorRow(), 22);
+    ASSERT_FALSE(p().failures.empty());
+    EXPECT_NE(p().failures.front().find("karvogo.bat"), std::string::npos) << p().failures.front();
+}
+
+TEST_F(LaunchTest, StartingOnAPageNeverAsksItsPassword) {
+    AddSecondPage(menu::PasswordText("PAGEPW"));
+    p().key(kEnter);  // Applications of page 2, item 1
+    EXPECT_EQ(menu::RunMenuProgram("2"), 0);
+    EXPECT_TRUE(p().scriptDone());
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\n");
+}
+
 TEST_F(LaunchTest, DosPasswordGuardsTheExit) {
     Bytes cnf = ReadBytes(dir.file("KARVO.CNF"));
     Put(cnf, 123, menu::PadTo(menu::PasswordText("DOSPW"), 45));
@@ -215,11 +314,14 @@ TEST_F(LaunchTest, ChoosePageWithAndWithoutAccess) {
     menu::DrawDesktop();
     menu::DrawStatusLine();
     const std::string statusBefore = p().rowText(25);
+    const auto files = Files();
 
     s.chosenMenu = 2;
     s.chosenItem = 2;
     Password("WRONG");
     menu::ChoosePage(2);
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(p().beeps, 0);
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(s.chosenMenu, 2);
     EXPECT_EQ(s.chosenItem, 2);

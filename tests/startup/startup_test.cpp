@@ -4,7 +4,9 @@
 
 #include "console/console.h"
 #include "headless_fixture.h"
+#include "menu/files.h"
 #include "menu/menu.h"
+#include "menu/passwords.h"
 #include "menu/state.h"
 
 using testing_support::HeadlessMenuDir;
@@ -97,6 +99,30 @@ TEST(StartupTest, MainScreenCellsAndColours) {
     EXPECT_EQ(status.substr(21, 9), "Main Menu");
     EXPECT_EQ(p.display().at(25, 62).ch, 179);
     EXPECT_EQ(p.display().at(25, 40).attr, 112);
+}
+
+TEST(StartupTest, EditItemsStartLockedOnlyWhenASystemPasswordIsSet) {
+    for (const bool password : {false, true}) {
+        HeadlessMenuDir dir;
+        menu::RunMenuProgram("");
+        if (password) {
+            std::vector<std::uint8_t> cnf = ReadBytes(dir.file("KARVO.CNF"));
+            const std::string field = menu::PadTo(menu::PasswordText("SYS"), 45);
+            std::copy(field.begin(), field.end(), cnf.begin() + 78);
+            testing_support::WriteBytes(dir.file("KARVO.CNF"), cnf);
+        }
+        dir.restart({});
+        dir.platform().key(27);
+        dir.platform().key(13);
+        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        const auto& states = menu::State().tables.states;
+        for (std::size_t item = 1; item <= 12; ++item) EXPECT_EQ(states[item][3], password ? 1 : 0) << item;
+        EXPECT_EQ(states[13][3], 0);
+        for (std::size_t item = 1; item <= 19; ++item) {
+            EXPECT_EQ(states[item][1], 0) << item;
+            EXPECT_EQ(states[item][2], 0) << item;
+        }
+    }
 }
 
 TEST(StartupTest, PageArgumentTable) {
