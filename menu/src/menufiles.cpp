@@ -5,10 +5,13 @@
 // zero bytes in its numbers and one-byte fields. Bytes that a short (or
 // missing) file does not hold therefore read as an empty text or a zero.
 #include <algorithm>
+#include <bitset>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "host/dosfs.h"
 #include "menu/colours.h"
 #include "menu/files.h"
 #include "menu/state.h"
@@ -82,6 +85,18 @@ void WriteRecord(const std::string& name, const std::array<std::uint8_t, N>& byt
 
 bool Exists(const std::string& name) { return console::FileExists(name) != 0; }
 
+// The pages whose files are in the menu directory, from one listing: the
+// files FileExists would find, by the names PageFileName gives.
+std::bitset<kPages + 1> PageFilesPresent() {
+    constexpr std::uint8_t kFiles = host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
+    std::bitset<kPages + 1> present;
+    host::FindResult found;
+    for (bool more = console::FindFirst("KARVO_.*", kFiles, found); more; more = console::FindNext(found))
+        for (int page = 1; page <= kPages; ++page)
+            if (found.name == PageFileName(page)) present.set(static_cast<std::size_t>(page));
+    return present;
+}
+
 // Reads KARVO_.0 into the directory. A missing or short KARVO_.0 leaves the
 // names it does not hold blank, and a damaged one may hold blank names;
 // every page whose file is on disk then gets back a name, so that it is not
@@ -89,9 +104,12 @@ bool Exists(const std::string& name) { return console::FileExists(name) != 0; }
 void ReadDirectory(PageDirectory& directory) {
     directory = DirectoryTemplate();
     if (Exists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
-    for (int page = 1; page <= kPages; ++page)
-        if (IsBlank(directory.name(page)) && Exists(PageFileName(page)))
-            directory.setName(page, DefaultPageName(page));
+    std::optional<std::bitset<kPages + 1>> present;  // listed once, when needed
+    for (int page = 1; page <= kPages; ++page) {
+        if (!IsBlank(directory.name(page))) continue;
+        if (!present) present = PageFilesPresent();
+        if ((*present)[static_cast<std::size_t>(page)]) directory.setName(page, DefaultPageName(page));
+    }
 }
 
 // The first page loaded in a run finds the page names of the built-in menu
