@@ -67,6 +67,7 @@ void Interpreter::run(const std::string& line) {
     execute(line, false);
     const bool chain = !batches_.empty();
     while (!batches_.empty() && !exit_) {
+        if (io_.interrupted()) break;  // the terminal has echoed the ^C
         Batch& top = batches_.back();
         std::string text;
         switch (ReadBatchLine(top.hostPath, top.offset, text)) {

@@ -36,6 +36,9 @@ public:
     virtual void write(const std::string& text) = 0;
     virtual void waitKey() = 0;  // one key, not echoed
     virtual void clearScreen() = 0;
+    // True once for each Ctrl+C the user pressed between commands, where
+    // it stops a running batch; programs get their own Ctrl+C.
+    virtual bool interrupted() { return false; }
 };
 
 class Interpreter {

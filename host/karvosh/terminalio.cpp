@@ -118,6 +118,12 @@ void CatchInterruptsAtPrompt() {
     ::sigaction(SIGINT, &act, nullptr);
 }
 
+bool TerminalIo::interrupted() {
+    if (!g_interrupted) return false;
+    g_interrupted = 0;
+    return true;
+}
+
 LineRead ReadInputLine(std::string& line) {
     line.clear();
     g_interrupted = 0;

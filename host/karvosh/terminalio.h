@@ -15,6 +15,9 @@ public:
     // the terminal's mode is restored afterwards.
     void waitKey() override;
     void clearScreen() override;
+    // A Ctrl+C caught since the last question (only once the prompt
+    // catches interrupts; before that Ctrl+C ends karvosh).
+    bool interrupted() override;
 };
 
 // A line from standard input in the terminal's cooked mode, without its line

@@ -210,6 +210,15 @@ def scenario_karvosh_prompt(ctx):
     s = pane.wait(lambda s: s.contains("kept") and s.text(s.cursor[0]).startswith("C:\\MENU>"), 5,
                   "a new prompt after Ctrl+C")
     check(not any(s.text(r).strip() == "dropped" for r in range(1, 26)), "the dropped line ran")
+    # A batch that loops for ever stops at Ctrl+C between its lines.
+    with open(menu.path("LOOP.BAT"), "wb") as f:
+        f.write(L.crlf("@echo off", ":top", "echo looping", "goto top"))
+    pane.run("loop")
+    pane.wait_text("looping", 5)
+    pane.keys("C-c")
+    pane.run("echo stopped")
+    pane.wait(lambda s: s.contains("stopped") and s.text(s.cursor[0]).startswith("C:\\MENU>")
+              and not s.text(s.cursor[0] - 2).startswith("looping"), 5, "a new prompt after Ctrl+C in the batch")
     pane.run("exit")
     check(menu.status(out) == 0, "karvosh did not end with EXIT")
 

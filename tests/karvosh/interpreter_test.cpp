@@ -25,8 +25,12 @@ public:
         out += "<key>";
     }
     void clearScreen() override { out += "<cls>"; }
+    // Ctrl+C comes at the given question (1 = the first), 0 = never.
+    bool interrupted() override { return ++questions == interruptAt; }
     std::string out;
     int keys = 0;
+    int questions = 0;
+    int interruptAt = 0;
 };
 
 class ShellTest : public ::testing::Test {
@@ -148,6 +152,16 @@ TEST_F(ShellTest, CallReturnsAndABatchStartedFromABatchTakesItsPlace) {
     WriteText(tmp / "menu/b.bat", "echo in b %1\r\n");
     WriteText(tmp / "menu/c.bat", "echo in c\r\n");
     EXPECT_EQ(Output("a"), "in b one\nafter call\nin c\n");
+}
+
+// Ctrl+C between the lines of a batch stops it, even one that loops for
+// ever; the next command line runs as usual.
+TEST_F(ShellTest, CtrlCStopsABatchBetweenItsLines) {
+    WriteText(tmp / "menu/loop.bat", "@echo off\r\n:top\r\necho x\r\ngoto top\r\n");
+    io.interruptAt = 8;
+    EXPECT_EQ(Output("loop"), "x\nx\nx\n");
+    EXPECT_FALSE(Shell().exitRequested());
+    EXPECT_EQ(Output("echo next"), "next\n");
 }
 
 // Each turn of this chain replaces the running batch: were the callers kept,
