@@ -4,7 +4,7 @@ import os
 import subprocess
 import time
 
-from harness import Failure, check
+from harness import Failure, check, lines_of
 import layouts as L
 
 TITLES = {0: ("kARVO v4.50", 2), 1: ("Applications", 15), 2: ("Page", 29), 3: ("Edit", 35), 4: ("Options", 41)}
@@ -151,3 +151,17 @@ def fixture(menu, *args):
     r = subprocess.run([exe, menu.dir] + list(args), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     check(r.returncode == 0, "karvo-e2e-fixture %s: status %d: %s" %
           (" ".join(args), r.returncode, r.stdout.decode(errors="replace").strip()))
+
+
+def launch_entry(pane, item, marks, count, password=None):
+    """Chooses item from the Applications menu (answering its password) and
+    waits until the program has written line count of the marks file."""
+    open_menu(pane, 1)
+    move_to_item(pane, item)
+    pane.keys("Enter")
+    if password is not None:
+        type_password(pane, password)
+    end = time.time() + 15
+    while len(lines_of(marks)) < count:
+        check(time.time() < end, "launching %r never ran the program:\n%s" % (item, pane.screen().dump()))
+        time.sleep(0.05)

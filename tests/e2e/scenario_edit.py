@@ -35,15 +35,7 @@ def add_application(pane, name, program, answers):
 
 
 def launch(menu, pane, item, marker, count, password=None, key_after=None):
-    M.open_menu(pane, 1)
-    M.move_to_item(pane, item)
-    pane.keys("Enter")
-    if password is not None:
-        M.type_password(pane, password)
-    end = time.time() + 15
-    while len(lines_of(marker)) < count:
-        check(time.time() < end, "launching %r never ran the program:\n%s" % (item, pane.screen().dump()))
-        time.sleep(0.1)
+    M.launch_entry(pane, item, marker, count, password)
     if key_after:
         pane.wait_text("Press any key to continue", 5)
         pane.keys(key_after)

@@ -58,16 +58,7 @@ def choose_page(pane, name, password):
 
 def launch(menu, pane, item, marks, password=None):
     """Launches item of page Work; returns once the menu is back on Work."""
-    before = len(lines_of(marks))
-    M.open_menu(pane, 1)
-    M.move_to_item(pane, item)
-    pane.keys("Enter")
-    if password is not None:
-        M.type_password(pane, password)
-    end = time.time() + 15
-    while len(lines_of(marks)) == before:
-        check(time.time() < end, "launching %r never ran MARK:\n%s" % (item, pane.screen().dump()))
-        time.sleep(0.05)
+    M.launch_entry(pane, item, marks, len(lines_of(marks)) + 1, password)
     s = M.wait_menu(pane, "Work", timeout=15)
     check(not s.contains("Enter Password:"), "the restart on page 2 asks a password:\n" + s.dump())
     return s

@@ -86,6 +86,25 @@ protected:
     bool ClosingScreenShown() {
         return testing_support::RowUtf8(p(), 13).find(kNotice) != std::string::npos;
     }
+    // Types keys (0 makes the next one an extended key's scan code), leaves
+    // with Esc and YES, and checks that nothing was launched and the run
+    // ended on page 1.
+    void ExpectNothingLaunched(const std::vector<std::uint8_t>& keys) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == 0) {
+                p().extended(keys[++i]);
+            } else {
+                p().key(keys[i]);
+            }
+        }
+        ExitKeys();
+        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_TRUE(p().scriptDone());
+        EXPECT_TRUE(ClosingScreenShown());
+        EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
+        EXPECT_EQ(menu::State().currentPage, 1);
+        NextRun();
+    }
 
     HeadlessMenuDir dir;
 };
@@ -147,21 +166,7 @@ TEST_F(LaunchTest, AChoiceInAnEmptyApplicationsMenuLaunchesNothing) {
         {'?'},
         {0, kRight, 0, 75, kEnter},     // reached by Right and Left: item 0
     };
-    for (const auto& choice : choices) {
-        for (std::size_t i = 0; i < choice.size(); ++i) {
-            if (choice[i] == 0) {
-                p().extended(choice[++i]);
-            } else {
-                p().key(choice[i]);
-            }
-        }
-        ExitKeys();
-        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
-        EXPECT_TRUE(p().scriptDone());
-        EXPECT_TRUE(ClosingScreenShown());
-        EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
-        NextRun();
-    }
+    for (const auto& choice : choices) ExpectNothingLaunched(choice);
 }
 
 TEST_F(LaunchTest, ApplicationPasswordGuardsTheLaunch) {
@@ -221,22 +226,7 @@ TEST_F(LaunchTest, SeparatorEntriesAreNeverLaunchedOrChosen) {
         {'?'},
         {0, kRight, kEnter},       // Page
     };
-    for (const auto& choice : choices) {
-        for (std::size_t i = 0; i < choice.size(); ++i) {
-            if (choice[i] == 0) {
-                p().extended(choice[++i]);
-            } else {
-                p().key(choice[i]);
-            }
-        }
-        ExitKeys();
-        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
-        EXPECT_TRUE(p().scriptDone());
-        EXPECT_TRUE(ClosingScreenShown());
-        EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
-        EXPECT_EQ(menu::State().currentPage, 1);
-        NextRun();
-    }
+    for (const auto& choice : choices) ExpectNothingLaunched(choice);
 }
 
 TEST_F(LaunchTest, ALaunchBatchThatCannotBeWrittenEndsThroughTheClosingScreen) {
