@@ -109,6 +109,15 @@ def exit_to_dos(pane, dos_password=None):
         type_password(pane, dos_password)
 
 
+def name_new_application(pane, name):
+    """Edit, Add Application, types the name: the File Location Service opens."""
+    edit_command(pane, "Add Application")
+    pane.wait_text("NEW application:", 5)
+    pane.type(name)
+    pane.keys("Enter")
+    pane.wait_text("File Location Service...", 10)
+
+
 def locator_choose(pane, names, answers=()):
     """In KARVO0: walks into each directory of names[:-1] and takes the program names[-1]."""
     pane.wait_text("File Location Service...", 10)

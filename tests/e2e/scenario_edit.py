@@ -27,10 +27,7 @@ def prepare(ctx):
 
 
 def add_application(pane, name, program, answers):
-    M.edit_command(pane, "Add Application")
-    pane.wait_text("NEW application:", 5)
-    pane.type(name)
-    pane.keys("Enter")
+    M.name_new_application(pane, name)
     M.locator_choose(pane, ["APPS", program], answers)
 
 

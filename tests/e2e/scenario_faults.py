@@ -42,11 +42,7 @@ def signal_case(ctx, state, signame, signum):
         pane.keys("Enter")
         pane.wait_text("Enter Password:", 5)
     elif state == "locator":
-        M.edit_command(pane, "Add Application")
-        pane.wait_text("NEW application:", 5)
-        pane.type("Victim")
-        pane.keys("Enter")
-        pane.wait_text("File Location Service...", 10)
+        M.name_new_application(pane, "Victim")
         target = wait_pid(menu.exe("karvo0"), menu.dir)
     os.kill(target, signum)
     if state == "locator":
@@ -234,11 +230,7 @@ def scenario_stale_hand_back(ctx):
     # Esc at the first listing: the new answer (root of C:) is stored.
     with open(menu.path("KARVO.$$$"), "wb") as f:
         f.write(stale)
-    M.edit_command(pane, "Add Application")
-    pane.wait_text("NEW application:", 5)
-    pane.type("Fresh")
-    pane.keys("Enter")
-    pane.wait_text("File Location Service...", 10)
+    M.name_new_application(pane, "Fresh")
     pane.keys("Escape")
     M.wait_menu(pane)
     check(menu.read("KARVO.$$$") == L.crlf("C:", "CD \\"), "KARVO.$$$ after Esc is %r" % menu.read("KARVO.$$$"))
@@ -248,11 +240,7 @@ def scenario_stale_hand_back(ctx):
     # A locator that dies before answering: the stale file is not taken.
     with open(menu.path("KARVO.$$$"), "wb") as f:
         f.write(stale)
-    M.edit_command(pane, "Add Application")
-    pane.wait_text("NEW application:", 5)
-    pane.type("Orphan")
-    pane.keys("Enter")
-    pane.wait_text("File Location Service...", 10)
+    M.name_new_application(pane, "Orphan")
     os.kill(wait_pid(menu.exe("karvo0"), menu.dir), signal.SIGKILL)
     M.wait_menu(pane, timeout=10)
     ab = L.ApplicationBlock(menu.read("KARVO_.1"))
