@@ -176,6 +176,7 @@ void ListBox(std::vector<std::string>& entries, int& current, int width, int& ma
     v.screenRows = console::QueryVideoState();
     console::MouseLimits(1, 1, v.screenRows, 80);
     v.rowHeight = console::MouseRowHeight();
+    listbox::ForgetEarlierPresses();
 
     if (maxRow == 0 || maxRow > v.screenRows - 3) maxRow = v.screenRows - 3;
     if (entries.empty()) entries.resize(1);

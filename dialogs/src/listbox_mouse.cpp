@@ -1,4 +1,4 @@
-// The list box's mouse: right button cancels, clicks and double clicks on
+// The list box's mouse: a right press cancels, clicks and double clicks on
 // entries, the thumb drag, track clicks as Page Up/Down and the arrows and
 // frame rows with auto-repeat.
 #include <cstdint>
@@ -81,6 +81,13 @@ LastRelease& LastReleaseRecord() {
     return record;
 }
 
+void ForgetEarlierPresses() {
+    int down = 0, count = 0, x = 0, y = 0;
+    console::MousePresses(2, down, count, x, y);
+}
+
+// Only a right press made while the box is shown cancels it: a right
+// button still held from an earlier dialog does nothing here.
 void MouseStep(View& v, std::string& key) {
     int down = 0, count = 0, x = 0, y = 0;
     console::MousePresses(2, down, count, x, y);
@@ -105,9 +112,7 @@ void MouseStep(View& v, std::string& key) {
     }
     if (pressInside) console::MouseLimits(v.T - 1, v.C + 1, v.B + 1, v.scroll ? v.R : v.R - 1);
 
-    if (buttons & 2) {
-        key = kEsc;
-    } else if (newPress && !pressInside) {
+    if (newPress && !pressInside) {
         // A press outside the frame is ignored.
     } else if (v.armed) {
         if (newPress && v.scroll && col == v.R && row >= v.T + 1 && row <= v.B - 1) {

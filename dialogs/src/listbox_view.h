@@ -60,6 +60,8 @@ void StepDown(View& v);
 // Confines the pointer to the whole screen again.
 void ReleasePointer(const View& v);
 
+// Drops the right presses counted before the box opened.
+void ForgetEarlierPresses();
 // One pass over the mouse; may set key (Esc, Enter, Page Up/Down).
 void MouseStep(View& v, std::string& key);
 

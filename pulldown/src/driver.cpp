@@ -32,6 +32,7 @@ private:
     void StepItem(int direction);
     void ChangeMenu(int menu);
     bool InItemZone(int row, int column) const;
+    bool OnBoxFrame(int row, int column) const;
     int TitleAt(int column) const;
 
     MenuView view_;
@@ -56,6 +57,10 @@ void Driver::Start() {
         console::MouseState(x, y, buttons);
         lastRow_ = y / rowHeight_ + 1;
         lastColumn_ = x / 8 + 1;
+        // A right press counted before this call (one that cancelled a
+        // dialog, say) is not this menu's to act on.
+        int count = 0;
+        console::MousePresses(2, buttons, count, x, y);
     }
 
     OpenMenu(view_, menu_, item_);
@@ -144,8 +149,18 @@ void Driver::ChangeMenu(int menu) {
     OpenMenu(view_, menu_, item_);
 }
 
+// The item rows from the blank after the left frame to the blank before
+// the right one: every cell the highlight bar covers.
 bool Driver::InItemZone(int row, int column) const {
-    return row >= 3 && row <= view_.count + 2 && column > view_.left && column < view_.left + view_.width + 2;
+    return row >= 3 && row <= view_.count + 2 && column > view_.left && column <= view_.left + view_.width + 2;
+}
+
+// The frame of the open box (its top and bottom lines and its sides).
+bool Driver::OnBoxFrame(int row, int column) const {
+    if (view_.width == 0) return false;
+    const int right = view_.left + view_.width + 3;
+    if (row < 2 || row > view_.count + 3 || column < view_.left || column > right) return false;
+    return !InItemZone(row, column);
 }
 
 // The menu whose title region (the blank before the title to the blank
@@ -163,10 +178,14 @@ void Driver::MouseStep(std::string& key) {
     console::MousePresses(1, down, count, x, y);
     if (count == 0) console::MouseState(x, y, down);
     int row = y / rowHeight_ + 1, column = x / 8 + 1;
+    // Only a right press made while the menu is shown cancels it; a button
+    // still held (or let go) from before does nothing.
+    int rightDown = 0, rightPresses = 0, rx = 0, ry = 0;
+    console::MousePresses(2, rightDown, rightPresses, rx, ry);
 
     if (down == 1 && (row != lastRow_ || column != lastColumn_ || count > 0)) {
         MousePressed(row, column);
-    } else if ((down & 2) != 0) {
+    } else if (rightPresses > 0) {
         key = kEsc;
         int buttons = down;
         while ((buttons & 2) != 0) console::MouseState(x, y, buttons);
@@ -186,6 +205,8 @@ void Driver::MousePressed(int row, int column) {
         } else {
             item_ = view_.previousItem;
         }
+    } else if (OnBoxFrame(row, column)) {
+        item_ = view_.previousItem;  // the highlight stays where it is
     } else if (row == 1) {
         int menu = TitleAt(column);
         if (menu < 0) menu = menu_;
@@ -208,6 +229,8 @@ void Driver::MouseReleased(int row, int column, std::string& key) {
     armed_ = false;
     if (InItemZone(row, column)) {
         if (item_ != 0) key = kEnter;
+    } else if (OnBoxFrame(row, column)) {
+        // a release on the frame neither chooses nor cancels
     } else if (row == 1) {
         if (view_.width == 0 || !view_.hasSelectable) {
             key = kEnter;

@@ -79,6 +79,29 @@ TEST_F(ListBoxTest, RightButtonCancelsAnywhere) {
     }
 }
 
+TEST_F(ListBoxTest, RightButtonFromBeforeTheBoxOpenedDoesNotCancel) {
+    // Held from the dialog before (and let go while the box is shown), or
+    // pressed and let go before it opened.
+    for (const bool releasedBefore : {false, true}) {
+        SCOPED_TRACE(releasedBefore);
+        Names(19);
+        current = 2;
+        p().mouseAt(8, 30, kRight);
+        console::InKey();
+        if (releasedBefore) {
+            p().mouseAt(8, 30, 0);
+            console::InKey();
+        }
+        p().idle(2);
+        p().mouseAt(8, 30, 0);
+        p().idle(2);
+        p().key(13);
+        OpenNames();
+        EXPECT_EQ(key, "\r");
+        EXPECT_EQ(current, 2);
+    }
+}
+
 TEST_F(ListBoxTest, ClicksOutsideTheFrameAreIgnored) {
     Names(19);
     current = 2;

@@ -1,5 +1,5 @@
 // Choosing with the mouse: press, drag and release; clicks outside the
-// menus and the right button cancel.
+// menus and a right press made while they are shown cancel.
 #include "pulldown_fixture.h"
 
 namespace pulldown_test {
@@ -106,9 +106,9 @@ TEST_F(MouseTest, ClickOutsideBarAndBoxCancels) {
     struct Case {
         int row, col;
     };
-    // Below the box, right of it, and on the frame and the blank margins
-    // just outside the item zone of the Edit box (columns 35 to 55).
-    const Case cases[] = {{20, 5}, {5, 70}, {5, 34}, {5, 56}, {2, 40}, {16, 40}};
+    // Below the box, right of it, just left of its frame, and on its shadow
+    // (the Edit box's frame is columns 34 to 57, rows 2 to 16).
+    const Case cases[] = {{20, 5}, {5, 70}, {5, 33}, {5, 58}, {17, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
         p().click(c.row, c.col);
@@ -118,8 +118,27 @@ TEST_F(MouseTest, ClickOutsideBarAndBoxCancels) {
     }
 }
 
-TEST_F(MouseTest, ItemZoneReachesTheBlankAfterTheLeftFrame) {
-    for (int col : {35, 55}) {
+TEST_F(MouseTest, ClickOnTheBoxFrameNeitherChoosesNorCancels) {
+    struct Case {
+        int row, col;
+    };
+    // Left and right frame, top and bottom line, a corner.
+    const Case cases[] = {{5, 34}, {5, 57}, {2, 40}, {16, 40}, {16, 57}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+        p().click(c.row, c.col);
+        p().shot();
+        p().key(27);
+        Result r = Run(3, 2);
+        EXPECT_EQ(r.key, kEsc);  // the key's, with the highlight still on item 2
+        EXPECT_EQ(r.item, 2);
+        EXPECT_EQ(p().shots.back().at(4, 45).attr, kHighlight);
+    }
+}
+
+TEST_F(MouseTest, ItemZoneIsEveryHighlightedCell) {
+    // From the blank after the left frame to the blank before the right one.
+    for (int col : {35, 55, 56}) {
         SCOPED_TRACE(col);
         p().click(4, col);
         Result r = Run(3, 1);
@@ -136,6 +155,27 @@ TEST_F(MouseTest, RightButtonCancelsOnceReleased) {
     EXPECT_EQ(r.item, 2);
     EXPECT_FALSE(p().mouse().hasQueued());  // it waited for the release
     EXPECT_EQ(p().mouse().counter(), 0);    // pointer shown as before
+}
+
+TEST_F(MouseTest, RightPressFromBeforeTheCallDoesNotCancel) {
+    // A dialog saw the press (or did not look); the button may still be
+    // held when the menu comes back, and is let go while it is shown.
+    for (const bool releasedBefore : {false, true}) {
+        SCOPED_TRACE(releasedBefore);
+        p().mouseAt(5, 40, kRight);
+        console::InKey();  // the press reaches the driver state before the call
+        if (releasedBefore) {
+            p().mouseAt(5, 40, 0);
+            console::InKey();
+        }
+        p().idle(2);
+        p().mouseAt(5, 40, 0);
+        p().idle(2);
+        p().key(13);
+        Result r = Run(3, 2);
+        EXPECT_EQ(r.key, kEnter);
+        EXPECT_EQ(r.item, 2);
+    }
 }
 
 TEST_F(MouseTest, KeysStillWorkWhileTheMouseIsIdle) {
