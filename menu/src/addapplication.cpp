@@ -22,10 +22,20 @@ void AddApplication() {
     if (name.empty()) return;
     if (name[0] == '/') name = "-";  // a separator line
 
+    // A separator is saved at once; an application only together with the
+    // command the File Location Service hands back, so that no entry is
+    // ever saved without one.
+    const std::string password = s.block.password(slot);
     ApplicationName(slot) = name;
     s.block.setPassword(slot, "");
-    SavePage();
-    if (name != "-") RunLocator();
+    if (name == "-") {
+        SavePage();
+        return;
+    }
+    if (!RunLocator()) {
+        ApplicationName(slot).clear();
+        s.block.setPassword(slot, password);
+    }
 }
 
 }  // namespace menu

@@ -125,9 +125,12 @@ void TakeInStoredDirectory(ProgramState& state) {
 }
 
 // A page that does not exist yet: entry 1 is named, its password and the
-// page's password are cleared. Commands, pause flags, the other entries'
-// passwords and the reserved fields stay as the block in memory holds them.
+// page's password are cleared. Nothing of the page shown before comes
+// along: commands, pause flags, passwords and reserved fields start as
+// zero bytes, as on the first page of a new menu, so that the new entry
+// runs nothing and no hidden slot holds another page's command.
 void InitialisePage(ProgramState& state) {
+    state.block = ApplicationBlock{};
     state.tables.texts[1][1] = kFirstApplication;
     state.block.setPassword(1, "");
     state.directory.setPassword(state.currentPage, "");

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "dialogs/boxes.h"
+#include "dialogs/theme.h"
+#include "dialogs/wait.h"
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/state.h"
@@ -11,6 +14,8 @@ namespace menu {
 namespace {
 
 const std::string kHandBack = "KARVO.$$$";
+constexpr int kNoAnswerRow = 10;
+constexpr int kNoAnswerWidth = 44;
 
 // The lines of the bytes, without their CR LF or LF; a last line without
 // one counts as well.
@@ -33,30 +38,43 @@ std::vector<std::string> SplitLines(const std::vector<std::uint8_t>& bytes) {
     return lines;
 }
 
+// Says that no answer came, and waits for a key or a click.
+void NoAnswer(const std::string& reason) {
+    const int colour = dialogs::CurrentTheme().colours.box;
+    std::string text = "The File Location Service (KARVO0) could not be run";
+    if (!reason.empty()) text += ": " + reason;
+    text += ". The entry is left as it was.";
+    const int width = dialogs::MessageBox(text, kNoAnswerRow, kNoAnswerWidth, colour);
+    dialogs::WaitKeyOrClick();
+    dialogs::MessageBox("", kNoAnswerRow, width, colour);
+}
+
 }  // namespace
 
+// The restart line is the hand-back's last line, "1", after the drive,
+// directory and command lines. Only it becomes the page number: a program
+// called 1 (line 3, or a partial file's last line) keeps its name.
 std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool& pause) {
+    constexpr std::size_t kCommandLine = 3;
+    std::vector<std::string> lines = SplitLines(bytes);
+    if (lines.size() > kCommandLine && lines.back() == "1") lines.back() = std::to_string(page);
     std::string field;
-    int number = 0;
-    pause = false;
-    for (std::string& line : SplitLines(bytes)) {
-        ++number;
-        if (line == "pause" && number == 5) pause = true;
-        if (line == "1") line = std::to_string(page);
-        field += line + "}";
-    }
+    pause = lines.size() >= 5 && lines[4] == "pause";
+    for (const std::string& line : lines) field += line + "}";
     return PadTo(field, ApplicationBlock::kCommandSize);
 }
 
 bool LocatorAvailable() { return console::CommandAvailable("KARVO0"); }
 
-void RunLocator() {
+bool RunLocator() {
     ProgramState& s = State();
     // An answer left by an earlier run must never be taken for this one's.
     RemoveIfPresent(kHandBack);
     host::ChildResult r = console::RunCommand("KARVO0");
-    if (!r.started) Fail("cannot start the File Location Service: " + r.error);
-    if (!console::FileExists(kHandBack)) return;
+    if (!r.started || !console::FileExists(kHandBack)) {
+        NoAnswer(r.started ? "" : r.error);
+        return false;
+    }
 
     std::vector<std::uint8_t> bytes;
     host::IoStatus st = console::ReadFile(kHandBack, bytes);
@@ -67,6 +85,7 @@ void RunLocator() {
     SavePage();
     DrawDesktop();
     DrawStatusLine();
+    return true;
 }
 
 }  // namespace menu

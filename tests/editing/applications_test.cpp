@@ -100,6 +100,50 @@ TEST_F(EditingTest, AddTakesTheTypedNameOrASeparator) {
     }
 }
 
+TEST_F(EditingTest, WithoutAnAnswerFromTheLocatorTheEntryStaysAsItWas) {
+    // KARVO0 cannot be started (no command processor), or it ends without
+    // a hand-back (not found, killed): a box says so, and neither a new
+    // entry without a command nor a changed command is saved.
+    struct Case {
+        bool adding;
+        bool started;
+    };
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.adding ? "add" : "relocate") << (c.started ? ", no answer" : ""));
+        SetEntries({"First"});
+        testing_support::WriteText(dir.file("KARVO0.EXE"), "");
+        p().setCommandHandler([c](const std::string&, host::HeadlessPlatform&) {
+            return host::ChildResult{c.started, c.started ? 1 : 0, c.started ? "" : "no command processor"};
+        });
+        const Bytes before = Read("KARVO_.1");
+        const std::string screen = Rows(1, 24);  // the clock runs on row 25
+        auto script = [&] {
+            if (c.adding) {
+                Type("Games");
+                Enter();
+            } else {
+                Pick(1);
+                Enter();  // the name as it is
+                Enter();  // YES, relocate
+            }
+        };
+        script();
+        Enter();  // closes the box
+        c.adding ? menu::AddApplication() : menu::EditApplication();
+        EXPECT_TRUE(p().scriptDone());
+        EXPECT_EQ(before, Read("KARVO_.1"));
+        EXPECT_EQ(std::vector<std::string>{"First"}, Names());
+        EXPECT_EQ(screen, Rows(1, 24));
+
+        // The box, while it waits for that key.
+        script();
+        RunUntilWaiting([&] { c.adding ? menu::AddApplication() : menu::EditApplication(); });
+        const std::string box = Rows(10, 16);
+        EXPECT_NE(box.find("The File Location Service (KARVO0) could not"), std::string::npos) << box;
+        EXPECT_EQ(c.started, box.find("no command processor") == std::string::npos) << box;
+    }
+}
+
 // ----------------------------------------------------------------- Edit --
 
 TEST_F(EditingTest, EditTurnsNamesBeginningWithDashOrSlashIntoSeparators) {

@@ -61,6 +61,31 @@ TEST_F(PagesTest, AddPageCreatesTheNextPageAndItsBatchAndShowsPageOne) {
     EXPECT_EQ(NameField("Main Menu"), StatusPageName());
 }
 
+TEST_F(PagesTest, ANewPageTakesNothingFromThePageShownBefore) {
+    AddPages({"Two"});
+    S().currentPage = 2;
+    menu::LoadPage();
+    SetEntries({"Secret", "Other"});  // commands, pause flags and passwords
+    Type("New");
+    Enter();
+    menu::AddPage();
+
+    // Every hidden field is as on the first page of a new menu: zero bytes,
+    // with a blank password for the placeholder.
+    const menu::ApplicationBlock added = DiskBlock(3);
+    menu::ApplicationBlock fresh;
+    for (int slot = 1; slot <= 19; ++slot) fresh.setName(slot, slot == 1 ? "your application here" : "");
+    fresh.setPassword(1, "");
+    EXPECT_EQ(fresh.bytes, added.bytes);
+
+    // Its placeholder launches nothing: the launch batch holds no command.
+    menu::ChoosePage(3);
+    ASSERT_EQ(3, S().currentPage);
+    ASSERT_TRUE(menu::Launch(1));
+    EXPECT_EQ("@echo off\r\n", testing_support::ReadText(dir.file("karvogo.bat")));
+    EXPECT_TRUE(p().scriptDone());  // no password was asked
+}
+
 TEST_F(PagesTest, AddPageWithoutANameGivesTheDefaultName) {
     AddPages({"Two", "Three", "Four"});
     for (bool esc : {false, true}) {

@@ -1,8 +1,8 @@
 // The hand-back file KARVO0 leaves, as arbitrary bytes: the command field
 // made of it is always exactly 120 bytes; when everything fits, the lines a
-// launch later takes out of the field are the file's lines (a line "1"
-// being the page number), and the pause flag says whether line 5 is
-// "pause".
+// launch later takes out of the field are the file's lines (the restart
+// line "1" at its end being the page number), and the pause flag says
+// whether line 5 is "pause".
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each line grows by its "}" and at most one more byte ("1" -> "19").
     if (text.find('}') != std::string::npos || text.size() + 2 * lines.size() > field.size()) return 0;
+    // Only the restart line, the last after the command line, names the page.
     std::vector<std::string> expected = lines;
-    for (std::string& line : expected)
-        if (line == "1") line = std::to_string(page);
+    if (expected.size() > 3 && expected.back() == "1") expected.back() = std::to_string(page);
     FUZZ_CHECK(menu::CommandLines(field) == expected);
     return 0;
 }

@@ -364,7 +364,7 @@ TEST_F(RunLocatorTest, HandBackBecomesTheCommandFieldOfTheChosenSlot) {
     menu::RunLocator();
     EXPECT_EQ(p().commands, std::vector<std::string>{"KARVO0"});
     const menu::ApplicationBlock& b = menu::State().block;
-    EXPECT_EQ(b.command(2), menu::PadTo("D:}CD \\APPS}2}echo:}pause}C:}CD \\MENU}2}", 120));
+    EXPECT_EQ(b.command(2), menu::PadTo("D:}CD \\APPS}1}echo:}pause}C:}CD \\MENU}2}", 120));
     EXPECT_EQ(b.pauseFlag(2), '1');
     const Bytes page = ReadBytes(dir.file("KARVO_.2"));
     EXPECT_EQ(std::string(page.begin() + 665 + 120, page.begin() + 665 + 240), b.command(2));
@@ -388,17 +388,44 @@ TEST_F(RunLocatorTest, AnEarlierHandBackIsNeverTakenForANewOne) {
     const Bytes page = ReadBytes(dir.file("KARVO_.2"));
     const std::string before = menu::State().block.command(2);
     Locator("", false);
-    menu::RunLocator();
+    p().key(kEnter);  // closes the box that says no answer came
+    EXPECT_FALSE(menu::RunLocator());
     EXPECT_FALSE(testing_support::Exists(dir.file("KARVO.$$$")));
     EXPECT_EQ(menu::State().block.command(2), before);
     EXPECT_EQ(ReadBytes(dir.file("KARVO_.2")), page);
 }
 
-TEST_F(RunLocatorTest, ALocatorThatCannotBeStartedIsARunTimeFailure) {
+TEST_F(RunLocatorTest, ALocatorThatCannotBeStartedStoresNothing) {
     p().setCommandHandler([](const std::string&, host::HeadlessPlatform&) {
         return host::ChildResult{false, 0, "no command processor"};
     });
-    EXPECT_THROW(menu::RunLocator(), menu::RuntimeFailure);
+    const auto files = Files();
+    p().key(kEnter);  // closes the box that says so
+    EXPECT_FALSE(menu::RunLocator());
+    EXPECT_EQ(Files(), files);
+}
+
+TEST_F(RunLocatorTest, OnlyTheRestartLineBecomesThePageNumber) {
+    struct Case {
+        std::string handBack;
+        std::string field;
+    };
+    const Case cases[] = {
+        // A program called 1 keeps its name; the last line restarts page 2.
+        {"D:\r\nCD \\BIN\r\n1\r\necho:\r\nC:\r\nCD \\MENU\r\n1\r\n", "D:}CD \\BIN}1}echo:}C:}CD \\MENU}2}"},
+        {"D:\r\nCD \\BIN\r\n1 /x\r\necho:\r\nC:\r\nCD \\MENU\r\n1", "D:}CD \\BIN}1 /x}echo:}C:}CD \\MENU}2}"},
+        // A hand-back cut short after its command: nothing is replaced.
+        {"D:\r\nCD \\BIN\r\n1\r\n", "D:}CD \\BIN}1}"},
+        {"D:\r\nCD \\BIN\r\n1\r\necho:\r\n", "D:}CD \\BIN}1}echo:}"},
+        // Esc in the File Location Service: the drive and directory only.
+        {"C:\r\nCD \\\r\n", "C:}CD \\}"},
+    };
+    for (const Case& c : cases) {
+        bool pause = true;
+        const Bytes bytes(c.handBack.begin(), c.handBack.end());
+        EXPECT_EQ(menu::HandBackField(bytes, 2, pause), menu::PadTo(c.field, 120)) << c.handBack;
+        EXPECT_FALSE(pause);
+    }
 }
 
 }  // namespace

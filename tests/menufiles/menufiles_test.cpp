@@ -206,7 +206,7 @@ TEST_F(MenuFilesTest, FirstFreePage) {
     }
 }
 
-TEST_F(MenuFilesTest, NewPageCarriesThePreviousPagesCommandsAndPasswords) {
+TEST_F(MenuFilesTest, NewPageCarriesNothingOfThePreviousPage) {
     LoadPage(1);
     for (int p = 2; p <= 3; ++p) {
         S().tables.texts[p][2] = "Page " + std::to_string(p);
@@ -232,10 +232,9 @@ TEST_F(MenuFilesTest, NewPageCarriesThePreviousPagesCommandsAndPasswords) {
     Bytes names = Field("your application here", 35);
     for (int i = 2; i <= 19; ++i) names = Concat({names, Blanks(35)});
     EXPECT_EQ(names, Slice(page4, 0, 665));
-    EXPECT_EQ(Slice(page3, 665, 2945 - 665), Slice(page4, 665, 2945 - 665));  // commands
-    EXPECT_EQ(Slice(page3, 2945, 19), Slice(page4, 2945, 19));                // pause flags
+    EXPECT_EQ(Zeros(2964 - 665), Slice(page4, 665, 2964 - 665));  // commands and pause flags
     EXPECT_EQ(Blanks(16), Slice(page4, 2964, 16));
-    EXPECT_EQ(Slice(page3, 2980, 18 * 16), Slice(page4, 2980, 18 * 16));      // passwords 2-19
+    EXPECT_EQ(Zeros(3686 - 2980), Slice(page4, 2980, 3686 - 2980));  // passwords 2-19, reserved
     EXPECT_EQ(Field("Games", 35), Slice(Read("KARVO_.0"), 3 * 35, 35));
     EXPECT_EQ(page3, Read("KARVO_.3"));
     EXPECT_EQ(5, menu::FirstFreePage());

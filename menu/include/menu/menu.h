@@ -50,11 +50,14 @@ bool Launch(int slot);
 void ChoosePage(int page);
 
 // Starts the File Location Service and stores its hand-back into
-// ChosenSlot.
-void RunLocator();
+// ChosenSlot (and saves the page). When no hand-back comes (it cannot be
+// started, or ends without answering) a MessageBox says so, nothing is
+// stored and the result is false.
+bool RunLocator();
 // The command field a hand-back file's bytes make for a slot of page:
-// every line followed by "}", a line "1" replaced by the page number, cut
-// or padded to 120. pause is set when line 5 is "pause".
+// every line followed by "}", the restart line (the last, "1", after the
+// command line) replaced by the page number, cut or padded to 120. pause
+// is set when line 5 is "pause".
 std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool& pause);
 // True when the File Location Service can be started from the menu
 // directory the way RunLocator starts it.
