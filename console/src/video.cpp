@@ -60,8 +60,8 @@ int CrtPortByte() {
 
 int QueryVideoState() {
     EnsureDetected();
-    if (detail::Current().crtPort == 0xB4) return 25;
-    // Until the program sets a line count the display has the terminal's.
+    // Until the program sets a line count the display has the terminal's;
+    // after, the grid's, on every adapter.
     if (!detail::Current().lineCountSet) return Platform().displayRows();
     return Screen().rows();
 }
@@ -70,7 +70,7 @@ bool SetLineCount(int n) {
     bool ok = Platform().setLineCount(n);
     if (ok) {
         detail::Current().lineCountSet = true;
-        MouseLimits(1, 1, n, 80);
+        MouseLimits(1, 1, Screen().rows(), 80);
     }
     return ok;
 }

@@ -13,14 +13,17 @@ namespace dialogs {
 namespace {
 
 constexpr int kMaxWidth = 72;
-constexpr int kMaxLines = 23;
-constexpr int kLastSavedBottom = 24;
 constexpr int kShadowAttribute = 8;
+
+// A box has at most two lines fewer than the screen has rows, and what it
+// saves ends on the last row (23 lines and row 24 on a 25-line screen).
+int MaxLines() { return console::QueryVideoState() - 2; }
+int LastSavedBottom() { return console::QueryVideoState() - 1; }
 
 // The one box the program has open; MessageBox is not re-entrant.
 struct OpenBoxRecord {
     bool open = false;
-    int bottomRow = 0;  // the bottom border row, at most 24
+    int bottomRow = 0;  // the bottom border row, at most the last row but one
     console::SaveArea saved;
 };
 
@@ -34,6 +37,7 @@ OpenBoxRecord& OpenBox() {
 // so runs of blanks give blank lines.
 std::vector<std::string> WrapText(const std::string& text, int width) {
     std::vector<std::string> lines;
+    const int maxLines = MaxLines();
     const int length = static_cast<int>(text.size());
     int start = 1;  // 1-based positions
     int end = 0;
@@ -45,7 +49,7 @@ std::vector<std::string> WrapText(const std::string& text, int width) {
         const int last = std::min(end - 1, length);
         lines.push_back(last >= start ? text.substr(start - 1, last - start + 1) : std::string());
         start = end + 1;
-    } while (end < length && static_cast<int>(lines.size()) < kMaxLines);
+    } while (end < length && static_cast<int>(lines.size()) < maxLines);
     return lines;
 }
 
@@ -87,7 +91,7 @@ int MessageBox(const std::string& text, int row, int width, int attribute) {
     const int bottom = row + lineCount + 1;
 
     OpenBoxRecord& box = OpenBox();
-    box.bottomRow = std::min(bottom, kLastSavedBottom);
+    box.bottomRow = std::min(bottom, LastSavedBottom());
     box.saved.assign(static_cast<std::size_t>(box.bottomRow + 2 - row) * 80, 0);
     console::SaveScreenRect(row, 1, box.bottomRow + 1, 80, box.saved);
 

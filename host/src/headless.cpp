@@ -1,5 +1,6 @@
 #include "host/headless.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace host {
@@ -72,6 +73,8 @@ void HeadlessPlatform::setTime(const LocalTime& t) {
     ticks_ = TicksOf(t);
 }
 
+// The terminal changes size; the grid keeps its rows, as the real
+// terminal's grid does for the rest of a run.
 void HeadlessPlatform::setDisplaySize(int rows, int columns) {
     options_.rows = rows;
     options_.columns = columns;
@@ -83,9 +86,13 @@ std::string HeadlessPlatform::rowText(int row) const {
     return s;
 }
 
-bool HeadlessPlatform::setLineCount(int n) {
-    if (n < 25 || options_.columns < 80 || n > options_.rows) return false;
-    display_.resize(n);
+// Any line count leaves the grid at the display's rows, as on a terminal.
+// A display below 80 x 24 stands for a terminal the user enlarges at once
+// to the smallest size the programs take.
+bool HeadlessPlatform::setLineCount(int /*n*/) {
+    constexpr int kMinRows = 24;
+    const int rows = options_.columns < 80 ? kMinRows : std::max(options_.rows, kMinRows);
+    display_.resize(rows);
     return true;
 }
 

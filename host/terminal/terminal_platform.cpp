@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kTickMs = 55;          // one timer tick, the longest a poll waits
 constexpr std::size_t kMaxKeys = 256;  // keys typed ahead beyond this are dropped
-constexpr int kMinRows = 25;
+constexpr int kMinRows = 24;     // with 80 columns, the smallest terminal the programs use
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -55,6 +55,10 @@ public:
             flush();
             pump(mouse_.hasQueued() ? 0 : kTickMs);
         });
+        // The grid takes the terminal's rows; a smaller terminal gets the
+        // smallest grid and the size notice until it is large enough.
+        int rows = 0, cols = 0;
+        if (tty_->size(rows, cols) && rows > kMinRows) display_.resize(rows);
         takeTerminal();
     }
 
@@ -74,10 +78,21 @@ public:
 
     bool colourDisplay() override { return traits_.colour; }
 
-    bool setLineCount(int n) override {
+    // A terminal's line count cannot be switched: whatever count is asked
+    // for, the grid takes the terminal's rows. A terminal below 80 x 24
+    // gets the size notice, and this waits until it is large enough (or
+    // the terminal is gone); keys typed meanwhile are dropped.
+    bool setLineCount(int /*n*/) override {
         service();
-        if (n < kMinRows || termCols_ < Display::kColumns || termRows_ < n) return false;
-        if (n != display_.rows()) display_.resize(n);
+        while ((termCols_ < Display::kColumns || termRows_ < kMinRows) && !hungUp_) {
+            KeyEvent ignored;
+            pollKey(ignored);
+        }
+        const int rows = std::max(termRows_, kMinRows);
+        if (rows != display_.rows()) {
+            display_.resize(rows);
+            renderer_.invalidate();
+        }
         checkSize();
         return true;
     }
@@ -202,8 +217,8 @@ private:
 
     void checkSize() {
         int rows = 0, cols = 0;
-        if (!tty_->size(rows, cols)) {
-            rows = kMinRows;
+        if (!tty_->size(rows, cols)) {  // a terminal that cannot tell is taken to fit
+            rows = display_.rows();
             cols = Display::kColumns;
         }
         termRows_ = rows;
@@ -223,7 +238,10 @@ private:
                            " (it is " + std::to_string(termCols_) + " x " + std::to_string(termRows_) + ")";
         if (termCols_ > 1 && text.size() > static_cast<std::size_t>(termCols_ - 1))
             text.resize(static_cast<std::size_t>(termCols_ - 1));
-        tty_->write("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + text);
+        // The cursor waits on the next line, so that anything written after
+        // the program has ended (a failure's line, the shell's prompt)
+        // starts a line of its own.
+        tty_->write("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + text + "\r\n");
         noticeShown_ = true;
         renderer_.invalidate();
     }

@@ -20,7 +20,7 @@ void ChooseApplication() {
         lines[static_cast<std::size_t>(slot)] = name == "-" ? "/" : name;
     }
     console::Locate(5, 20);
-    int maxRow = 20;
+    int maxRow = NameListBottom();
     dialogs::ListBox(lines, s.chosenSlot, static_cast<int>(kNameWidth), maxRow, s.key);
 }
 

@@ -1,5 +1,7 @@
 #include "edithelpers.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineedit.h"
@@ -22,6 +24,8 @@ int EditNameInBox(const std::string& prompt, std::string& field) {
     dialogs::MessageBox("", 5, width, BoxColour());
     return exitCode;
 }
+
+int NameListBottom() { return std::max(20, State().screenLines - 5); }
 
 std::vector<std::string> PaddedPageNames() {
     std::vector<std::string> names;

@@ -25,6 +25,11 @@ std::string& PageName(int page);
 // the box again. Returns the key that ended editing (27 for Esc).
 int EditNameInBox(const std::string& prompt, std::string& field);
 
+// The lowest row of the name lists' bottom frame: row 20 on a screen of 24
+// or 25 lines, five rows above the status line on a taller one, so that
+// the nineteen names of a full page fit without scrolling from 29 lines on.
+int NameListBottom();
+
 // The names of the pages in use, page 1 first, each filled with blanks to
 // 35 characters.
 std::vector<std::string> PaddedPageNames();

@@ -15,7 +15,7 @@ void PageChoiceList(const std::vector<std::string>& names) {
     std::vector<std::string> lines(1);  // line 0 is not part of the list
     lines.insert(lines.end(), names.begin(), names.end());
     console::Locate(5, 20);
-    int maxRow = 20;
+    int maxRow = NameListBottom();
     dialogs::ListBox(lines, s.chosenSlot, static_cast<int>(kNameWidth), maxRow, s.key);
 }
 

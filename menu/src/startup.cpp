@@ -35,15 +35,14 @@ void SetUpScheme(ProgramState& s, int mousePresent) {
     m.highlightAttribute = 15;
 }
 
+// The stored line count is asked for and stays in the settings as read;
+// the screen has the rows the display gives (a terminal's own), and every
+// screen is laid out for them.
 void SetLineCountOrFail(ProgramState& s) {
     int lines = s.settings.screenLines();
     if (lines == 0) lines = console::QueryVideoState();
-    if (!console::SetLineCount(lines)) {
-        s.screenLines = 25;
-        Fail("the screen cannot show 80 columns by " + std::to_string(lines) +
-             " lines; a terminal of at least 80x" + std::to_string(lines < 25 ? 25 : lines) + " is needed");
-    }
-    s.screenLines = lines;
+    if (!console::SetLineCount(lines)) Fail("the screen cannot show 80 columns by " + std::to_string(lines) + " lines");
+    s.screenLines = console::QueryVideoState();
 }
 
 void SetUpMenuTables(ProgramState& s) {

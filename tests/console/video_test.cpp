@@ -82,7 +82,9 @@ TEST(AdapterTest, ColourAndMonochromeDisplaysAnswerAsVgaAndMda) {
     EXPECT_EQ(console::DetectAdapter(), 1);
     EXPECT_EQ(console::DetectAdapter(), 1);
     EXPECT_EQ(console::CrtPortByte(), 0xB4);
-    EXPECT_EQ(console::QueryVideoState(), 25);  // a monochrome adapter always reports 25 rows
+    EXPECT_EQ(console::QueryVideoState(), 50);  // the terminal's rows, on a monochrome adapter too
+    ASSERT_TRUE(console::SetLineCount(25));
+    EXPECT_EQ(console::QueryVideoState(), 50);
 }
 
 }  // namespace

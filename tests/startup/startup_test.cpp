@@ -157,32 +157,40 @@ TEST(StartupTest, WithoutCalculatorOptionsOffersOnlyVideo) {
     EXPECT_EQ(menu::State().tables.texts[2][4], "");
 }
 
-TEST(StartupTest, ScreenLinesTheTerminalCannotShowEndThroughTheClosingScreen) {
-    HeadlessMenuDir dir;
-    menu::RunMenuProgram("");
-    // Screen lines 50 on a 25-row terminal.
-    std::vector<std::uint8_t> cnf = ReadBytes(dir.file("KARVO.CNF"));
-    cnf[26] = 50;
-    testing_support::WriteBytes(dir.file("KARVO.CNF"), cnf);
-    dir.restart({});
-    EXPECT_NE(menu::RunMenuProgram("1"), 0);
-    ASSERT_EQ(dir.platform().failures.size(), 1u);
-    EXPECT_NE(dir.platform().failures[0].find("80x50"), std::string::npos);
-    EXPECT_EQ(console::CursorRow(), 22);
-    EXPECT_EQ(ReadBytes(dir.file("KARVO.CNF")), cnf);
-}
+TEST(StartupTest, TheScreenHasTheTerminalsRowsWhateverLineCountIsStored) {
+    struct Case {
+        int stored, rows, screen;
+    };
+    // A stored count the terminal cannot be switched to, the smallest
+    // terminal, a taller one, count 0 (the display's), and a terminal below
+    // 80 x 24, which the headless display stands in for as one enlarged at
+    // once to the smallest size.
+    const Case cases[] = {{25, 25, 25}, {50, 25, 25}, {25, 24, 24}, {25, 40, 40}, {0, 43, 43}, {10, 30, 30},
+                          {25, 20, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " lines stored, " << c.rows << " rows");
+        HeadlessMenuDir dir({.colour = true, .mouse = true, .rows = c.rows});
+        menu::RunMenuProgram("");
+        std::vector<std::uint8_t> cnf = ReadBytes(dir.file("KARVO.CNF"));
+        cnf[26] = static_cast<std::uint8_t>(c.stored);
+        testing_support::WriteBytes(dir.file("KARVO.CNF"), cnf);
+        dir.restart({.colour = true, .mouse = true, .rows = c.rows});
+        host::HeadlessPlatform& p = dir.platform();
+        p.key(27);
+        p.key(13);
+        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_TRUE(p.failures.empty());
+        EXPECT_EQ(menu::State().screenLines, c.screen);
+        EXPECT_EQ(console::QueryVideoState(), c.screen);
+        EXPECT_EQ(p.display().rows(), c.screen);
+        EXPECT_EQ(ReadBytes(dir.file("KARVO.CNF")), cnf);  // kept as read
 
-TEST(StartupTest, ScreenLinesZeroKeepsTheDisplaysLineCount) {
-    HeadlessMenuDir dir({.colour = true, .mouse = true, .rows = 43});
-    menu::RunMenuProgram("");
-    std::vector<std::uint8_t> cnf = ReadBytes(dir.file("KARVO.CNF"));
-    cnf[26] = 0;
-    testing_support::WriteBytes(dir.file("KARVO.CNF"), cnf);
-    dir.restart({.colour = true, .mouse = true, .rows = 43});
-    dir.platform().key(27);
-    dir.platform().key(13);
-    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
-    EXPECT_EQ(menu::State().screenLines, 43);
+        // The desktop reaches the row above the status line, which is the last.
+        menu::DrawDesktop();
+        menu::DrawStatusLine();
+        EXPECT_EQ(p.display().at(c.screen - 1, 80).ch, 176);
+        EXPECT_EQ(testing_support::RowUtf8(p, c.screen).substr(0, 30), " Esc=Exit to DOS │ Main Menu");
+    }
 }
 
 TEST(StartupTest, AFileThatCannotBeWrittenEndsWithItsNameAndReason) {

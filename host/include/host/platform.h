@@ -49,8 +49,10 @@ public:
     virtual int displayRows() = 0;
     // True for a colour display, false for a monochrome one.
     virtual bool colourDisplay() = 0;
-    // Switch the grid to n rows; false when the display cannot show them
-    // (fewer than 80 columns or n rows, or n below 25).
+    // Asks for n rows. A terminal's line count cannot be switched, so the
+    // grid takes the display's rows whatever n is (waiting, with a notice,
+    // while the display is below 80 x 24); false only where a display
+    // refuses.
     virtual bool setLineCount(int n) = 0;
     virtual void flush() = 0;
     virtual void beep() = 0;
