@@ -213,7 +213,9 @@ def main():
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
     env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "TERM": "xterm-256color", "LANG": "C.UTF-8",
-           "HOME": tempfile.gettempdir(), "ASAN_OPTIONS": "detect_leaks=0"}
+           "HOME": tempfile.gettempdir(), "ASAN_OPTIONS": "detect_leaks=0",
+           # karvo as a page batch starts it, under the command processor
+           "COMSPEC": os.path.join(bindir, "karvosh")}
     root, menu, menu_env = make_menu(bindir, env)
     try:
         start = bench_start(bindir, menu, menu_env, args.runs)

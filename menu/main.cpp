@@ -1,28 +1,64 @@
 // The karvo program: the menu program on the real terminal.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "host/handover.h"
 #include "host/terminal.h"
 #include "menu/menu.h"
 
+namespace {
+
+// Started from a Linux shell: the files the start needs, then the command
+// processor in this program's place, running the page batch.
+int HandOverFromShell(const std::string& commandLine) {
+    if (!host::HaveTerminal()) {
+        std::fprintf(stderr, "karvo: no terminal\n");
+        return host::kNoTerminalStatus;
+    }
+    std::string error;
+    std::unique_ptr<host::Platform> files = host::OpenDosViewPlatform(error);
+    if (!files) {
+        std::fprintf(stderr, "karvo: %s\n", error.c_str());
+        return host::kNoTerminalStatus;
+    }
+    int page;
+    {
+        console::Session session(*files);
+        page = menu::PrepareHandOver(commandLine);
+    }
+    files.reset();  // a failure's line is printed here
+    if (page == 0) return 1;
+    error = host::HandOverToCommandProcessor(std::to_string(page));
+    std::fprintf(stderr, "karvo: cannot start the command processor: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::optional<std::string> text = menu::InformationText(args)) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
+    std::string commandLine;
+    for (std::size_t i = 0; i < args.size(); ++i) commandLine += (i > 0 ? " " : "") + args[i];
+    if (host::OutsideCommandProcessor()) return HandOverFromShell(commandLine);
+
     std::string error;
     std::unique_ptr<host::Platform> platform = host::OpenTerminalPlatform(error);
     if (!platform) {
         std::fprintf(stderr, "karvo: %s\n", error.c_str());
         return host::kNoTerminalStatus;
     }
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
     int status;
     {
         console::Session session(*platform);
-        status = menu::RunMenuProgram(commandLine);
+        status = menu::RunMenuProgram(commandLine, host::UnderHandOver());
     }
     platform.reset();
     return status;

@@ -15,5 +15,5 @@ cd "$demo"
 # A fresh directory gets the demo menu: two pages of programs this system
 # has and the NUMRO calculator.
 [ -f KARVO.CNF ] || "$root/build/bin/karvo-demo" "$PWD" >/dev/null
-[ -f 1.BAT ] || "$root/build/bin/karvo" >/dev/null
-exec "$root/build/bin/karvosh" /C 1
+# karvo hands itself to karvosh, which runs 1.BAT (written when missing).
+exec "$root/build/bin/karvo"

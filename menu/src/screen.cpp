@@ -76,7 +76,8 @@ void AboutBox(const std::string& text) {
 void ClosingScreen() {
     ResetScreen();
     AboutBox("");
-    dialogs::MessageBox(console::Cp437("Type 1 and then press ◄┘ to return to the menu..."), 12, 0, Colours().notice);
+    const std::string notice = "Type " + State().wayBack + console::Cp437(" and then press ◄┘ to return to the menu...");
+    dialogs::MessageBox(notice, 12, 0, Colours().notice);
     console::Locate(22, 1);
 }
 

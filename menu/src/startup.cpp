@@ -127,10 +127,11 @@ void MainLoop(ProgramState& s) {
 
 }  // namespace
 
-int RunMenuProgram(const std::string& commandLine) {
+int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
     ResetState();
     ProgramState& s = State();
     s.argument = NormaliseArgument(commandLine);
+    if (endsInShell) s.wayBack = "karvo";
     try {
         int mouse = console::MouseReset();
         SetUpScheme(s, mouse);

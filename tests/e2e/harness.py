@@ -186,7 +186,7 @@ def kill_server():
 class Pane:
     counter = 0
 
-    def __init__(self, cwd, env, cols=80, rows=25, term="xterm-256color", user=None):
+    def __init__(self, cwd, env, cols=80, rows=25, term="xterm-256color", user=None, shell="/bin/sh"):
         Pane.counter += 1
         self.name = "k%d" % Pane.counter
         self.cols, self.rows = cols, rows
@@ -200,7 +200,7 @@ class Pane:
             "UBSAN_OPTIONS": "print_stacktrace=1",
         }
         full.update(env)
-        command = ["env", "-i"] + ["%s=%s" % kv for kv in full.items()] + ["/bin/sh"]
+        command = ["env", "-i"] + ["%s=%s" % kv for kv in full.items() if kv[1] is not None] + shell.split()
         if user:
             uid, gid = user
             command = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups"] + command
@@ -379,13 +379,16 @@ class Menu:
         return os.path.exists(self.path(name))
 
     def env(self, extra=None):
-        e = {"KARVO_DRIVES": "C=%s" % self.root, "HOME": self.root}
+        # COMSPEC as karvosh sets it: karvo typed at the pane's shell runs as
+        # under the command processor. A scenario of the start from a Linux
+        # shell passes COMSPEC=None, which leaves it unset.
+        e = {"KARVO_DRIVES": "C=%s" % self.root, "HOME": self.root, "COMSPEC": self.exe("karvosh")}
         if extra:
             e.update(extra)
         return e
 
-    def pane(self, cols=80, rows=25, term="xterm-256color", extra_env=None, user=None):
-        p = Pane(self.dir, self.env(extra_env), cols, rows, term, user)
+    def pane(self, cols=80, rows=25, term="xterm-256color", extra_env=None, user=None, shell="/bin/sh"):
+        p = Pane(self.dir, self.env(extra_env), cols, rows, term, user, shell)
         self.panes.append(p)
         return p
 

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
 #include "console/console.h"
 #include "headless_fixture.h"
 #include "menu/files.h"
@@ -191,6 +195,92 @@ TEST(StartupTest, TheScreenHasTheTerminalsRowsWhateverLineCountIsStored) {
         EXPECT_EQ(p.display().at(c.screen - 1, 80).ch, 176);
         EXPECT_EQ(testing_support::RowUtf8(p, c.screen).substr(0, 30), " Esc=Exit to DOS │ Main Menu");
     }
+}
+
+TEST(StartupTest, TheClosingNoticeNamesTheWayBack) {
+    // Under a command processor the user types the page batch 1; where the
+    // chain began with a hand-over from a Linux shell, karvo.
+    for (const bool endsInShell : {false, true}) {
+        HeadlessMenuDir dir;
+        menu::RunMenuProgram("");
+        dir.restart({});
+        dir.platform().key(27);
+        dir.platform().key(13);
+        EXPECT_EQ(menu::RunMenuProgram("1", endsInShell), 0);
+        const std::string notice = testing_support::RowUtf8(dir.platform(), 13);
+        const std::string way = endsInShell ? "Type karvo and then press ◄┘" : "Type 1 and then press ◄┘";
+        EXPECT_NE(notice.find(way + " to return to the menu..."), std::string::npos) << notice;
+    }
+}
+
+TEST(StartupTest, OnlyExactInformationOptionsAreAnswered) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* starts;  // nullptr: the menu's own argument
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: karvo"}, {{"-h"}, "Usage: karvo"},   {{"3", "--help"}, "Usage: karvo"},
+        {{"--version"}, "karvo (KARVO) "}, {{"--"}, nullptr},      {{"-x"}, nullptr},
+        {{"--help=x"}, nullptr},         {{"-H"}, nullptr},        {{"/?"}, nullptr}, {{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> text = menu::InformationText(c.args);
+        SCOPED_TRACE(c.args.empty() ? std::string("no argument") : c.args.back());
+        ASSERT_EQ(text.has_value(), c.starts != nullptr);
+        if (c.starts) {
+            EXPECT_EQ(text->rfind(c.starts, 0), 0u) << *text;
+            EXPECT_EQ(text->back(), '\n');
+        }
+    }
+    EXPECT_EQ(menu::PageFromArgument("--HELP=X"), 1);
+}
+
+TEST(StartupTest, AHandOverWritesOnlyWhatTheStartNeeds) {
+    struct Case {
+        const char* argument;
+        bool settingsThere;
+        int page;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"", false, 1, {"1.BAT", "KARVO.CNF"}},  // the first run
+        {"", true, 1, {"1.BAT"}},                // 1.BAT was missing
+        {"3", true, 3, {"3.BAT"}},
+        {"3", false, 3, {"3.BAT"}},              // the menu makes its own settings
+        {"-x", true, 1, {"1.BAT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.argument << "'" << (c.settingsThere ? " with KARVO.CNF" : ""));
+        HeadlessMenuDir dir;
+        if (c.settingsThere) testing_support::WriteText(dir.file("KARVO.CNF"), "kept");
+        EXPECT_EQ(menu::PrepareHandOver(c.argument), c.page);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.menuDir()))
+            if (!(c.settingsThere && e.path().filename() == "KARVO.CNF")) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.written);
+        const std::string batch = std::to_string(c.page) + ".BAT";
+        EXPECT_EQ(ReadText(dir.file(batch)), "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO " + std::to_string(c.page) +
+                                                 "\r\nKARVOGO\r\n");
+        if (c.settingsThere) {
+            EXPECT_EQ(ReadText(dir.file("KARVO.CNF")), "kept");
+        }
+    }
+
+    // A page batch that is there is left as it is.
+    HeadlessMenuDir dir;
+    testing_support::WriteText(dir.file("KARVO.CNF"), "kept");
+    testing_support::WriteText(dir.file("2.BAT"), "mine");
+    EXPECT_EQ(menu::PrepareHandOver("2"), 2);
+    EXPECT_EQ(ReadText(dir.file("2.BAT")), "mine");
+}
+
+TEST(StartupTest, AHandOverThatCannotWriteSaysWhy) {
+    HeadlessMenuDir dir;
+    mkdir(dir.file("1.BAT").c_str(), 0755);  // not writable, not even by root
+    EXPECT_EQ(menu::PrepareHandOver(""), 0);
+    ASSERT_EQ(dir.platform().failures.size(), 1u);
+    EXPECT_NE(dir.platform().failures[0].find("1.BAT"), std::string::npos) << dir.platform().failures[0];
 }
 
 TEST(StartupTest, AFileThatCannotBeWrittenEndsWithItsNameAndReason) {

@@ -6,8 +6,9 @@
 // and on the program state of menu/state.h.
 #pragma once
 
-#include <string>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace menu {
@@ -15,8 +16,22 @@ namespace menu {
 // Runs the whole program with the command-line text (the arguments joined
 // by blanks). Returns the exit status: 0 for a normal end (exit to DOS,
 // first run, launch), non-zero after a run-time failure, which is reported
-// through the platform after the ClosingScreen.
-int RunMenuProgram(const std::string& commandLine);
+// through the platform after the ClosingScreen. endsInShell is set when
+// the batch chain that started the menu began with a hand-over from a
+// Linux shell, where typing karvo (not 1) brings the menu back.
+int RunMenuProgram(const std::string& commandLine, bool endsInShell = false);
+
+// --- started from a Linux shell ---
+// The answer to --help, -h or --version when an argument is exactly one
+// of them (usage or version text); nothing otherwise, every other
+// argument ("--", "-x", "--help=x") being the menu's own.
+std::optional<std::string> InformationText(const std::vector<std::string>& args);
+// The files a start from a shell needs before the menu is handed to the
+// command processor as "karvosh /C n": without an argument in a directory
+// without KARVO.CNF the first run's (KARVO.CNF and 1.BAT), else the page
+// batch n.BAT when it is missing. Returns n, or 0 after a failure, which
+// is reported through the platform.
+int PrepareHandOver(const std::string& commandLine);
 
 // The page number of an argument: the decimal number at its start rounded
 // half to even; anything outside 1..19, or no number, gives 1.

@@ -21,6 +21,7 @@ inline const std::string kProgramTitle = "kARVO v4.50";
 
 struct ProgramState {
     std::string argument;      // upper-cased, leading blanks removed
+    std::string wayBack = "1"; // what the closing notice tells the user to type
     int screenLines = 25;
     int currentPage = 1;
     int chosenSlot = 0;

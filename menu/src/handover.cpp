@@ -1,0 +1,32 @@
+// A start from a Linux shell: what the menu directory needs before the
+// command processor takes over and runs the page batch.
+#include <string>
+
+#include "console/console.h"
+#include "console/text.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+namespace menu {
+
+int PrepareHandOver(const std::string& commandLine) {
+    ResetState();
+    ProgramState& s = State();
+    s.argument = console::UpperCase(console::TrimLeft(commandLine));
+    try {
+        if (s.argument.empty() && !console::FileExists("KARVO.CNF")) {
+            NewSettingsFile();
+            WritePageBatch(1);
+            return 1;
+        }
+        const int page = PageFromArgument(s.argument);
+        if (!console::FileExists(std::to_string(page) + ".BAT")) WritePageBatch(page);
+        return page;
+    } catch (const RuntimeFailure& failure) {
+        console::ReportFailure(failure.what);
+    }
+    return 0;
+}
+
+}  // namespace menu
