@@ -20,6 +20,7 @@ sys.path.insert(0, HERE)
 import harness  # noqa: E402
 import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
+import scenario_first_hour  # noqa: E402
 import scenario_launch  # noqa: E402
 import scenario_options  # noqa: E402
 import scenario_start  # noqa: E402
@@ -27,7 +28,7 @@ import scenario_start  # noqa: E402
 SCENARIOS = [
     ("first-run-and-menus", scenario_start.scenario_first_run_and_menus),
     ("terminal-types-and-sizes", scenario_start.scenario_terminals),
-    ("refused-line-count", scenario_start.scenario_refused_line_count),
+    ("stored-line-count", scenario_start.scenario_stored_line_count),
     ("editing-session", scenario_edit.scenario_editing_session),
     ("passwords", scenario_edit.scenario_passwords),
     ("launch-chain", scenario_launch.scenario_launch_chain),
@@ -39,6 +40,14 @@ SCENARIOS = [
     ("full-disk", scenario_faults.scenario_full_disk),
     ("karvosh-prompt", scenario_faults.scenario_karvosh_prompt),
     ("stale-hand-back", scenario_faults.scenario_stale_hand_back),
+    ("sizes-80x24-100x40", scenario_first_hour.scenario_sizes),
+    ("small-terminal-waits", scenario_first_hour.scenario_small_start),
+    ("start-from-a-shell", scenario_first_hour.scenario_from_shell),
+    ("help-writes-nothing", scenario_first_hour.scenario_help),
+    ("right-button-and-frame", scenario_first_hour.scenario_mouse_mends),
+    ("new-page-placeholder", scenario_first_hour.scenario_new_page_placeholder),
+    ("program-named-1", scenario_first_hour.scenario_program_named_1),
+    ("resize-every-screen", scenario_first_hour.scenario_resize_everywhere),
 ]
 
 

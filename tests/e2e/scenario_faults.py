@@ -46,13 +46,15 @@ def signal_case(ctx, state, signame, signum):
         target = wait_pid(menu.exe("karvo0"), menu.dir)
     os.kill(target, signum)
     if state == "locator":
-        # The menu takes the terminal back and repaints.
-        s = M.wait_menu(pane, timeout=10)
+        # The menu takes the terminal back, repaints and says that no
+        # answer came; a key (which still reaches it in raw mode) goes on.
+        pane.wait_text("(KARVO0) could not", 10)
         check(pane.info("#{mouse_any_flag}") == "1", "menu lost mouse reporting after karvo0 died")
+        pane.keys("x")
+        M.wait_menu(pane, timeout=10)
         ab = L.ApplicationBlock(menu.read("KARVO_.1"))
-        check(ab.name(2) == L.padded("Victim", 35), "the named entry was not kept")
+        check(ab.name(2) == L.padded("", 35), "an entry without a command was saved: %r" % ab.name(2))
         check(ab.command(2).strip(b"\0 ") == b"", "a killed locator left a command %r" % ab.command(2))
-        pane.keys("x")  # a key still reaches the menu in raw mode
         M.exit_to_dos(pane)
     menu.status(rc, 15)
     end = time.time() + 5
@@ -242,9 +244,12 @@ def scenario_stale_hand_back(ctx):
         f.write(stale)
     M.name_new_application(pane, "Orphan")
     os.kill(wait_pid(menu.exe("karvo0"), menu.dir), signal.SIGKILL)
+    pane.wait_text("(KARVO0) could not", 10)
+    pane.keys("Enter")
     M.wait_menu(pane, timeout=10)
     ab = L.ApplicationBlock(menu.read("KARVO_.1"))
     check(b"STALE" not in ab.command(3), "a stale KARVO.$$$ was taken as the answer: %r" % ab.command(3))
+    check(ab.name(3) == L.padded("", 35), "the entry without an answer was saved: %r" % ab.name(3))
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
     L.check_terminal_restored(menu, pane, "the stale hand-back")

@@ -146,7 +146,7 @@ def terminal_variant(ctx, term, cols, rows, lines=None, lang="C.UTF-8"):
         with open(menu.path("KARVO.CNF"), "wb") as f:
             f.write(data)
     pane.run("clear")
-    want_rows = rows if lines == 0 else (lines or 25)
+    want_rows = rows  # the terminal's, whatever line count is stored
     rc = menu.run_and_wait(pane, "%s /C 1" % menu.exe("karvosh"))
     try:
         M.wait_menu(pane, row=want_rows)
@@ -184,8 +184,9 @@ def scenario_terminals(ctx):
             expect(False, "%s: %s" % (label, str(e).split("\n")[0]))
 
 
-def scenario_refused_line_count(ctx):
-    """A line count the terminal cannot show ends through the ClosingScreen, non-zero."""
+def scenario_stored_line_count(ctx):
+    """A line count the terminal cannot be switched to: the menu shows the
+    terminal's 25 rows, ends normally, and KARVO.CNF keeps the count."""
     menu = ctx.menu()
     pane = menu.pane()
     M.first_run(menu, pane)
@@ -195,9 +196,9 @@ def scenario_refused_line_count(ctx):
         f.write(data)
     pane.run("clear")
     rc = menu.run_and_wait(pane, "%s 1" % menu.exe("karvo"))
-    status = menu.status(rc)
-    check(status != 0, "a refused line count ended with status 0")
-    s = pane.screen()
-    check(s.contains("Type 1 and then press"), "no ClosingScreen after a refused line count:\n" + s.dump())
-    expect(s.contains("karvo: "), "no line naming the failure after a refused line count")
-    L.check_terminal_restored(menu, pane, "a refused line count")
+    s = M.wait_menu(pane, row=25)
+    check_main_screen(s)
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "a stored line count of 50 on 25 rows ended with status %d" % menu.status(rc))
+    check(menu.read("KARVO.CNF") == bytes(data), "KARVO.CNF changed")
+    L.check_terminal_restored(menu, pane, "a stored line count of 50")
