@@ -36,6 +36,28 @@ TEST_F(EditingTest, ChoiceListShowsSeparatorsAsSlashAndStartsOnChosenSlot) {
     EXPECT_EQ(2, S().chosenSlot);
 }
 
+TEST_F(EditingTest, TheNameListReachesFurtherDownOnTallerScreens) {
+    struct Case {
+        int rows;
+        int bottomFrame;  // the row of the list's bottom frame
+        bool scrollBar;
+    };
+    // 14 of 19 names and a scroll bar on 24 and 25 lines; all 19 on 40.
+    for (const Case c : {Case{24, 20, true}, Case{25, 20, true}, Case{40, 25, false}}) {
+        SCOPED_TRACE(c.rows);
+        dir.restart({.colour = true, .mouse = true, .rows = c.rows});
+        ASSERT_TRUE(console::SetLineCount(25));
+        S().screenLines = console::QueryVideoState();
+        std::vector<std::string> names;
+        for (int i = 1; i <= 19; ++i) names.push_back("App" + std::to_string(i));
+        SetEntries(names);
+        RunUntilWaiting([] { menu::ChooseApplication(); });
+        EXPECT_EQ('\xC8', Row(c.bottomFrame)[19]);  // the bottom left corner
+        EXPECT_EQ(c.scrollBar ? '\x18' : '\xBA', Row(6)[57]);
+        EXPECT_EQ(c.scrollBar ? "App14" : "App19", Row(c.bottomFrame - 1).substr(21, 5));
+    }
+}
+
 // ------------------------------------------------------------------ Add --
 
 TEST_F(EditingTest, AddFillsTheLastEntryThenAFullPageTakesNothing) {
