@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,14 +37,28 @@ std::vector<char*> PointerArray(const std::vector<std::string>& texts) {
     return out;
 }
 
+// Makes group the terminal's foreground. A process outside the foreground
+// that does so is sent SIGTTOU, which would stop it: it is blocked for the
+// call. Async-signal-safe (used in the child too).
+bool SetForeground(int terminal, pid_t group) {
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &old);
+    int r;
+    while ((r = ::tcsetpgrp(terminal, group)) != 0 && errno == EINTR) {
+    }
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    return r == 0;
+}
+
 // In the child, before exec.
 void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const struct sigaction& oldQuit) {
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     if (mode == ChildSignals::Defaults) {
-        ::sigaction(SIGINT, &dfl, nullptr);
-        ::sigaction(SIGQUIT, &dfl, nullptr);
+        for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) ::sigaction(sig, &dfl, nullptr);
         return;
     }
     if (oldInt.sa_handler != SIG_IGN) ::sigaction(SIGINT, &dfl, nullptr);
@@ -54,6 +69,30 @@ void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const 
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// Waits until the child has ended, undoing every stop on the way (see
+// SpawnAndWait in the header).
+int WaitForEnd(pid_t pid, bool ownGroup, int terminal) {
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        if (!WIFSTOPPED(status)) return status;
+        const int stop = WSTOPSIG(status);
+        const bool terminalStop = stop == SIGTTIN || stop == SIGTTOU;
+        if (ownGroup) {
+            if (!SetForeground(terminal, pid) && terminalStop) {
+                ::kill(-pid, SIGKILL);
+                continue;
+            }
+            ::kill(-pid, SIGCONT);
+        } else if (!terminalStop) {
+            ::kill(pid, SIGCONT);
+        }
+    }
+}
+
 }  // namespace
 
 SpawnResult SpawnAndWait(const SpawnRequest& request) {
@@ -61,6 +100,8 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
     std::vector<char*> argv = PointerArray(request.args);
     std::vector<char*> envp = request.env ? PointerArray(*request.env) : std::vector<char*>{};
     const bool search = request.program.find('/') == std::string::npos;
+    const int terminal = request.terminal;
+    const bool ownGroup = terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp();
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -77,6 +118,10 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (ownGroup) {
+            ::setpgid(0, 0);
+            SetForeground(terminal, ::getpid());
+        }
         SetUpChildSignals(request.signals, oldInt, oldQuit);
         ::close(report[0]);
         ChildReport failed{SpawnResult::Failure::Directory, 0};
@@ -99,17 +144,26 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
         result.failure = SpawnResult::Failure::Start;
         result.error = forkError;
     } else {
-        ChildReport failed{};
-        const bool reported = ReadAll(report[0], &failed, sizeof failed);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (ownGroup) {  // both sides set the group, so neither waits on the other
+            ::setpgid(pid, pid);
+            SetForeground(terminal, pid);
         }
-        if (reported) {
+        // Waited for first: a child stopped before its exec would never
+        // close the pipe. Its report, a few bytes, waits in the pipe.
+        const int status = WaitForEnd(pid, ownGroup, terminal);
+        if (ownGroup) SetForeground(terminal, ::getpgrp());
+        ChildReport failed{};
+        if (ReadAll(report[0], &failed, sizeof failed)) {
             result.failure = failed.failure;
             result.error = failed.error;
         } else {
             result.started = true;
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+            if (WIFEXITED(status)) {
+                result.status = WEXITSTATUS(status);
+            } else if (WIFSIGNALED(status)) {
+                result.signal = WTERMSIG(status);
+                result.status = 128 + result.signal;
+            }
         }
     }
     ::close(report[0]);

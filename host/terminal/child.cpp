@@ -46,12 +46,14 @@ std::string CommandProcessor() {
     return "karvosh";
 }
 
-ChildResult RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& dir) {
+ChildResult RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                       int terminal) {
     karvosh::SpawnRequest request;
     request.program = program;
     request.args = args;
     request.dir = dir;
     request.signals = karvosh::ChildSignals::UndoOwnChanges;
+    request.terminal = terminal;
     const karvosh::SpawnResult spawned = karvosh::SpawnAndWait(request);
     ChildResult result;
     result.started = spawned.started;

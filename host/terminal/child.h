@@ -19,8 +19,12 @@ std::string OwnName();
 
 // Runs program with args (args[0] is the program's name as it sees it) in
 // directory dir and waits for it. While it runs this process ignores the
-// keyboard's interrupt and quit signals; the child gets them. started is
-// false, with the system's reason, when the program cannot be run.
-ChildResult RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& dir);
+// keyboard's interrupt and quit signals; the child gets them. Given the
+// terminal (its descriptor), the child runs in a process group of its own
+// that owns the terminal until it ends, and a Ctrl+Z in it stops nothing
+// (karvosh::SpawnAndWait). started is false, with the system's reason,
+// when the program cannot be run.
+ChildResult RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                       int terminal = -1);
 
 }  // namespace host::term

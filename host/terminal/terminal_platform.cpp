@@ -21,6 +21,7 @@
 #include "resolve.h"
 #include "host/renderer.h"
 #include "host/terminal.h"
+#include "host/terminal_reset.h"
 #include "tty.h"
 
 namespace host {
@@ -167,7 +168,10 @@ public:
         flush();
         giveTerminal();
         std::string processor = term::CommandProcessor();
-        ChildResult result = term::RunAndWait(processor, {processor, "/C", commandLine}, dos_->currentHostDirectory());
+        ChildResult result =
+            term::RunAndWait(processor, {processor, "/C", commandLine}, dos_->currentHostDirectory(), tty_->fd());
+        // Whatever the child left switched on goes off before the repaint.
+        tty_->write(ChildResetSequence(traits_.linuxConsole));
         takeTerminal();
         flush();
         return result;
