@@ -20,7 +20,6 @@ BatchRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std:
         ::close(fd);
         return BatchRead::Missing;
     }
-    constexpr std::size_t kMaxLine = 64 * 1024;
     char buffer[512];
     std::uint64_t pos = offset;
     bool consumed = false, endMark = false, lineEnd = false;
@@ -38,7 +37,7 @@ BatchRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std:
             consumed = true;
             if (c == '\n')
                 lineEnd = true;
-            else if (line.size() < kMaxLine)
+            else if (line.size() < kMaxLineLength)
                 line += c;
         }
     }

@@ -3,10 +3,15 @@
 // in its new form from the same offset, as the DOS command processor does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace karvosh {
+
+// The longest line karvosh takes, from a batch file, from the prompt or
+// after its variables are replaced; the rest of a longer line is dropped.
+constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 enum class BatchRead { Line, End, Missing };
 

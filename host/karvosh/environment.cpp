@@ -33,10 +33,15 @@ std::optional<std::string> Environment::get(const std::string& name) const {
     return std::nullopt;
 }
 
-void Environment::set(const std::string& name, const std::string& value) {
+Environment::Vars::const_iterator Environment::find(const std::string& name) const {
     auto it = std::find_if(vars_.begin(), vars_.end(), [&](const auto& v) { return v.first == name; });
     if (it == vars_.end())
         it = std::find_if(vars_.begin(), vars_.end(), [&](const auto& v) { return SameIgnoringCase(v.first, name); });
+    return it;
+}
+
+void Environment::set(const std::string& name, const std::string& value) {
+    auto it = vars_.begin() + (find(name) - vars_.cbegin());
     if (value.empty()) {
         if (it != vars_.end()) vars_.erase(it);
         return;
@@ -45,6 +50,20 @@ void Environment::set(const std::string& name, const std::string& value) {
         it->second = value;
     else
         vars_.emplace_back(name, value);
+}
+
+std::size_t Environment::size() const {
+    std::size_t n = 0;
+    for (const auto& [name, value] : vars_) n += name.size() + value.size() + 2;
+    return n;
+}
+
+std::size_t Environment::sizeWith(const std::string& name, const std::string& value) const {
+    std::size_t n = size();
+    const auto it = find(name);
+    if (it != vars_.end()) n -= it->first.size() + it->second.size() + 2;
+    if (!value.empty()) n += (it != vars_.end() ? it->first.size() : name.size()) + value.size() + 2;
+    return n;
 }
 
 std::vector<std::string> Environment::entries() const {

@@ -1,6 +1,7 @@
 // The environment the command processor keeps and hands to its children.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,9 +22,15 @@ public:
     void set(const std::string& name, const std::string& value);
     // NAME=VALUE texts in the order the variables were first set.
     std::vector<std::string> entries() const;
+    // The room the variables take: NAME=VALUE and a terminating byte each.
+    std::size_t size() const;
+    // The room they would take after set(name, value).
+    std::size_t sizeWith(const std::string& name, const std::string& value) const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> vars_;
+    using Vars = std::vector<std::pair<std::string, std::string>>;
+    Vars::const_iterator find(const std::string& name) const;
+    Vars vars_;
 };
 
 }  // namespace karvosh

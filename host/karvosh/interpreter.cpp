@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "batchfile.h"
+#include "commandline.h"
 #include "host/dosnames.h"
 
 namespace karvosh {
@@ -54,11 +55,18 @@ bool IsDriveOnly(const std::string& s) {
 }
 
 const char kInvalidDrive[] = "Invalid drive\n";
+const char kBadCommand[] = "Bad command or file name\n";
 
 }  // namespace
 
-Interpreter::Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir)
-    : fs_(fs), env_(std::move(env)), runner_(std::move(runner)), io_(io), selfDir_(std::move(selfDir)) {}
+Interpreter::Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir,
+                         TextCodec codec)
+    : fs_(fs),
+      env_(std::move(env)),
+      runner_(std::move(runner)),
+      io_(io),
+      selfDir_(std::move(selfDir)),
+      codec_(std::move(codec)) {}
 
 std::string Interpreter::prompt() const { return fs_.currentDirectoryText() + ">"; }
 
@@ -68,6 +76,10 @@ void Interpreter::run(const std::string& line) {
     const bool chain = !batches_.empty();
     while (!batches_.empty() && !exit_) {
         if (io_.interrupted()) break;  // the terminal has echoed the ^C
+        if (io_.lost()) {              // nothing can be typed or shown any more
+            exit_ = true;
+            break;
+        }
         Batch& top = batches_.back();
         std::string text;
         switch (ReadBatchLine(top.hostPath, top.offset, text)) {
@@ -91,7 +103,7 @@ std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
     std::string out;
     const std::vector<std::string>* params = fromBatch && !batches_.empty() ? &batches_.back().params : nullptr;
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && out.size() < kMaxLineLength) {
         if (line[i] != '%') {
             out += line[i++];
             continue;
@@ -112,9 +124,10 @@ std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
             out += line[i++];
             continue;
         }
-        if (auto value = env_.get(line.substr(i + 1, close - i - 1))) out += *value;
+        if (auto value = env_.get(codec_.toHost(line.substr(i + 1, close - i - 1)))) out += codec_.toDos(*value);
         i = close + 1;
     }
+    if (out.size() > kMaxLineLength) out.resize(kMaxLineLength);
     return out;
 }
 
@@ -192,7 +205,7 @@ void Interpreter::doChangeDirectory(const std::string& rest) {
         io_.write(kInvalidDrive);
         return;
     }
-    if (!fs_.changeDirectory(arg)) io_.write("Invalid directory\n");
+    if (!fs_.changeDirectory(codec_.toHost(arg))) io_.write("Invalid directory\n");
 }
 
 void Interpreter::doExit(const std::string& rest) {
@@ -235,52 +248,74 @@ void Interpreter::doSet(const std::string& rest) {
     const std::string arg = TrimLeft(rest);
     const std::size_t eq = arg.find('=');
     if (eq == std::string::npos) {
-        for (const std::string& e : env_.entries()) io_.write(e + "\n");
+        for (const std::string& e : env_.entries()) io_.write(codec_.toDos(e) + "\n");
         return;
     }
-    const std::string name = Upper(Trim(arg.substr(0, eq)));
+    const std::string name = codec_.toHost(Upper(Trim(arg.substr(0, eq))));
     if (name.empty()) return;
-    env_.set(name, arg.substr(eq + 1));
+    const std::string value = codec_.toHost(arg.substr(eq + 1));
+    const std::size_t before = env_.size();
+    const std::size_t after = env_.sizeWith(name, value);
+    if (after > before && after > kEnvironmentSpace) {
+        io_.write("Out of environment space\n");
+        return;
+    }
+    env_.set(name, value);
 }
 
 void Interpreter::external(const std::string& line, bool viaCall) {
-    std::vector<std::string> words;
     // "%COMSPEC% /C ..." with the command processor installed under a path
     // that holds blanks: that path is one word.
-    const std::string comspec = env_.get("COMSPEC").value_or("");
+    const std::string comspecHost = env_.get("COMSPEC").value_or("");
+    const std::string comspec = codec_.toDos(comspecHost);
+    CommandWords words;
     if (comspec.find(' ') != std::string::npos && line.compare(0, comspec.size(), comspec) == 0 &&
         (line.size() == comspec.size() || IsBlank(line[comspec.size()]))) {
-        words = SplitBlanks(line.substr(comspec.size()));
-        words.insert(words.begin(), comspec);
+        words.name = comspec;
+        words.tail = line.substr(comspec.size());
     } else {
-        words = SplitBlanks(line);
+        words = SplitCommand(line);
     }
-    if (words.empty()) return;
-    const std::string& name = words[0];
+    if (words.name.empty()) {  // "" alone
+        io_.write(kBadCommand);
+        status_ = 1;
+        return;
+    }
+    // A name that came from the host (COMSPEC) is looked up as the host
+    // has it, even where it has characters without a CP437 form.
+    const std::string hostName = !comspec.empty() && words.name == comspec ? comspecHost : codec_.toHost(words.name);
     SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
-    const std::optional<Command> cmd = ResolveCommand(fs_, name, places);
+    const std::optional<Command> cmd = ResolveCommand(fs_, hostName, places);
     if (!cmd) {
-        io_.write("Bad command or file name\n");
+        io_.write(kBadCommand);
         status_ = 1;
         return;
     }
     if (cmd->kind == Command::Kind::Batch) {
-        Batch b{cmd->hostPath, 0, words};
-        if (viaCall || batches_.empty())
+        std::vector<std::string> params = SplitParameters(words.tail);
+        params.insert(params.begin(), words.name);
+        Batch b{cmd->hostPath, 0, std::move(params)};
+        if (viaCall && batches_.size() >= kMaxCallDepth) {
+            // A batch that calls itself would otherwise grow without end.
+            io_.write("CALL nesting too deep\n");
+            batches_.clear();
+            status_ = 1;
+        } else if (viaCall || batches_.empty()) {
             batches_.push_back(std::move(b));
-        else
+        } else {
             batches_.back() = std::move(b);  // the caller does not resume
+        }
         return;
     }
     ProgramRequest request;
     request.path = cmd->hostPath;
-    request.argv = words;
-    request.argv[0] = cmd->hostPath;
+    request.argv.push_back(cmd->hostPath);
+    for (const std::string& arg : SplitArguments(words.tail)) request.argv.push_back(codec_.toHost(arg));
     request.cwd = fs_.currentHostDirectory();
     request.env = env_.entries();
     const ProgramOutcome outcome = runner_(request);
     if (!outcome.started) {
-        io_.write(name + ": " + outcome.error + "\n");
+        io_.write(words.name + ": " + codec_.toDos(outcome.error) + "\n");
         status_ = 1;
         return;
     }

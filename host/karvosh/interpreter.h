@@ -2,13 +2,20 @@
 // the start of programs. It knows no terminal and no process: output, key
 // waits and program starts go through the Io and ProgramRunner it is given,
 // so it can be driven in tests.
+//
+// It works in code page 437: the lines it runs, what it writes through the
+// Io. What it hands a program (path, arguments, environment) is host text,
+// converted by the TextCodec it is given; the environment is kept as host
+// text and converted where a %NAME% puts a value into a line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "encoding.h"
 #include "environment.h"
 #include "host/dosfs.h"
 #include "resolve.h"
@@ -17,15 +24,16 @@ namespace karvosh {
 
 struct ProgramRequest {
     std::string path;               // host path of the program file
-    std::vector<std::string> argv;  // argv[0] is path
+    std::vector<std::string> argv;  // argv[0] is path; host text
     std::string cwd;                // host directory it starts in
-    std::vector<std::string> env;   // NAME=VALUE
+    std::vector<std::string> env;   // NAME=VALUE, host text
 };
 
 struct ProgramOutcome {
     bool started = false;
     int status = 0;     // exit status; 128 + signal when a signal ended it
     std::string error;  // the system's reason when it could not be started
+    int signal = 0;     // the signal that ended it; 0 when it exited
 };
 
 using ProgramRunner = std::function<ProgramOutcome(const ProgramRequest&)>;
@@ -39,13 +47,25 @@ public:
     // True once for each Ctrl+C the user pressed between commands, where
     // it stops a running batch; programs get their own Ctrl+C.
     virtual bool interrupted() { return false; }
+    // True once the terminal has hung up or failed: nothing more can be
+    // read or shown, and the command processor ends.
+    virtual bool lost() { return false; }
 };
+
+// The limits of the command processor, as DOS had them: batch files CALLed
+// from one another ("CALL nesting too deep" ends the whole chain), and the
+// room for its environment, NAME=VALUE and a terminating byte each ("Out of
+// environment space" refuses a SET that would need more; an environment
+// inherited larger is kept, and may only shrink).
+constexpr std::size_t kMaxCallDepth = 32;
+constexpr std::size_t kEnvironmentSpace = 64 * 1024;
 
 class Interpreter {
 public:
     // selfDir: the directory of the command processor, searched after the
     // current directory and before PATH (taken from env).
-    Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir);
+    Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir,
+                TextCodec codec = TextCodec::Utf8());
 
     // Runs one command line and every batch file it passes control to,
     // until the chain has ended (or EXIT).
@@ -80,6 +100,7 @@ private:
     ProgramRunner runner_;
     Io& io_;
     std::string selfDir_;
+    TextCodec codec_;
     std::vector<Batch> batches_;  // the running batch on top; lower ones were CALLed from
     bool echo_ = true;
     bool exit_ = false;

@@ -2,7 +2,8 @@
 //   karvosh            a prompt where commands are typed
 //   karvosh /C LINE    runs LINE (and any batch chain it starts), then ends
 //   karvosh /K LINE    runs LINE, then gives the prompt
-//   karvosh /?         usage
+//   karvosh /?         usage (also --help and -h)
+//   karvosh --version  the version
 #include <unistd.h>
 
 #include <climits>
@@ -26,7 +27,8 @@ const char kUsage[] =
     "  /C command  Runs the command and ends when it, and any batch file it\n"
     "              passes control to, has ended.\n"
     "  /K command  Runs the command and then gives the prompt.\n"
-    "  /?          Shows this text.\n"
+    "  /?          Shows this text (so do --help and -h).\n"
+    "  --version   Shows the version.\n"
     "\n"
     "Without an option it gives a prompt where commands are typed.\n";
 
@@ -55,8 +57,12 @@ int main(int argc, char** argv) {
     std::string line;
     if (argc > 1) {
         const std::string option = Upper(argv[1]);
-        if (option == "/?") {
+        if (option == "/?" || option == "--HELP" || option == "-H") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (option == "--VERSION") {
+            std::fputs("karvosh (KARVO) " KARVO_VERSION "\n", stdout);
             return 0;
         }
         if (option.rfind("/C", 0) == 0 || option.rfind("/K", 0) == 0) {
@@ -87,27 +93,30 @@ int main(int argc, char** argv) {
     karvosh::Environment env = karvosh::Environment::FromArray(environ);
     const std::string selfDir = self.substr(0, self.rfind('/') == 0 ? 1 : self.rfind('/'));
 
-    karvosh::TerminalIo io;
-    karvosh::Interpreter shell(fs, std::move(env), karvosh::RunProgram, io, selfDir);
+    karvosh::IgnoreJobControlStops();
+    karvosh::TerminalIo io(karvosh::TextCodec::FromLocale());
+    karvosh::Interpreter shell(
+        fs, std::move(env), [&io](const karvosh::ProgramRequest& r) { return io.run(r); }, io, selfDir,
+        io.codec());
     if (mode != Mode::Prompt) {
-        shell.run(line);
-        if (mode == Mode::Once || shell.exitRequested()) return shell.status();
+        shell.run(io.codec().toDos(line));  // typed at a Linux shell: the locale's text
+        if (mode == Mode::Once || shell.exitRequested() || io.lost()) return shell.status();
         io.write("\n");
     }
     karvosh::CatchInterruptsAtPrompt();
     for (;;) {
         if (shell.echo()) io.write(shell.prompt());
-        karvosh::LineRead read = karvosh::ReadInputLine(line);
+        const karvosh::LineRead read = io.readLine(line);
         if (read == karvosh::LineRead::Interrupted) {
             io.write("\n");
             continue;
         }
         if (read == karvosh::LineRead::End) {
-            io.write("\n");
+            if (!io.lost()) io.write("\n");
             break;
         }
         shell.run(line);
-        if (shell.exitRequested()) break;
+        if (shell.exitRequested() || io.lost()) break;
         io.write("\n");
     }
     return shell.status();

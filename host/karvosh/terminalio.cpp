@@ -1,5 +1,6 @@
 #include "terminalio.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -7,33 +8,61 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <string_view>
 
+#include "batchfile.h"
+#include "host/terminal_reset.h"
 #include "spawn.h"
 
 namespace karvosh {
 namespace {
 
-void WriteFd(int fd, const char* data, std::size_t size) {
+// A descriptor a program left non-blocking (the flag belongs to the open
+// terminal, shared with every process on it) is made blocking again.
+void MakeBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// False when the descriptor fails for good (EIO on a terminal that hung up).
+bool WriteFd(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return;
+            if (errno == EAGAIN) {
+                MakeBlocking(fd);
+                continue;
+            }
+            return false;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
-bool ReadByte(int fd, char& c) {
+enum class ByteRead { Byte, End, Interrupted, Failed };
+
+// One byte; a non-blocking descriptor is made blocking first.
+ByteRead ReadByte(int fd, char& c, const volatile std::sig_atomic_t* interrupt) {
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
-        if (n == 1) return true;
-        if (n < 0 && errno == EINTR) continue;
-        return false;
+        if (n == 1) return ByteRead::Byte;
+        if (n == 0) return ByteRead::End;
+        if (errno == EINTR) {
+            if (interrupt && *interrupt) return ByteRead::Interrupted;
+            continue;
+        }
+        if (errno == EAGAIN) {
+            MakeBlocking(fd);
+            continue;
+        }
+        return ByteRead::Failed;
     }
 }
 
@@ -81,9 +110,79 @@ private:
     struct sigaction old_[std::size(kEndingSignals)] {};
 };
 
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void OnPromptInterrupt(int) { g_interrupted = 1; }
+
 }  // namespace
 
-void TerminalIo::write(const std::string& text) { WriteFd(STDOUT_FILENO, text.data(), text.size()); }
+// The controlling terminal and the modes it had when karvosh started.
+struct TerminalIo::Terminal {
+    int fd = -1;  // -1: karvosh has no terminal
+    termios recorded{};
+    std::string_view reset;  // empty for a terminal that takes no control sequences
+    bool lost = false;
+
+    Terminal() {
+        fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && ::isatty(STDIN_FILENO)) fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (fd >= 0 && ::tcgetattr(fd, &recorded) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        const char* term = std::getenv("TERM");
+        const std::string_view name = term ? term : "";
+        if (!name.empty() && name != "dumb") reset = host::ChildResetSequence(host::IsLinuxConsoleTerm(name));
+    }
+    ~Terminal() {
+        if (fd < 0) return;
+        if (foreground()) setRecorded();
+        ::close(fd);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // The modes belong to the foreground: karvosh in the background never
+    // changes them under the program or shell that owns the terminal.
+    bool foreground() const { return fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp(); }
+
+    void setRecorded() const {
+        while (::tcsetattr(fd, TCSANOW, &recorded) != 0 && errno == EINTR) {
+        }
+    }
+
+    void beforeProgram() const {
+        if (foreground()) setRecorded();
+    }
+
+    // After a program: the reset text, the recorded modes, descriptors
+    // blocking again. What was typed for a program that a signal ended is
+    // no command for the prompt: it is dropped.
+    void afterProgram(bool signalled) {
+        if (!foreground()) return;
+        if (!reset.empty() && !WriteFd(fd, reset.data(), reset.size())) lost = true;
+        if (signalled) ::tcflush(fd, TCIFLUSH);
+        setRecorded();
+        for (int std : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            if (::isatty(std)) MakeBlocking(std);
+        MakeBlocking(fd);
+    }
+
+    bool hungUp() {
+        if (lost || fd < 0) return lost;
+        pollfd p{fd, 0, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) lost = true;
+        return lost;
+    }
+};
+
+TerminalIo::TerminalIo(TextCodec codec) : codec_(std::move(codec)), terminal_(std::make_unique<Terminal>()) {}
+
+TerminalIo::~TerminalIo() = default;
+
+void TerminalIo::write(const std::string& text) {
+    const std::string out = codec_.toHost(text);
+    if (!WriteFd(STDOUT_FILENO, out.data(), out.size()) && errno == EIO) terminal_->lost = true;
+}
 
 void TerminalIo::clearScreen() {
     if (::isatty(STDOUT_FILENO)) write("\x1b[H\x1b[2J");
@@ -95,20 +194,18 @@ void TerminalIo::waitKey() {
     std::optional<RawForOneKey> raw;
     if (tty) raw.emplace(saved);
     char c = 0;
-    if (ReadByte(STDIN_FILENO, c) && tty) {
+    const ByteRead r = ReadByte(STDIN_FILENO, c, nullptr);
+    if (r == ByteRead::Byte && tty) {
         // An arrow or function key sends a sequence: it is one key.
         pollfd p{STDIN_FILENO, POLLIN, 0};
         while (::poll(&p, 1, 30) > 0 && (p.revents & POLLIN)) {
             char more[64];
             if (::read(STDIN_FILENO, more, sizeof more) <= 0) break;
         }
+    } else if (r != ByteRead::Byte && tty) {
+        terminal_->lost = true;  // a raw read that waits for one byte ends only on a hang-up
     }
 }
-
-namespace {
-volatile std::sig_atomic_t g_interrupted = 0;
-extern "C" void OnPromptInterrupt(int) { g_interrupted = 1; }
-}  // namespace
 
 void CatchInterruptsAtPrompt() {
     struct sigaction act {};
@@ -118,42 +215,79 @@ void CatchInterruptsAtPrompt() {
     ::sigaction(SIGINT, &act, nullptr);
 }
 
+void IgnoreJobControlStops() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) ::sigaction(sig, &ignore, nullptr);
+}
+
 bool TerminalIo::interrupted() {
     if (!g_interrupted) return false;
     g_interrupted = 0;
     return true;
 }
 
-LineRead ReadInputLine(std::string& line) {
-    line.clear();
+bool TerminalIo::lost() { return terminal_->hungUp(); }
+
+LineRead TerminalIo::readLine(std::string& out) {
+    std::string line;
+    out.clear();
     g_interrupted = 0;
     bool any = false;
     for (;;) {
         char c = 0;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            if (g_interrupted) return LineRead::Interrupted;
+        const ByteRead r = ReadByte(STDIN_FILENO, c, &g_interrupted);
+        if (r == ByteRead::Interrupted) return LineRead::Interrupted;
+        if (r == ByteRead::Failed) {
+            if (::isatty(STDIN_FILENO)) terminal_->lost = true;
+            break;
+        }
+        if (r == ByteRead::End) {
+            // A terminal in non-canonical mode with nothing to read returns
+            // nothing at once: that is no end of input. Wait for a byte.
+            termios t{};
+            if (::tcgetattr(STDIN_FILENO, &t) != 0 || (t.c_lflag & ICANON)) break;
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            const int n = ::poll(&p, 1, -1);
+            if (n < 0 && errno == EINTR) {
+                if (g_interrupted) return LineRead::Interrupted;
+                continue;
+            }
+            if (n < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                terminal_->lost = true;
+                break;
+            }
             continue;
         }
-        if (n != 1) break;
         any = true;
         if (c == '\n') break;
-        line += c;
+        if (line.size() < kMaxLineLength) line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any ? LineRead::Line : LineRead::End;
+    out = codec_.toDos(line);
+    return any && !terminal_->lost ? LineRead::Line : LineRead::End;
 }
 
-ProgramOutcome RunProgram(const ProgramRequest& request) {
+ProgramOutcome TerminalIo::run(const ProgramRequest& request) {
+    terminal_->beforeProgram();
+    ProgramOutcome outcome = RunProgram(request, terminal_->fd);
+    terminal_->afterProgram(outcome.signal != 0);
+    return outcome;
+}
+
+ProgramOutcome RunProgram(const ProgramRequest& request, int terminal) {
     SpawnRequest spawn;
     spawn.program = request.path;
     spawn.args = request.argv;
     spawn.env = &request.env;
     spawn.dir = request.cwd;
+    spawn.terminal = terminal;
     const SpawnResult spawned = SpawnAndWait(spawn);
     ProgramOutcome outcome;
     outcome.started = spawned.started;
     outcome.status = spawned.status;
+    outcome.signal = spawned.signal;
     if (!spawned.started) outcome.error = std::strerror(spawned.error);
     return outcome;
 }

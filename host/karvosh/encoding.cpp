@@ -1,0 +1,149 @@
+#include "encoding.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <optional>
+
+#include "host/cp437.h"
+
+namespace karvosh {
+namespace {
+
+bool IsUtf8Name(const std::string& codeset) {
+    std::string n;
+    for (char c : codeset)
+        if (c != '-' && c != '_') n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return n == "UTF8";
+}
+
+// One iconv conversion descriptor, closed at the end of its scope.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) ::iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts in whole; a byte that cannot be converted is skipped when
+    // skipBad, else the conversion fails (false).
+    bool convert(std::string_view in, std::string& out, bool skipBad) {
+        out.clear();
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buffer[256];
+        for (;;) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            const std::size_t r = srcLeft > 0 ? ::iconv(cd_, &src, &srcLeft, &dst, &dstLeft)
+                                              : ::iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (r != static_cast<std::size_t>(-1)) {
+                if (srcLeft == 0) return true;
+                continue;
+            }
+            if (errno == E2BIG) continue;
+            if (!skipBad || srcLeft == 0) return false;
+            ++src;  // EILSEQ or a sequence cut at the end: that byte goes
+            --srcLeft;
+            ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// The CP437 form of UTF-8 text: ASCII as it is, other characters by the
+// code page's table; anything else is dropped.
+std::string Utf8ToDos(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        char32_t c = 0, least = 0;
+        if ((b & 0xE0) == 0xC0) len = 2, c = b & 0x1Fu, least = 0x80;
+        else if ((b & 0xF0) == 0xE0) len = 3, c = b & 0x0Fu, least = 0x800;
+        else if ((b & 0xF8) == 0xF0) len = 4, c = b & 0x07u, least = 0x10000;
+        std::size_t k = 1;
+        while (len > 0 && k < len && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) {
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+            ++k;
+        }
+        if (len == 0 || k < len) {  // not a whole sequence: the lead byte goes
+            ++i;
+            continue;
+        }
+        i += len;
+        if (c < least) continue;  // an overlong form
+        const int code = host::UnicodeToCp437(c);
+        if (code >= 0x80) out += static_cast<char>(code);
+    }
+    return out;
+}
+
+}  // namespace
+
+TextCodec TextCodec::FromLocale() {
+    std::setlocale(LC_CTYPE, "");
+    const char* name = ::nl_langinfo(CODESET);
+    return TextCodec(name && *name ? name : "ANSI_X3.4-1968");
+}
+
+TextCodec::TextCodec(std::string codeset) : codeset_(std::move(codeset)), utf8_(IsUtf8Name(codeset_)) {
+    std::optional<Converter> out;
+    if (!utf8_) {
+        out.emplace(codeset_.c_str(), "UTF-8");
+        known_ = out->ok();
+    }
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        std::string& form = high_[static_cast<std::size_t>(code - 0x80)];
+        std::string utf8;
+        host::AppendUtf8(utf8, host::Cp437ToUnicode(byte));
+        std::string converted;
+        if (utf8_) form = utf8;
+        else if (known_ && out->convert(utf8, converted, false) && !converted.empty()) form = converted;
+        else form = std::string(1, host::Cp437ToAscii(byte));
+    }
+}
+
+std::string TextCodec::toHost(std::string_view cp437) const {
+    std::string out;
+    out.reserve(cp437.size());
+    for (char c : cp437) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) out += c;
+        else out += high_[b - 0x80];
+    }
+    return out;
+}
+
+std::string TextCodec::toDos(std::string_view host) const {
+    if (utf8_) return Utf8ToDos(host);
+    std::string utf8;
+    if (known_) {
+        Converter in("UTF-8", codeset_.c_str());
+        if (in.ok()) in.convert(host, utf8, true);
+        return Utf8ToDos(utf8);
+    }
+    for (char c : host)  // ASCII only
+        if (static_cast<unsigned char>(c) < 0x80) utf8 += c;
+    return utf8;
+}
+
+}  // namespace karvosh
