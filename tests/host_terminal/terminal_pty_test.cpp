@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/terminal_reset.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -208,6 +210,27 @@ TEST_F(TerminalPlatformPty, CommandProcessorGetsTheTerminalInLineMode) {
     std::string after = p.output().substr(p.output().find("\x1b[?1003l"));
     EXPECT_NE(after.find("\x1b[?1003h"), std::string::npos);
     EXPECT_NE(after.find("\x1b[2J"), std::string::npos);
+}
+
+// What a child left switched on goes off before the repaint, and the
+// modes the child left are not the ones the program ends with.
+TEST_F(TerminalPlatformPty, WhatAChildLeftOnIsSwitchedOffBeforeTheRepaint) {
+    fs::path script = dir / "fakesh";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nstty raw -echo\nprintf '\\033[?1049h\\033[?1000h\\033[?2004hCHILD-END'\nexit 0\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    PtyProgram p({"run", "X"}, {"COMSPEC=" + script.string()}, dir);
+    int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string& o = p.output();
+    const std::size_t end = o.find("CHILD-END");
+    ASSERT_NE(end, std::string::npos) << o;
+    const std::size_t reset = o.find(host::kChildResetXterm, end);
+    ASSERT_NE(reset, std::string::npos) << o.substr(end);
+    EXPECT_NE(o.find("\x1b[2J", reset), std::string::npos);
+    EXPECT_TRUE(Cooked(p.modes()));
 }
 
 TEST_F(TerminalPlatformPty, CommandProcessorThatCannotRunIsReported) {

@@ -27,10 +27,13 @@ public:
     void clearScreen() override { out += "<cls>"; }
     // Ctrl+C comes at the given question (1 = the first), 0 = never.
     bool interrupted() override { return ++questions == interruptAt; }
+    // The terminal hangs up at the given question and stays lost.
+    bool lost() override { return lostAt != 0 && questions >= lostAt; }
     std::string out;
     int keys = 0;
     int questions = 0;
     int interruptAt = 0;
+    int lostAt = 0;
 };
 
 class ShellTest : public ::testing::Test {
@@ -46,7 +49,6 @@ protected:
     karvosh::Interpreter& Shell() {
         if (!shell_) {
             dos_ = std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}, {'D', tmp / "d"}}, tmp / "menu");
-            karvosh::Environment env;
             env.set("COMSPEC", tmp / "bin/karvosh");
             env.set("PATH", tmp / "path1" + ":relative:" + tmp / "path2");
             shell_ = std::make_unique<karvosh::Interpreter>(
@@ -54,9 +56,9 @@ protected:
                 [this](const karvosh::ProgramRequest& r) {
                     runs.push_back(r);
                     if (onRun) onRun(r);
-                    return karvosh::ProgramOutcome{true, 0, ""};
+                    return karvosh::ProgramOutcome{true, 0, "", 0};
                 },
-                io, tmp / "self");
+                io, tmp / "self", codec);
         }
         return *shell_;
     }
@@ -75,6 +77,8 @@ protected:
 
     TempDir tmp;
     FakeIo io;
+    karvosh::Environment env;  // what the command processor starts with
+    karvosh::TextCodec codec = karvosh::TextCodec::Utf8();
     std::vector<karvosh::ProgramRequest> runs;
     std::function<void(const karvosh::ProgramRequest&)> onRun;
     std::unique_ptr<host::DosFs> dos_;
@@ -283,9 +287,93 @@ TEST_F(ShellTest, AProgramThatCannotStartIsReported) {
     Shell();
     shell_ = std::make_unique<karvosh::Interpreter>(
         *dos_, karvosh::Environment{},
-        [](const karvosh::ProgramRequest&) { return karvosh::ProgramOutcome{false, 0, "Exec format error"}; }, io,
+        [](const karvosh::ProgramRequest&) { return karvosh::ProgramOutcome{false, 0, "Exec format error", 0}; }, io,
         "");
     EXPECT_EQ(Output("broken"), "broken: Exec format error\n");
+}
+
+// Batch files are CP437; a program gets the locale's encoding, and what
+// came from the host (an inherited variable) reaches it unchanged.
+TEST_F(ShellTest, ArgumentsAndEnvironmentReachAProgramInTheLocalesEncoding) {
+    Executable("menu/args");
+    env.set("GREETING", "gr\xc3\xbc\xc3\x9f");  // "grüß" from the host
+    WriteText(tmp / "menu/t.bat",
+              "@echo off\r\nSET NAME=Jos\x82\r\nargs \"[%%s]\" \"a b\"  caf\x82 %NAME% %GREETING%\r\n"
+              "echo %NAME% %GREETING% \xc9\xcd\xbb\r\n");
+    EXPECT_EQ(Ran("T"), tmp / "menu/args");
+    EXPECT_EQ(runs[0].argv, (std::vector<std::string>{tmp / "menu/args", "[%s]", "a b", "caf\xc3\xa9",
+                                                     "Jos\xc3\xa9", "gr\xc3\xbc\xc3\x9f"}));
+    const auto& e = runs[0].env;
+    EXPECT_NE(std::find(e.begin(), e.end(), "NAME=Jos\xc3\xa9"), e.end());
+    EXPECT_NE(std::find(e.begin(), e.end(), "GREETING=gr\xc3\xbc\xc3\x9f"), e.end());
+    EXPECT_EQ(io.out, "Jos\x82 gr\x81\xe1 \xc9\xcd\xbb\n");  // CP437 to the terminal's converter
+
+    // A directory the host names in UTF-8, typed in CP437.
+    fs::create_directories(tmp / "caf\xc3\xa9");
+    EXPECT_EQ(Output("CD \\caf\x82"), "");
+    EXPECT_NE(Shell().prompt(), "C:\\MENU>");
+
+    // In a Latin-1 locale the same batch hands over Latin-1.
+    codec = karvosh::TextCodec("ISO-8859-1");
+    shell_.reset();
+    EXPECT_EQ(Ran("T"), tmp / "menu/args");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].argv[3], "caf\xe9");
+}
+
+// A batch parameter keeps its quotes, so handed on it is one argument again.
+TEST_F(ShellTest, QuotedParametersStayOneArgumentWhenHandedOn) {
+    Executable("menu/args");
+    WriteText(tmp / "menu/a.bat", "@echo off\r\ncall b \"x y\" z\r\n");
+    WriteText(tmp / "menu/b.bat", "@echo off\r\necho %1\r\nargs %1 %2 \"\"\r\n");
+    EXPECT_EQ(Ran("A"), tmp / "menu/args");
+    EXPECT_EQ(runs[0].argv, (std::vector<std::string>{tmp / "menu/args", "x y", "z", ""}));
+    EXPECT_EQ(io.out, "\"x y\"\n");
+    EXPECT_EQ(Output("\"\""), "Bad command or file name\n");
+}
+
+// A batch file that calls itself ends with a message at 32 batch files,
+// the whole chain with it; the next command runs as usual.
+TEST_F(ShellTest, CallNestingHasALimit) {
+    WriteText(tmp / "menu/self.bat", "@echo off\r\necho in\r\ncall self\r\necho never\r\n");
+    std::string want;
+    for (std::size_t i = 0; i < karvosh::kMaxCallDepth; ++i) want += "in\n";
+    EXPECT_EQ(Output("self"), want + "CALL nesting too deep\n");
+    EXPECT_EQ(Shell().status(), 1);
+    EXPECT_EQ(Output("echo next"), "next\n");
+}
+
+TEST_F(ShellTest, TheEnvironmentHasALimit) {
+    const std::string big(40000, 'x'), more(30000, 'y');
+    EXPECT_EQ(Output("SET A=" + big), "");
+    EXPECT_EQ(Output("SET B=" + more), "Out of environment space\n");
+    EXPECT_FALSE(Shell().environment().get("B"));
+    EXPECT_EQ(Output("SET A=" + big.substr(0, 100)), "");  // shrinking always works
+    EXPECT_EQ(Output("SET B=" + more), "");
+    EXPECT_EQ(Shell().environment().get("B"), more);
+
+    // An environment inherited larger than the room is kept; it may shrink.
+    env.set("HUGE", std::string(karvosh::kEnvironmentSpace, 'h'));
+    shell_.reset();
+    EXPECT_EQ(Output("SET C=1"), "Out of environment space\n");
+    EXPECT_EQ(Output("SET HUGE=small"), "");
+    EXPECT_EQ(Output("SET C=1"), "");
+
+    // Doubling a variable in a loop stops growing at the room it has; a
+    // line stops at its longest.
+    WriteText(tmp / "menu/grow.bat", "@echo off\r\n:top\r\nset G=%G%%G%x\r\ngoto top\r\n");
+    io.interruptAt = io.questions + 80;
+    EXPECT_NE(Output("grow").find("Out of environment space\n"), std::string::npos);
+    EXPECT_LE(Shell().environment().size(), karvosh::kEnvironmentSpace);
+}
+
+// A terminal that hangs up ends even a batch that loops for ever.
+TEST_F(ShellTest, ALostTerminalEndsTheChain) {
+    WriteText(tmp / "menu/loop.bat", "@echo off\r\n:top\r\npause\r\ngoto top\r\n");
+    io.lostAt = 7;
+    Output("loop");
+    EXPECT_TRUE(Shell().exitRequested());
+    EXPECT_EQ(io.keys, 2);
 }
 
 // The menu's loop: 1.BAT starts KARVO, which writes KARVOGO.BAT; its last

@@ -1,4 +1,5 @@
 // Starting real programs: the fork/exec runner and the karvosh program.
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -40,6 +41,29 @@ TEST(RunProgram, ReportsWhyAProgramCouldNotStart) {
     }
     karvosh::ProgramRequest r{"/bin/sh", {"/bin/sh", "-c", "true"}, dir / "gone", {}};
     EXPECT_FALSE(karvosh::RunProgram(r).started);
+}
+
+// No job control under the command processor: a program that is stopped
+// goes on at once; one a signal ends is reported as such.
+TEST(RunProgram, AStoppedProgramGoesOnAndASignalEndIsReported) {
+    TempDir dir;
+    const struct {
+        const char* script;
+        int status, signal;
+        const char* out;
+    } cases[] = {
+        {"kill -TSTP $$; echo on > out.txt; kill -STOP $$; echo again >> out.txt", 0, 0, "on\nagain\n"},
+        {"echo before > out.txt; kill -KILL $$", 128 + SIGKILL, SIGKILL, "before\n"},
+        {"echo x > out.txt; exit 130", 130, 0, "x\n"},
+    };
+    for (const auto& c : cases) {
+        karvosh::ProgramRequest r{"/bin/sh", {"/bin/sh", "-c", c.script}, dir.path(), {}};
+        const karvosh::ProgramOutcome o = karvosh::RunProgram(r);
+        EXPECT_TRUE(o.started) << c.script;
+        EXPECT_EQ(o.status, c.status) << c.script;
+        EXPECT_EQ(o.signal, c.signal) << c.script;
+        EXPECT_EQ(ReadText(dir / "out.txt"), c.out) << c.script;
+    }
 }
 
 // The built program: "karvosh /C" runs a batch chain whose %COMSPEC% /C
@@ -98,6 +122,39 @@ TEST(KarvoshProgram, PromptAndOptions) {
         EXPECT_EQ(out, c.out) << c.args;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
     }
+}
+
+// --help, -h and --version answer before anything else: nothing is read
+// or written, whatever the drive map says.
+TEST(KarvoshProgram, HelpAndVersion) {
+    const char* bin = std::getenv("KARVO_BIN_DIR");
+    const std::string karvosh = bin ? std::string(bin) + "/karvosh" : "";
+    if (karvosh.empty() || !std::filesystem::exists(karvosh)) GTEST_SKIP() << "karvosh is not built";
+    TempDir dir;
+    auto run = [&](const std::string& args, int& status) {
+        const std::string command = "cd '" + dir.path() + "' && KARVO_DRIVES='not a map' KARVO_NAMES='" +
+                                    dir / "names.db" + "' '" + karvosh + "' " + args + " 2>&1 </dev/null";
+        FILE* p = ::popen(command.c_str(), "r");
+        std::string out;
+        char buffer[256];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        status = ::pclose(p);
+        return out;
+    };
+    int status = 0;
+    const std::string usage = run("/?", status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(usage.find("KARVOSH [/C command | /K command]"), std::string::npos) << usage;
+    for (const char* option : {"--help", "-h", "--HELP"}) {
+        EXPECT_EQ(run(option, status), usage) << option;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << option;
+    }
+    EXPECT_EQ(run("--version", status).rfind("karvosh (KARVO) ", 0), 0u);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string unknown = run("--bogus", status);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(unknown.find("unknown option"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace
