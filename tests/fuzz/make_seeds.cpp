@@ -146,6 +146,17 @@ void KarvoshSeeds() {
     Seed("karvosh", "variables", Of("SET X=APPS\nCD \\%X%\necho %X% %PATH% 100%%\nSET X=\necho %X%\n%1 %\n"));
     Seed("karvosh", "echo", Of("ECHO.\nECHO:\nECHO ON\nECHO\nECHO off\nREM nothing\nPAUSE\nCLS\nEXIT 3\nWP\n"));
     Seed("karvosh", "programs", Of("BROKEN\nNOSUCH\nC:\\APPS\\WP.EXE a b\n\\APPS\\WP\nCALL START\nGOTO END\n"));
+    // The batch files of the target's tree, and a FUZZ.BAT of its own
+    // (its content, a NUL, then the command lines).
+    Seed("karvosh", "menu-chain", Of("1\nA\nCALL A\nPING\nC\n"));
+    Seed("karvosh", "self-call", Of("SELF one\nCALL SELF\necho next\n"));
+    Seed("karvosh", "long-lines", Of("LONG\nSET\nLOOP\n"));
+    Seed("karvosh", "quotes-and-code-page",
+         Of("WP \"a b\" c\\\" \"d\\\\\" caf\x82 \xc9\xcd\xbb\n\"\"\nSET X=\x82\xe1\nWP %X% \"%X% y\"\n"));
+    Seed("karvosh", "own-batch",
+         Of(std::string("@echo off\r\nif %1.==. goto none\r\nshift\r\n:none\r\ncall fuzz %1 x\r\n"
+                        "set V=%V%%0\r\nWP %0 \"%1\" %V%\r\ngoto :none\r\n") +
+            '\0' + "FUZZ a\nCALL FUZZ \"b c\"\n"));
 }
 
 // ------------------------------------------------------------ key decoder --
