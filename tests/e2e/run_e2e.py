@@ -21,6 +21,7 @@ import harness  # noqa: E402
 import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
+import scenario_karvosh  # noqa: E402
 import scenario_launch  # noqa: E402
 import scenario_options  # noqa: E402
 import scenario_start  # noqa: E402
@@ -48,6 +49,12 @@ SCENARIOS = [
     ("new-page-placeholder", scenario_first_hour.scenario_new_page_placeholder),
     ("program-named-1", scenario_first_hour.scenario_program_named_1),
     ("resize-every-screen", scenario_first_hour.scenario_resize_everywhere),
+    ("karvosh-text-and-quotes", scenario_karvosh.scenario_text_and_quotes),
+    ("karvosh-sane-terminal", scenario_karvosh.scenario_sane_terminal),
+    ("karvosh-menu-killed", scenario_karvosh.scenario_menu_killed),
+    ("karvosh-hang-up-ignored", scenario_karvosh.scenario_hang_up_ignored),
+    ("karvosh-self-call", scenario_karvosh.scenario_self_call),
+    ("karvosh-ctrl-z", scenario_karvosh.scenario_ctrl_z),
 ]
 
 
