@@ -235,6 +235,9 @@ LineRead TerminalIo::readLine(std::string& out) {
     out.clear();
     g_interrupted = 0;
     bool any = false;
+    // A terminal karvosh found raw (no line mode) sends Enter as CR.
+    termios modes{};
+    const bool raw = ::tcgetattr(STDIN_FILENO, &modes) == 0 && !(modes.c_lflag & ICANON);
     for (;;) {
         char c = 0;
         const ByteRead r = ReadByte(STDIN_FILENO, c, &g_interrupted);
@@ -261,7 +264,7 @@ LineRead TerminalIo::readLine(std::string& out) {
             continue;
         }
         any = true;
-        if (c == '\n') break;
+        if (c == '\n' || (raw && c == '\r')) break;
         if (line.size() < kMaxLineLength) line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();

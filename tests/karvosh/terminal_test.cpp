@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,11 +31,15 @@ std::string KarvoshPath() {
     return bin ? std::string(bin) + "/karvosh" : "";
 }
 
+// How karvosh is started: as usual, with SIGHUP ignored (nohup), or on a
+// terminal that is raw already, with reads that never wait.
+enum class Start { Normal, HangUpIgnored, RawTerminal };
+
 // karvosh in C:\MENU of a temporary drive C:, on a pty of its own. The
 // bounds on every wait only keep a broken build from hanging the test.
 class PtyKarvosh {
 public:
-    PtyKarvosh(const TempDir& root, const std::vector<std::string>& args, bool ignoreHangUp = false) {
+    PtyKarvosh(const TempDir& root, const std::vector<std::string>& args, Start start = Start::Normal) {
         winsize ws{};
         ws.ws_row = 25;
         ws.ws_col = 80;
@@ -47,7 +52,15 @@ public:
             ::setenv("LANG", "C.UTF-8", 1);
             ::unsetenv("LC_ALL");
             ::unsetenv("LC_CTYPE");
-            if (ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
+            if (start == Start::HangUpIgnored) ::signal(SIGHUP, SIG_IGN);
+            if (start == Start::RawTerminal) {
+                termios t{};
+                ::tcgetattr(STDIN_FILENO, &t);
+                ::cfmakeraw(&t);
+                t.c_cc[VMIN] = 0;
+                t.c_cc[VTIME] = 0;
+                ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
+            }
             if (::chdir((root / "MENU").c_str()) != 0) ::_exit(120);
             std::string program = KarvoshPath();
             std::vector<char*> argv{program.data()};
@@ -167,6 +180,19 @@ TEST_F(KarvoshTerminal, APromptAfterAProgramKilledInRawModeWaitsForTyping) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
+// Started on a terminal left raw: reads that return nothing are no end of
+// input, and Enter (a CR there) ends a line.
+TEST_F(KarvoshTerminal, StartedOnARawTerminalThePromptWaitsForALine) {
+    PtyKarvosh k(root, {}, Start::RawTerminal);
+    ASSERT_TRUE(k.waitFor("C:\\MENU>")) << k.output();
+    k.type("echo still\r");
+    ASSERT_TRUE(k.waitFor("still\n")) << k.output();
+    k.type("exit\r");
+    int status = 0;
+    ASSERT_TRUE(k.ended(status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // With SIGHUP ignored (nohup, a shell's trap), a terminal that goes away
 // ends karvosh at its prompt and in a batch that loops on PAUSE.
 TEST_F(KarvoshTerminal, AHungUpTerminalEndsKarvoshWithHangUpIgnored) {
@@ -176,7 +202,7 @@ TEST_F(KarvoshTerminal, AHungUpTerminalEndsKarvoshWithHangUpIgnored) {
         const char* ready;
     } cases[] = {{{}, "C:\\MENU>"}, {{"/C", "LOOP"}, "Press any key"}};
     for (const auto& c : cases) {
-        PtyKarvosh k(root, c.args, true);
+        PtyKarvosh k(root, c.args, Start::HangUpIgnored);
         ASSERT_TRUE(k.waitFor(c.ready)) << k.output();
         k.hangUp();
         int status = 0;
@@ -190,6 +216,7 @@ TEST_F(KarvoshTerminal, TextCrossesInTheLocalesEncoding) {
     ASSERT_TRUE(k.waitFor("C:\\MENU>")) << k.output();
     k.type("box\r");
     ASSERT_TRUE(k.waitFor("\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 caf\xc3\xa9\r\n")) << k.output();
+    ASSERT_TRUE(k.waitFor("C:\\MENU>", 2)) << k.output();
     k.type("echo gr\xc3\xbc\xc3\x9f \xe2\x82\xac!\r");  // the euro sign has no CP437 form
     ASSERT_TRUE(k.waitFor("\r\ngr\xc3\xbc\xc3\x9f !\r\n")) << k.output();
 }
