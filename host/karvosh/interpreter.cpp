@@ -264,6 +264,7 @@ void Interpreter::doSet(const std::string& rest) {
 }
 
 void Interpreter::external(const std::string& line, bool viaCall) {
+    if (Trim(line).empty()) return;  // CALL alone
     // "%COMSPEC% /C ..." with the command processor installed under a path
     // that holds blanks: that path is one word.
     const std::string comspecHost = env_.get("COMSPEC").value_or("");
