@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "host/cp437.h"
@@ -61,6 +62,19 @@ private:
     iconv_t cd_;
 };
 
+// The CP437 code (128 to 255) of a character outside ASCII, 0 for none.
+// Every character of the code page is in the Basic Multilingual Plane: one
+// table of 64 KiB answers at once.
+std::uint8_t HighCode(char32_t c) {
+    static const std::unique_ptr<std::uint8_t[]> table = [] {
+        auto t = std::make_unique<std::uint8_t[]>(0x10000);
+        for (int code = 0x80; code <= 0xFF; ++code)
+            t[host::Cp437ToUnicode(static_cast<std::uint8_t>(code))] = static_cast<std::uint8_t>(code);
+        return t;
+    }();
+    return c < 0x10000 ? table[c] : 0;
+}
+
 // The CP437 form of UTF-8 text: ASCII as it is, other characters by the
 // code page's table; anything else is dropped.
 std::string Utf8ToDos(std::string_view s) {
@@ -90,8 +104,7 @@ std::string Utf8ToDos(std::string_view s) {
         }
         i += len;
         if (c < least) continue;  // an overlong form
-        const int code = host::UnicodeToCp437(c);
-        if (code >= 0x80) out += static_cast<char>(code);
+        if (const std::uint8_t code = HighCode(c)) out += static_cast<char>(code);
     }
     return out;
 }

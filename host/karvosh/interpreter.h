@@ -58,7 +58,7 @@ public:
 // environment space" refuses a SET that would need more; an environment
 // inherited larger is kept, and may only shrink).
 constexpr std::size_t kMaxCallDepth = 32;
-constexpr std::size_t kEnvironmentSpace = 64 * 1024;
+constexpr std::size_t kEnvironmentSpace = 32 * 1024;  // the most DOS gave (/E:32768)
 
 class Interpreter {
 public:

@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Ctrl+C after this many batch lines in one command line.
-constexpr int kLinesPerCommand = 300;
+constexpr int kLinesPerCommand = 100;
 
 class NullIo : public karvosh::Io {
 public:

@@ -344,7 +344,7 @@ TEST_F(ShellTest, CallNestingHasALimit) {
 }
 
 TEST_F(ShellTest, TheEnvironmentHasALimit) {
-    const std::string big(40000, 'x'), more(30000, 'y');
+    const std::string big(20000, 'x'), more(15000, 'y');
     EXPECT_EQ(Output("SET A=" + big), "");
     EXPECT_EQ(Output("SET B=" + more), "Out of environment space\n");
     EXPECT_FALSE(Shell().environment().get("B"));
