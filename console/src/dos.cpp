@@ -37,11 +37,13 @@ int MinOf(int a, int b) { return b < a ? b : a; }
 host::IoStatus ReadFile(std::string_view name, std::vector<std::uint8_t>& data, std::size_t maxBytes) {
     return Dos().readFile(S(name), data, maxBytes);
 }
-host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data) {
-    return Dos().writeAtStart(S(name), data);
+host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data,
+                            host::NewFileAccess access) {
+    return Dos().writeAtStart(S(name), data, access);
 }
-host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data) {
-    return Dos().replaceFile(S(name), data);
+host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data,
+                           host::NewFileAccess access) {
+    return Dos().replaceFile(S(name), data, access);
 }
 host::IoStatus RemoveFile(std::string_view name) { return Dos().removeFile(S(name)); }
 host::IoStatus RenameFile(std::string_view from, std::string_view to) { return Dos().renameFile(S(from), S(to)); }

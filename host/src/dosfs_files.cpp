@@ -3,10 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-
 #include "dosfs_impl.h"
+#include "plainfile.h"
 
 namespace host {
 namespace {
@@ -19,41 +17,8 @@ bool CreatableName(const std::string& leaf) {
     return true;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports the error close() gives.
-    int close() {
-        int r = ::close(fd_);
-        fd_ = -1;
-        return r == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-int WriteAll(int fd, const std::vector<std::uint8_t>& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// The host path a write goes to: the existing entry (through its link, if
-// it is one), or a new file under the name as given.
+// The host path a write goes to: the existing entry (which must then be a
+// regular file, see OpenPlain), or a new file under the name as given.
 bool WriteTarget(const DosLocation& loc, std::string& path, int& err) {
     if (loc.leaf.empty()) {
         err = EISDIR;
@@ -75,39 +40,24 @@ bool WriteTarget(const DosLocation& loc, std::string& path, int& err) {
     return true;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+IoStatus Status(int err) { return err == 0 ? IoStatus{} : Failure(err); }
 
-// Puts data in place of the file at path (or creates it) in one step: the
-// bytes go to a temporary file beside it that is renamed over it. Returns
-// 0 or the error number.
-int ReplaceWhole(std::string path, bool existingEntry, const std::vector<std::uint8_t>& data) {
-    // Replace what a link points to, not the link.
+// Puts data in place of the file at path, or creates it. An existing file
+// must be a regular one this process may write (never a link followed, a
+// read-only file replaced by a rename); with keepTail its bytes beyond
+// data stay after them. Where the directory takes no temporary file, an
+// existing file is written in place.
+IoStatus ReplaceWhole(const std::string& path, bool existingEntry, const std::vector<std::uint8_t>& data,
+                      NewFileAccess access, bool keepTail) {
+    bool noTemporary = false;
+    if (!existingEntry) return Status(SaveWhole(path, data, nullptr, access, noTemporary));
+    Fd fd;
     struct stat st {};
-    bool existing = false;
-    if (existingEntry) {
-        if (auto real = RealPath(path)) path = *real;
-        existing = ::stat(path.c_str(), &st) == 0;
-    }
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fdNumber = -1;
-    for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
-        temp = JoinHostPath(DirectoryOf(path), ".karvo-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(counter.fetch_add(1)) + ".tmp");
-        fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fdNumber < 0 && errno != EEXIST) return errno;
-    }
-    if (fdNumber < 0) return EEXIST;
-    Fd fd(fdNumber);
-    int e = WriteAll(fd.get(), data);
-    if (e == 0 && existing && ::fchmod(fd.get(), st.st_mode & 07777) != 0) e = errno;
-    if (int c = fd.close(); e == 0) e = c;
-    if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
-    if (e != 0) ::unlink(temp.c_str());
-    return e;
+    if (IoStatus opened = OpenPlain(path, O_RDWR, fd, st); !opened) return opened;
+    const SaveTarget old{fd.get(), &st, keepTail};
+    const int e = SaveWhole(path, data, &old, access, noTemporary);
+    if (e != 0 && noTemporary) return Status(WriteInPlace(fd.get(), data, !keepTail));
+    return Status(e);
 }
 
 }  // namespace
@@ -119,55 +69,27 @@ IoStatus DosFs::readFile(const std::string& name, std::vector<std::uint8_t>& dat
     if (!impl_->locate(name, loc, false, err)) return Failure(err);
     if (loc.leaf.empty() || (loc.entry && loc.entry->directory)) return Failure(EISDIR);
     if (!loc.entry) return Failure(ENOENT);
-    Fd fd(::open(JoinHostPath(loc.dirHost, loc.entry->hostName).c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return Failure(errno);
-    std::uint8_t buffer[8192];
-    while (data.size() < maxBytes) {
-        const std::size_t want = std::min(sizeof buffer, maxBytes - data.size());
-        ssize_t n = ::read(fd.get(), buffer, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Failure(errno);
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
-    }
-    return IoStatus{};
+    Fd fd;
+    struct stat st {};
+    if (IoStatus opened = OpenPlain(JoinHostPath(loc.dirHost, loc.entry->hostName), O_RDONLY, fd, st); !opened)
+        return opened;
+    return ReadUpTo(fd.get(), data, maxBytes);
 }
 
-IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data) {
+IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access) {
     DosLocation loc;
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    // The record goes over the start of what the file holds, and the whole
-    // is put in place in one step, so a failed write (a full disk) leaves
-    // the old file, never a half-written one. Where no file can be made
-    // beside it (a read-only directory holding a writable file), it is
-    // written in place.
-    std::vector<std::uint8_t> whole;
-    if (!loc.entry || readFile(name, whole)) {
-        if (whole.size() < data.size()) whole.resize(data.size());
-        std::copy(data.begin(), data.end(), whole.begin());
-        int e = ReplaceWhole(path, loc.entry.has_value(), whole);
-        if (e == 0) return IoStatus{};
-        if (!loc.entry || (e != EACCES && e != EROFS && e != EPERM)) return Failure(e);
-    }
-    const int flags = loc.entry ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    Fd fd(::open(path.c_str(), flags, 0666));
-    if (fd.get() < 0) return Failure(errno);
-    if (int e = WriteAll(fd.get(), data)) return Failure(e);
-    if (int e = fd.close()) return Failure(e);
-    return IoStatus{};
+    return ReplaceWhole(path, loc.entry.has_value(), data, access, true);
 }
 
-IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint8_t>& data) {
+IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access) {
     DosLocation loc;
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    if (int e = ReplaceWhole(path, loc.entry.has_value(), data)) return Failure(e);
-    return IoStatus{};
+    return ReplaceWhole(path, loc.entry.has_value(), data, access, false);
 }
 
 IoStatus DosFs::removeFile(const std::string& name) {

@@ -10,14 +10,20 @@
 namespace menu {
 namespace {
 
-void WriteBatch(const std::string& name, const std::vector<std::string>& lines) {
+constexpr char kLaunchBatch[] = "karvogo.bat";
+
+std::vector<std::uint8_t> BatchBytes(const std::vector<std::string>& lines) {
     std::vector<std::uint8_t> bytes;
     for (const std::string& line : lines) {
         bytes.insert(bytes.end(), line.begin(), line.end());
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    host::IoStatus st = console::ReplaceFile(name, bytes);
+    return bytes;
+}
+
+void WriteBatch(const std::string& name, const std::vector<std::string>& lines) {
+    host::IoStatus st = console::ReplaceFile(name, BatchBytes(lines));
     if (!st) Fail("cannot write " + name + ": " + st.error);
 }
 
@@ -35,9 +41,23 @@ void WritePageBatch(int page) {
                {"@echo off", dir.substr(0, 2), "cd " + dir.substr(2), "KARVO " + std::to_string(page), "KARVOGO"});
 }
 
+// The idle form replaces whatever karvogo.bat holds in one step. Where it
+// cannot be written (a full disk, a file that is not a plain file), the
+// file is deleted instead, so that the PageBatch finds nothing to run
+// again; the failure then ends the program as any other.
 void WriteIdleLaunchBatch() {
-    RemoveIfPresent("karvogo.bat");
-    WriteBatch("karvogo.bat", {"cd \\"});
+    const host::IoStatus written = console::ReplaceFile(kLaunchBatch, BatchBytes({"cd \\"}));
+    if (written) return;
+    if (console::FileExists(kLaunchBatch)) console::RemoveFile(kLaunchBatch);
+    Fail("cannot write " + std::string(kLaunchBatch) + ": " + written.error);
+}
+
+void ResetLaunchBatchQuietly() {
+    try {
+        WriteIdleLaunchBatch();
+    } catch (const RuntimeFailure&) {
+        // Already reported, or about to be: the failure that led here.
+    }
 }
 
 std::vector<std::string> CommandLines(const std::string& field) {
@@ -55,7 +75,7 @@ std::vector<std::string> CommandLines(const std::string& field) {
 void WriteLaunchBatch(int slot) {
     std::vector<std::string> lines{"@echo off"};
     for (std::string& l : CommandLines(State().block.command(slot))) lines.push_back(std::move(l));
-    WriteBatch("karvogo.bat", lines);
+    WriteBatch(kLaunchBatch, lines);
 }
 
 }  // namespace menu

@@ -76,10 +76,12 @@ std::size_t ReadRecord(const std::string& name, std::array<std::uint8_t, N>& byt
     return count;
 }
 
+// Every record holds password fields, so a new file is for its owner's
+// eyes only.
 template <std::size_t N>
 void WriteRecord(const std::string& name, const std::array<std::uint8_t, N>& bytes) {
     const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    const host::IoStatus status = console::WriteAtStart(name, data);
+    const host::IoStatus status = console::WriteAtStart(name, data, host::NewFileAccess::OwnerOnly);
     if (!status) Fail("cannot write " + name + ": " + status.error);
 }
 

@@ -117,8 +117,10 @@ int MinOf(int a, int b);
 // directory, or with drive and path).
 host::IoStatus ReadFile(std::string_view name, std::vector<std::uint8_t>& data,
                         std::size_t maxBytes = SIZE_MAX);
-host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data);
-host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data);
+host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data,
+                            host::NewFileAccess access = host::NewFileAccess::Shared);
+host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data,
+                           host::NewFileAccess access = host::NewFileAccess::Shared);
 host::IoStatus RemoveFile(std::string_view name);
 host::IoStatus RenameFile(std::string_view from, std::string_view to);
 bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult& out);

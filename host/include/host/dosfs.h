@@ -44,6 +44,11 @@ struct IoStatus {
     explicit operator bool() const { return ok; }
 };
 
+// Who may read a file that a write creates: OwnerOnly for files that hold
+// password digests (0600), Shared for the others (0666 less the umask). A
+// file that exists keeps its mode.
+enum class NewFileAccess { Shared, OwnerOnly };
+
 // Drive letter (upper case) to host directory (absolute, no trailing slash
 // except for "/").
 using DriveMap = std::map<char, std::string>;
@@ -82,15 +87,25 @@ public:
     // FileExists semantics: true when at least one non-directory entry
     // matches (wildcards * and ? allowed in the last component).
     bool fileExists(const std::string& pattern);
+    // Reading and writing touch only regular files: an entry that is a
+    // symbolic link, a FIFO, a device or a directory is refused, never
+    // followed or waited on. A file with no write bit cannot be written.
     // Reads at most maxBytes from the start of the file.
     IoStatus readFile(const std::string& name, std::vector<std::uint8_t>& data,
                       std::size_t maxBytes = SIZE_MAX);
     // Writes data at offset 0, creating the file if needed, without
     // truncating a longer file.
-    IoStatus writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data);
-    // Replaces the file whole: the new content goes to a temporary file that
-    // is renamed into place, so the file is never left half written.
-    IoStatus replaceFile(const std::string& name, const std::vector<std::uint8_t>& data);
+    IoStatus writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data,
+                          NewFileAccess access = NewFileAccess::Shared);
+    // Replaces the file whole.
+    //
+    // Both put the new content in place in one step: it goes to a temporary
+    // file beside the target that is flushed to disk and renamed over it, so
+    // a file is never left half written. Only where the directory takes no
+    // new file (a writable file in a read-only directory) is the file
+    // written in place.
+    IoStatus replaceFile(const std::string& name, const std::vector<std::uint8_t>& data,
+                         NewFileAccess access = NewFileAccess::Shared);
     IoStatus removeFile(const std::string& name);
     IoStatus renameFile(const std::string& from, const std::string& to);
 

@@ -50,7 +50,11 @@ const char* const* MakerLines();
 
 // --- batch files and launching ---
 void WritePageBatch(int page);
+// Replaces karvogo.bat by its idle form "cd \"; where that cannot be
+// written, deletes it, then fails.
 void WriteIdleLaunchBatch();
+// The same on a failure path: a second failure changes nothing.
+void ResetLaunchBatchQuietly();
 // The LaunchBatch karvogo.bat for slot of CurrentPage: "@echo off", then
 // the lines of the slot's command field.
 void WriteLaunchBatch(int slot);

@@ -1,0 +1,195 @@
+// The menu reads and writes only plain files of its own directory: an entry
+// that is a symbolic link, a FIFO, a device or a directory is refused with a
+// line naming it, and is never followed, written through or waited on; a
+// file without a write bit is never replaced. New files that hold password
+// digests are for their owner only; a saved file keeps its mode.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "headless_fixture.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/state.h"
+
+using testing_support::HeadlessMenuDir;
+using testing_support::ReadText;
+using testing_support::WriteText;
+
+namespace {
+
+enum class Kind { LinkOutside, DanglingLink, Fifo, Device, Directory };
+
+struct KindCase {
+    Kind kind;
+    const char* what;
+    const char* reason;  // in the failure line
+};
+
+const KindCase kKinds[] = {
+    {Kind::LinkOutside, "a link to a file outside", "not a regular file but a symbolic link"},
+    {Kind::DanglingLink, "a link to nothing", "No such file or directory"},  // the view finds no file there
+    {Kind::Fifo, "a FIFO", "not a regular file but a FIFO"},
+    {Kind::Device, "a device", "not a regular file but a device"},
+    {Kind::Directory, "a directory", "Is a directory"},
+};
+
+mode_t TypeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Puts an entry of kind at path; false where the system does not let this
+// process make it (a device node needs the right to).
+bool Make(Kind kind, const std::string& path, const std::string& outside) {
+    switch (kind) {
+        case Kind::LinkOutside: return ::symlink(outside.c_str(), path.c_str()) == 0;
+        case Kind::DanglingLink: return ::symlink((outside + ".gone").c_str(), path.c_str()) == 0;
+        case Kind::Fifo: return ::mkfifo(path.c_str(), 0644) == 0;
+        case Kind::Device: return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // as /dev/null
+        case Kind::Directory: return ::mkdir(path.c_str(), 0755) == 0;
+    }
+    return false;
+}
+
+// The failure an operation ends in ("" when it ends normally).
+std::string FailureOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const menu::RuntimeFailure& failure) {
+        return failure.what;
+    }
+    return "";
+}
+
+class FileKindsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu::ResetState();
+        outside_ = dir_.root() + "/outside.txt";
+        WriteText(outside_, "precious");
+    }
+    void TearDown() override { menu::ResetState(); }
+
+    HeadlessMenuDir dir_;
+    std::string outside_;
+};
+
+TEST_F(FileKindsTest, EntriesThatAreNotPlainFilesAreRefusedAndLeftAlone) {
+    struct Operation {
+        const char* file;
+        std::function<void()> run;
+    };
+    const Operation operations[] = {
+        {"KARVO.CNF", [] { menu::LoadSettings("KARVO.CNF"); }},
+        {"KARVO_.0", [] { menu::WritePageDirectory(); }},
+        {"KARVO_.3", [] { menu::State().pageFileName = "KARVO_.3"; menu::WriteApplicationBlock(); }},
+        {"2.BAT", [] { menu::WritePageBatch(2); }},
+    };
+    for (const Operation& op : operations) {
+        for (const KindCase& k : kKinds) {
+            const std::string path = dir_.file(op.file);
+            std::filesystem::remove_all(path);
+            if (!Make(k.kind, path, outside_)) continue;
+            const mode_t type = TypeOf(path);
+            const std::string failure = FailureOf(op.run);
+            EXPECT_EQ(failure, std::string("cannot ") + (op.file == std::string("KARVO.CNF") ? "read " : "write ") +
+                                   op.file + ": " + k.reason)
+                << op.file << " as " << k.what;
+            EXPECT_EQ(TypeOf(path), type) << op.file << " as " << k.what;
+            EXPECT_EQ(ReadText(outside_), "precious") << op.file << " as " << k.what;
+            EXPECT_FALSE(testing_support::Exists(outside_ + ".gone")) << op.file << " as " << k.what;
+        }
+    }
+}
+
+// karvogo.bat that cannot take its idle form is deleted (never what it
+// points to), so that no PageBatch can run an old launch again. A
+// directory or a link to nothing stays: the PageBatch finds no batch there
+// either.
+TEST_F(FileKindsTest, ALaunchBatchThatCannotBeResetIsDeleted) {
+    const std::string path = dir_.file("karvogo.bat");
+    for (const KindCase& k : kKinds) {
+        std::filesystem::remove_all(path);
+        if (!Make(k.kind, path, outside_)) continue;
+        const mode_t stays = k.kind == Kind::Directory ? S_IFDIR : k.kind == Kind::DanglingLink ? S_IFLNK : 0;
+        EXPECT_EQ(FailureOf(menu::WriteIdleLaunchBatch), std::string("cannot write karvogo.bat: ") + k.reason)
+            << k.what;
+        EXPECT_EQ(TypeOf(path), stays) << k.what;
+        EXPECT_EQ(ReadText(outside_), "precious") << k.what;
+    }
+    std::filesystem::remove_all(path);
+    WriteText(path, "@echo off\r\nAPP\r\n1\r\n");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(FailureOf(menu::WriteIdleLaunchBatch), "cannot write karvogo.bat: Permission denied");
+    EXPECT_FALSE(testing_support::Exists(path));
+}
+
+// A file without a write bit is read-only, as DOS has it, for root too: a
+// save fails and the file keeps its bytes and its mode.
+TEST_F(FileKindsTest, AReadOnlyFileIsAWriteFailureNeverReplaced) {
+    menu::RunMenuProgram("");
+    dir_.restart({});
+    dir_.platform().keys("\x1B\r");
+    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    struct Case {
+        const char* file;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"KARVO_.0", [] { menu::SavePage(); }},
+        {"KARVO.CNF", [] { menu::SaveSettings("KARVO.CNF"); }},
+        {"1.BAT", [] { menu::WritePageBatch(1); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir_.file(c.file);
+        const std::string before = ReadText(path);
+        ::chmod(path.c_str(), 0444);
+        const std::string failure = FailureOf(c.save);
+        EXPECT_NE(failure.find(c.file), std::string::npos) << failure;
+        EXPECT_NE(failure.find("Permission denied"), std::string::npos) << failure;
+        EXPECT_EQ(ReadText(path), before) << c.file;
+        EXPECT_EQ(ModeOf(path), 0444u) << c.file;
+        ::chmod(path.c_str(), 0644);
+    }
+}
+
+TEST_F(FileKindsTest, NewFilesWithPasswordFieldsAreForTheirOwnerAndSavesKeepModes) {
+    const mode_t umask = ::umask(022);
+    menu::RunMenuProgram("");
+    dir_.restart({});
+    dir_.platform().keys("\x1B\r");
+    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    struct Case {
+        const char* file;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{"KARVO.CNF", 0600}, Case{"KARVO_.0", 0600}, Case{"KARVO_.1", 0600},
+                          Case{"1.BAT", 0644}, Case{"karvogo.bat", 0644}})
+        EXPECT_EQ(ModeOf(dir_.file(c.file)), c.mode) << c.file;
+
+    // Modes the user gave survive every save.
+    ::chmod(dir_.file("KARVO.CNF").c_str(), 0640);
+    ::chmod(dir_.file("KARVO_.0").c_str(), 0664);
+    ::chmod(dir_.file("1.BAT").c_str(), 0700);
+    menu::SaveSettings("KARVO.CNF");
+    menu::SavePage();
+    menu::WritePageBatch(1);
+    EXPECT_EQ(ModeOf(dir_.file("KARVO.CNF")), 0640u);
+    EXPECT_EQ(ModeOf(dir_.file("KARVO_.0")), 0664u);
+    EXPECT_EQ(ModeOf(dir_.file("KARVO_.1")), 0600u);
+    EXPECT_EQ(ModeOf(dir_.file("1.BAT")), 0700u);
+    ::umask(umask);
+}
+
+}  // namespace
