@@ -52,6 +52,13 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<host::Platform> platform = host::OpenTerminalPlatform(error);
     if (!platform) {
+        // The menu cannot run, but a batch chain that started it must end
+        // here: the LaunchBatch is put back through the DOS view alone.
+        std::string unused;
+        if (std::unique_ptr<host::Platform> files = host::OpenDosViewPlatform(unused)) {
+            console::Session session(*files);
+            menu::EndWithoutTerminal(commandLine);
+        }
         std::fprintf(stderr, "karvo: %s\n", error.c_str());
         return host::kNoTerminalStatus;
     }

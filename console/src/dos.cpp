@@ -52,6 +52,8 @@ bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult
 }
 bool FindNext(host::FindResult& out) { return Dos().findNext(out); }
 std::string CurrentDirectoryText() { return Dos().currentDirectoryText(); }
+host::DirectoryLock LockMenuDirectory() { return host::DirectoryLock::Take(Dos().currentHostDirectory()); }
+void RemoveLeftoverSaves() { host::RemoveLeftoverSaves(Dos().currentHostDirectory()); }
 char CurrentDrive() { return Dos().currentDrive(); }
 bool SetDrive(char letter) { return Dos().setDrive(letter); }
 bool ChangeDirectory(std::string_view dosPath) { return Dos().changeDirectory(S(dosPath)); }

@@ -54,7 +54,8 @@ void SetUpMenuTables(ProgramState& s) {
     if (!s.calculatorPresent) s.tables.texts[2][4].clear();
 }
 
-// Start-up steps 4 to 17; false when the first-run path has ended the run.
+// Start-up steps 4 to 16 (the idle LaunchBatch is written before them);
+// false when the first-run path has ended the run.
 bool StartUp(ProgramState& s) {
     console::Locate(1, 1);
     dialogs::CurrentTheme().colours.title = 15;
@@ -71,13 +72,12 @@ bool StartUp(ProgramState& s) {
     SetUpMenuTables(s);
     s.currentPage = PageFromArgument(s.argument);
     s.tables.texts[0][1] = "Applications";
-    if (IsBlank(s.settings.systemPassword())) SetSystemAccessLock(false);
+    if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(false);
     LoadPage();
     s.chosenMenu = 1;
     s.chosenItem = 1;
     DrawDesktop();
     DrawStatusLine();
-    WriteIdleLaunchBatch();
     return true;
 }
 
@@ -125,6 +125,36 @@ void MainLoop(ProgramState& s) {
     }
 }
 
+const char kInUseText[] =
+    "This menu is in use by another kARVO.  Only one kARVO at a time can run on a menu directory, "
+    "so this one ends without changing anything.";
+
+// Another menu program holds the menu directory: say so and end without
+// writing anything. The box takes the preset colours of the display, so
+// not even KARVO.CNF is read.
+int RefuseSecondMenu() {
+    SettingsRecord preset = SettingsRecord::Fresh();
+    ApplyColourScheme(preset, kSchemeByDisplay);
+    ResetScreen();
+    dialogs::MessageBox(kInUseText, 10, 56, dialogs::CurrentTheme().colours.notice);
+    console::Locate(22, 1);
+    console::ReportFailure("the menu directory " + console::CurrentDirectoryText() +
+                           " is in use by another karvo; nothing was changed");
+    console::Flush();
+    return 1;
+}
+
+// The end of a run that failed: the LaunchBatch goes back to its idle form
+// (a launch may have failed half way), then the ClosingScreen and the line
+// that names the failure.
+int EndAfterFailure(const std::string& what) {
+    if (!State().argument.empty()) ResetLaunchBatchQuietly();
+    ClosingScreen();
+    console::ReportFailure(what);
+    console::Flush();
+    return 1;
+}
+
 }  // namespace
 
 int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
@@ -132,7 +162,14 @@ int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
     ProgramState& s = State();
     s.argument = NormaliseArgument(commandLine);
     if (endsInShell) s.wayBack = "karvo";
+    // One menu program at a time on a menu directory, for the whole run.
+    const host::DirectoryLock lock = console::LockMenuDirectory();
+    if (lock.state() == host::DirectoryLock::State::InUse) return RefuseSecondMenu();
     try {
+        // First of all, before anything that can fail: a start that fails
+        // must never make the PageBatch run the last application again.
+        if (!s.argument.empty()) WriteIdleLaunchBatch();
+        console::RemoveLeftoverSaves();
         int mouse = console::MouseReset();
         SetUpScheme(s, mouse);
         s.screenLines = 25;
@@ -140,17 +177,25 @@ int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
         console::Flush();
         return 0;
     } catch (const RuntimeFailure& failure) {
-        ClosingScreen();
-        console::ReportFailure(failure.what);
+        return EndAfterFailure(failure.what);
     } catch (const std::bad_alloc&) {
-        ClosingScreen();
-        console::ReportFailure("out of memory");
+        return EndAfterFailure("out of memory");
     } catch (const std::exception& e) {
-        ClosingScreen();
-        console::ReportFailure(std::string("internal error: ") + e.what());
+        return EndAfterFailure(std::string("internal error: ") + e.what());
     }
-    console::Flush();
-    return 1;
+}
+
+void EndWithoutTerminal(const std::string& commandLine) {
+    ResetState();
+    State().argument = NormaliseArgument(commandLine);
+    if (State().argument.empty()) return;  // no PageBatch started it
+    const host::DirectoryLock lock = console::LockMenuDirectory();
+    if (lock.state() == host::DirectoryLock::State::InUse) return;
+    try {
+        WriteIdleLaunchBatch();
+    } catch (const RuntimeFailure& failure) {
+        console::ReportFailure(failure.what);
+    }
 }
 
 }  // namespace menu

@@ -5,11 +5,13 @@
 // digests are for their owner only; a saved file keeps its mode.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "headless_fixture.h"
@@ -190,6 +192,33 @@ TEST_F(FileKindsTest, NewFilesWithPasswordFieldsAreForTheirOwnerAndSavesKeepMode
     EXPECT_EQ(ModeOf(dir_.file("KARVO_.1")), 0600u);
     EXPECT_EQ(ModeOf(dir_.file("1.BAT")), 0700u);
     ::umask(umask);
+}
+
+// A pid that no process has now.
+long DeadPid() {
+    long pid = 4194000;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pid;
+    for (--pid; pid > 300; --pid)
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return pid;
+    return 0;
+}
+
+// What a save killed half way left is removed at the next start; a save of
+// a process still running keeps its file, and other files stay.
+TEST_F(FileKindsTest, TemporaryFilesOfKilledSavesGoAtTheNextStart) {
+    menu::RunMenuProgram("");
+    const long dead = DeadPid();
+    ASSERT_NE(dead, 0);
+    const std::string left = ".karvo-" + std::to_string(dead) + "-7.tmp";
+    const std::string running = ".karvo-" + std::to_string(::getppid()) + "-0.tmp";
+    const std::string others[] = {running, ".karvo-12-x.tmp", ".karvo-notes.tmp", "karvo-9-9.tmp"};
+    WriteText(dir_.file(left), "half a record");
+    for (const std::string& name : others) WriteText(dir_.file(name), "keep");
+    dir_.restart({});
+    dir_.platform().keys("\x1B\r");
+    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_FALSE(testing_support::Exists(dir_.file(left)));
+    for (const std::string& name : others) EXPECT_TRUE(testing_support::Exists(dir_.file(name))) << name;
 }
 
 }  // namespace

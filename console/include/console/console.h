@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/menudir.h"
 #include "host/platform.h"
 
 namespace console {
@@ -126,6 +127,11 @@ host::IoStatus RenameFile(std::string_view from, std::string_view to);
 bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult& out);
 bool FindNext(host::FindResult& out);
 std::string CurrentDirectoryText();
+// The advisory lock that keeps a second menu program out of the current
+// directory while this one runs; held until the returned object goes.
+host::DirectoryLock LockMenuDirectory();
+// Removes what saves killed part-way left in the current directory.
+void RemoveLeftoverSaves();
 char CurrentDrive();
 bool SetDrive(char letter);
 bool ChangeDirectory(std::string_view dosPath);

@@ -33,6 +33,13 @@ std::optional<std::string> InformationText(const std::vector<std::string>& args)
 // is reported through the platform.
 int PrepareHandOver(const std::string& commandLine);
 
+// What a start with a page number does when the menu cannot run at all
+// (no terminal): the LaunchBatch is still put back to its idle form,
+// unless another menu program holds the directory, so that the batch chain
+// that started the program ends here instead of launching the last
+// application again. A failure is reported through the platform.
+void EndWithoutTerminal(const std::string& commandLine);
+
 // The page number of an argument: the decimal number at its start rounded
 // half to even; anything outside 1..19, or no number, gives 1.
 int PageFromArgument(const std::string& argument);
