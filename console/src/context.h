@@ -2,6 +2,8 @@
 // attached to and the VideoContext and mouse facts of the running program.
 #pragma once
 
+#include <deque>
+
 #include "host/platform.h"
 
 namespace console::detail {
@@ -12,6 +14,7 @@ struct Context {
     int crtPort = 0;         // low byte of the CRT controller port
     bool mousePresent = false;
     bool lineCountSet = false; // the program has set the line count
+    std::deque<host::KeyEvent> heldKeys;  // typed during PauseTicks, read first
 };
 
 Context& Current();

@@ -58,17 +58,38 @@ int MouseRowHeight() {
     return 8;
 }
 
-int AltKeyDown() { return Platform().altKeyDown() ? -1 : 0; }
+int AltKeyDown() {
+    const auto& held = detail::Current().heldKeys;
+    if (!held.empty()) return held.front().alt ? -1 : 0;
+    return Platform().altKeyDown() ? -1 : 0;
+}
 
 std::uint32_t TickCount() { return Platform().tickCount(); }
 
+namespace {
+
+// The next key PauseTicks kept, if any.
+bool TakeHeldKey(host::KeyEvent& k) {
+    auto& held = detail::Current().heldKeys;
+    if (held.empty()) return false;
+    k = held.front();
+    held.pop_front();
+    return true;
+}
+
+}  // namespace
+
 std::string InKey() {
     host::KeyEvent k;
-    if (!Platform().pollKey(k)) return {};
+    if (!TakeHeldKey(k) && !Platform().pollKey(k)) return {};
     return KeyText(k);
 }
 
-std::string WaitKey() { return KeyText(Platform().waitKey()); }
+std::string WaitKey() {
+    host::KeyEvent k;
+    if (!TakeHeldKey(k)) k = Platform().waitKey();
+    return KeyText(k);
+}
 
 host::LocalTime Now() { return Platform().localTime(); }
 

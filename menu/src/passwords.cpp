@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::size_t kLongField = 45;
 
+// What a wrong answer costs: about a second (18 ticks) before anything,
+// another try included, goes on.
+constexpr int kWrongAnswerTicks = 18;
+
 // The stored form: a lower-case letter, then salt and digest written in
 // 64 printable characters, six bits to a character. A readable
 // PasswordText never holds the letters a to z, so the first character
@@ -109,7 +113,9 @@ std::string PasswordText(const std::string& typed) {
     return PadTo(text, std::max(kPasswordLength, text.size()));
 }
 
-bool IsSet(const std::string& field) { return !IsBlank(field); }
+bool IsSet(const std::string& field) {
+    return !std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
 
 std::string StoredForm(const std::string& passwordText, std::size_t fieldSize) {
     const std::string text = PasswordText(passwordText);
@@ -173,9 +179,15 @@ std::string PasswordPrompt() {
     return console::UpperCase(answer);
 }
 
+bool AnswerMatches(const std::string& answer, const std::string& field) {
+    if (PasswordMatches(answer, field)) return true;
+    if (answer != kCancelMark && !IsBlank(PasswordText(answer))) console::PauseTicks(kWrongAnswerTicks);
+    return false;
+}
+
 bool CheckPassword(const std::string& field) {
     if (!IsSet(field)) return true;
-    return PasswordMatches(PasswordPrompt(), field);
+    return AnswerMatches(PasswordPrompt(), field);
 }
 
 }  // namespace menu

@@ -102,7 +102,7 @@ void SystemSecurity() {
     bool access = true;  // without a system password there is nothing to ask
     if (IsSet(s.settings.systemPassword())) {
         dialogs::TitleBarMessage(Prompt("Enter the SYSTEM PASSWORD    ( ◄┘ TURNS ACCESS OFF )"));
-        access = PasswordMatches(PasswordPrompt(), s.settings.systemPassword());
+        access = AnswerMatches(PasswordPrompt(), s.settings.systemPassword());
     }
     SetSystemAccessLock(!access);
     if (access) {

@@ -35,11 +35,24 @@ TEST(PasswordText, UpperCasesLettersAndFillsTo16) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, menu::PasswordText(c.typed)) << c.typed;
 }
 
-TEST(PasswordField, IsSetUnlessAllBlanks) {
-    EXPECT_FALSE(menu::IsSet(kBlanks16));
-    EXPECT_FALSE(menu::IsSet(std::string(45, ' ')));
-    EXPECT_TRUE(menu::IsSet(std::string(16, '\0')));
-    EXPECT_TRUE(menu::IsSet("A" + std::string(15, ' ')));
+// A field of blanks and zero bytes alone (a damaged or zero-filled file)
+// holds no password; anything else in it does.
+TEST(PasswordField, IsSetUnlessOnlyBlanksAndZeroBytes) {
+    struct Case {
+        std::string field;
+        bool set;
+    };
+    const Case cases[] = {
+        {kBlanks16, false},
+        {std::string(45, ' '), false},
+        {std::string(16, '\0'), false},
+        {std::string(45, '\0'), false},
+        {std::string("\0 \0 ", 4) + std::string(12, ' '), false},
+        {std::string(15, '\0') + "A", true},
+        {"A" + std::string(15, ' '), true},
+        {std::string("\x01", 1) + std::string(15, '\0'), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.set, menu::IsSet(c.field)) << testing::PrintToString(c.field);
     EXPECT_EQ(kBlanks16, menu::StoredForm(kBlanks16, 16));
     EXPECT_EQ(std::string(45, ' '), menu::StoredForm("", 45));
 }
@@ -223,8 +236,8 @@ TEST_F(PasswordPromptTest, ShowsTheBoxButNothingTyped) {
 }
 
 TEST_F(PasswordPromptTest, CheckPasswordAsksOnlyForASetField) {
-    EXPECT_TRUE(menu::CheckPassword(kBlanks16));  // no key is read
-    EXPECT_TRUE(menu::CheckPassword(std::string(45, ' ')));
+    for (const std::string& unset : {kBlanks16, std::string(45, ' '), std::string(16, '\0'), std::string(45, '\0')})
+        EXPECT_TRUE(menu::CheckPassword(unset));  // no key is read: the script is empty
 
     const std::string field = menu::StoredForm("Pass", 16);
     struct Case {
@@ -238,6 +251,43 @@ TEST_F(PasswordPromptTest, CheckPasswordAsksOnlyForASetField) {
         EXPECT_TRUE(platform->scriptDone());
     }
     EXPECT_EQ(0, platform->beeps);
+}
+
+// A wrong answer holds everything up for about a second (18 ticks of the
+// headless clock); Esc, an empty answer and the right one do not. What is
+// typed meanwhile is kept for the next try.
+TEST_F(PasswordPromptTest, AWrongAnswerCostsASecondAndKeepsWhatIsTypedMeanwhile) {
+    const std::string field = menu::StoredForm("Pass", 16);
+    struct Case {
+        std::string keys;
+        bool costs;
+    };
+    const Case cases[] = {
+        {"pas\r", true}, {"x\t", true}, {"PASS\r", false}, {"pass\x1B", false}, {"\r", false},
+    };
+    for (const Case& c : cases) {
+        platform->keys(c.keys);
+        const std::uint32_t before = platform->tickCount();
+        menu::CheckPassword(field);
+        const std::uint32_t ticks = platform->tickCount() - before;
+        EXPECT_EQ(c.costs, ticks >= 18) << c.keys << ": " << ticks << " ticks";
+        EXPECT_LT(ticks, 40u) << c.keys;
+    }
+
+    platform->keys("wrong\rPASS\r");  // the second try typed at once
+    EXPECT_FALSE(menu::CheckPassword(field));
+    EXPECT_TRUE(menu::CheckPassword(field));
+    EXPECT_TRUE(platform->scriptDone());
+
+    // Half a second before midnight: the pause ends on the next day's clock.
+    platform->setTime({1994, 12, 20, 23, 59, 59});
+    const std::uint32_t before = platform->tickCount();
+    platform->idle(10);
+    platform->keys("pas\r");
+    EXPECT_FALSE(menu::CheckPassword(field));
+    const std::uint32_t after = platform->tickCount();
+    EXPECT_LT(after, before);
+    EXPECT_GE(after + 1573040 - before, 28u);
 }
 
 }  // namespace

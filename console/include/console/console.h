@@ -94,6 +94,9 @@ void MouseLimits(int top, int left, int bottom, int right);
 int MouseRowHeight();
 int AltKeyDown();  // -1 / 0
 std::uint32_t TickCount();
+// Lets ticks timer ticks pass (across midnight too). Keys typed meanwhile
+// are kept, in order, for the reads that follow.
+void PauseTicks(int ticks);
 
 // The next waiting key, or an empty text; never blocks long.
 std::string InKey();

@@ -28,7 +28,8 @@ inline const std::string kCancelMark = "\xFE";
 // never matches a 16-character one.
 std::string PasswordText(const std::string& typed);
 
-// A field is set when it is not all blanks.
+// A field is set when it holds anything but blanks and zero bytes: a
+// damaged or zero-filled field must never lock the user out for good.
 bool IsSet(const std::string& field);
 
 // The field content for passwordText: all blanks (no password) for an
@@ -39,6 +40,12 @@ std::string StoredForm(const std::string& passwordText, std::size_t fieldSize);
 // one, or, for a field holding a readable PasswordText, the texts are
 // equal. The CancelMark never matches.
 bool PasswordMatches(const std::string& entered, const std::string& field);
+
+// PasswordMatches for an answer the user gave at a prompt: a wrong answer
+// (not Esc, not an empty one) costs about a second before anything goes
+// on, so that passwords cannot be tried at speed. Keys typed meanwhile are
+// kept.
+bool AnswerMatches(const std::string& answer, const std::string& field);
 
 // Asks for a password without showing what is typed; the PasswordText, or
 // the CancelMark when the user pressed Esc.

@@ -1,0 +1,28 @@
+// A pause of some timer ticks that keeps what is typed meanwhile.
+#include "console/console.h"
+#include "context.h"
+
+namespace console {
+namespace {
+
+constexpr std::uint32_t kTicksPerDay = 1573040;
+constexpr std::size_t kMostHeldKeys = 256;  // as many as a terminal buffers
+
+std::uint32_t TicksSince(std::uint32_t start, std::uint32_t now) {
+    return now >= start ? now - start : now + kTicksPerDay - start;
+}
+
+}  // namespace
+
+void PauseTicks(int ticks) {
+    auto& held = detail::Current().heldKeys;
+    const std::uint32_t start = TickCount();
+    // Each poll waits for input for up to a tick; a key it brings is kept
+    // for the reads after the pause.
+    while (ticks > 0 && TicksSince(start, TickCount()) < static_cast<std::uint32_t>(ticks)) {
+        host::KeyEvent key;
+        if (Platform().pollKey(key) && held.size() < kMostHeldKeys) held.push_back(key);
+    }
+}
+
+}  // namespace console
