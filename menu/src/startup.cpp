@@ -129,12 +129,16 @@ const char kInUseText[] =
     "This menu is in use by another kARVO.  Only one kARVO at a time can run on a menu directory, "
     "so this one ends without changing anything.";
 
-// Another menu program holds the menu directory: say so and end without
-// writing anything. The box takes the preset colours of the display, so
-// not even KARVO.CNF is read.
-int RefuseSecondMenu() {
+// The display's preset colours until KARVO.CNF gives its own, so that what
+// is shown before it is read (a failure, a refusal) can be seen.
+void UsePresetColours() {
     SettingsRecord preset = SettingsRecord::Fresh();
     ApplyColourScheme(preset, kSchemeByDisplay);
+}
+
+// Another menu program holds the menu directory: say so and end without
+// writing anything, KARVO.CNF not even read.
+int RefuseSecondMenu() {
     ResetScreen();
     dialogs::MessageBox(kInUseText, 10, 56, dialogs::CurrentTheme().colours.notice);
     console::Locate(22, 1);
@@ -162,6 +166,7 @@ int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
     ProgramState& s = State();
     s.argument = NormaliseArgument(commandLine);
     if (endsInShell) s.wayBack = "karvo";
+    UsePresetColours();
     // One menu program at a time on a menu directory, for the whole run.
     const host::DirectoryLock lock = console::LockMenuDirectory();
     if (lock.state() == host::DirectoryLock::State::InUse) return RefuseSecondMenu();
