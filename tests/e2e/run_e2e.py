@@ -24,6 +24,7 @@ import scenario_first_hour  # noqa: E402
 import scenario_karvosh  # noqa: E402
 import scenario_launch  # noqa: E402
 import scenario_options  # noqa: E402
+import scenario_safety  # noqa: E402
 import scenario_start  # noqa: E402
 
 SCENARIOS = [
@@ -55,6 +56,12 @@ SCENARIOS = [
     ("karvosh-hang-up-ignored", scenario_karvosh.scenario_hang_up_ignored),
     ("karvosh-self-call", scenario_karvosh.scenario_self_call),
     ("karvosh-ctrl-z", scenario_karvosh.scenario_ctrl_z),
+    ("relaunch-without-terminal", scenario_safety.scenario_relaunch_without_terminal),
+    ("relaunch-after-failing-start", scenario_safety.scenario_relaunch_after_failing_start),
+    ("files-not-the-menus", scenario_safety.scenario_files_that_are_not_the_menus),
+    ("two-menus", scenario_safety.scenario_two_menus),
+    ("zero-filled-passwords", scenario_safety.scenario_zero_filled_passwords),
+    ("read-only-mount-full-disk", scenario_safety.scenario_read_only_mount_and_full_disk),
 ]
 
 
