@@ -142,8 +142,7 @@ int RefuseSecondMenu() {
     ResetScreen();
     dialogs::MessageBox(kInUseText, 10, 56, dialogs::CurrentTheme().colours.notice);
     console::Locate(22, 1);
-    console::ReportFailure("the menu directory " + console::CurrentDirectoryText() +
-                           " is in use by another karvo; nothing was changed");
+    console::ReportFailure(console::CurrentDirectoryText() + " is in use by another karvo; nothing was changed");
     console::Flush();
     return 1;
 }
