@@ -76,8 +76,11 @@ bool RunLocator() {
         return false;
     }
 
+    // Far more than a 120-byte command field can take, however its lines
+    // are cut: a huge file is never read whole.
+    constexpr std::size_t kMostHandBackBytes = 4096;
     std::vector<std::uint8_t> bytes;
-    host::IoStatus st = console::ReadFile(kHandBack, bytes);
+    host::IoStatus st = console::ReadFile(kHandBack, bytes, kMostHandBackBytes);
     if (!st) Fail("cannot read " + kHandBack + ": " + st.error);
     bool pause = false;
     s.block.setCommand(s.chosenSlot, HandBackField(bytes, s.currentPage, pause));
