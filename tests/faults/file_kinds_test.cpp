@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <functional>
 
 #include "headless_fixture.h"
+#include "host/dosfs.h"
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/state.h"
@@ -219,6 +221,40 @@ TEST_F(FileKindsTest, TemporaryFilesOfKilledSavesGoAtTheNextStart) {
     ASSERT_EQ(menu::RunMenuProgram("1"), 0);
     EXPECT_FALSE(testing_support::Exists(dir_.file(left)));
     for (const std::string& name : others) EXPECT_TRUE(testing_support::Exists(dir_.file(name))) << name;
+}
+
+// Where the directory takes no new file but the file itself may be
+// written (a directory without write permission), a save goes into the
+// file in place. Run as an ordinary user, since root may create files in
+// any directory.
+TEST(FileKindsInPlaceTest, AWritableFileInADirectoryThatTakesNoNewFileIsWrittenInPlace) {
+    testing_support::TempDir root;
+    const std::string menuDir = root / "MENU";
+    ::mkdir(menuDir.c_str(), 0755);
+    WriteText(menuDir + "/karvogo.bat", "@echo off\r\nAPP\r\n1\r\n");
+    WriteText(menuDir + "/KARVO_.0", std::string(969, 'n') + "tail");
+    ::chmod(menuDir.c_str(), 0555);
+    ::chmod(root.path().c_str(), 0755);
+    for (const char* name : {"/karvogo.bat", "/KARVO_.0"}) ::chmod((menuDir + name).c_str(), 0666);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 65534: the nobody of most systems; any id other than root will do.
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        host::DosFs dos({{'C', root.path()}}, menuDir);
+        const bool replaced = static_cast<bool>(dos.replaceFile("KARVOGO.BAT", {'c', 'd', ' ', '\\', '\r', '\n'}));
+        const bool written = static_cast<bool>(dos.writeAtStart("KARVO_.0", std::vector<std::uint8_t>(969, 'w')));
+        ::_exit(replaced && written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(menuDir.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "cannot become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadText(menuDir + "/karvogo.bat"), "cd \\\r\n");
+    EXPECT_EQ(ReadText(menuDir + "/KARVO_.0"), std::string(969, 'w') + "tail");
 }
 
 }  // namespace
