@@ -38,12 +38,12 @@ host::IoStatus ReadFile(std::string_view name, std::vector<std::uint8_t>& data, 
     return Dos().readFile(S(name), data, maxBytes);
 }
 host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data,
-                            host::NewFileAccess access) {
-    return Dos().writeAtStart(S(name), data, access);
+                            host::NewFileAccess access, host::Durability durability) {
+    return Dos().writeAtStart(S(name), data, access, durability);
 }
 host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data,
-                           host::NewFileAccess access) {
-    return Dos().replaceFile(S(name), data, access);
+                           host::NewFileAccess access, host::Durability durability) {
+    return Dos().replaceFile(S(name), data, access, durability);
 }
 host::IoStatus RemoveFile(std::string_view name) { return Dos().removeFile(S(name)); }
 host::IoStatus RenameFile(std::string_view from, std::string_view to) { return Dos().renameFile(S(from), S(to)); }

@@ -48,15 +48,15 @@ IoStatus Status(int err) { return err == 0 ? IoStatus{} : Failure(err); }
 // data stay after them. Where the directory takes no temporary file, an
 // existing file is written in place.
 IoStatus ReplaceWhole(const std::string& path, bool existingEntry, const std::vector<std::uint8_t>& data,
-                      NewFileAccess access, bool keepTail) {
+                      NewFileAccess access, Durability durability, bool keepTail) {
     bool noTemporary = false;
-    if (!existingEntry) return Status(SaveWhole(path, data, nullptr, access, noTemporary));
+    if (!existingEntry) return Status(SaveWhole(path, data, nullptr, access, durability, noTemporary));
     Fd fd;
     struct stat st {};
     if (IoStatus opened = OpenPlain(path, O_RDWR, fd, st); !opened) return opened;
     const SaveTarget old{fd.get(), &st, keepTail};
-    const int e = SaveWhole(path, data, &old, access, noTemporary);
-    if (e != 0 && noTemporary) return Status(WriteInPlace(fd.get(), data, !keepTail));
+    const int e = SaveWhole(path, data, &old, access, durability, noTemporary);
+    if (e != 0 && noTemporary) return Status(WriteInPlace(fd.get(), data, !keepTail, durability));
     return Status(e);
 }
 
@@ -76,20 +76,22 @@ IoStatus DosFs::readFile(const std::string& name, std::vector<std::uint8_t>& dat
     return ReadUpTo(fd.get(), data, maxBytes);
 }
 
-IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access) {
+IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access,
+                             Durability durability) {
     DosLocation loc;
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    return ReplaceWhole(path, loc.entry.has_value(), data, access, true);
+    return ReplaceWhole(path, loc.entry.has_value(), data, access, durability, true);
 }
 
-IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access) {
+IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access,
+                            Durability durability) {
     DosLocation loc;
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    return ReplaceWhole(path, loc.entry.has_value(), data, access, false);
+    return ReplaceWhole(path, loc.entry.has_value(), data, access, durability, false);
 }
 
 IoStatus DosFs::removeFile(const std::string& name) {

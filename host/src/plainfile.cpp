@@ -126,7 +126,8 @@ IoStatus ReadUpTo(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 }
 
 int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, const SaveTarget* old,
-              NewFileAccess access, bool& noTemporary) {
+              NewFileAccess access, Durability durability, bool& noTemporary) {
+    const bool flush = durability == Durability::Flushed;
     noTemporary = false;
     const std::string dir = DirectoryOf(path);
 
@@ -156,17 +157,17 @@ int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, co
     if (e == 0) e = WriteAll(fd.get(), data.data(), data.size());
     if (e == 0 && old && old->keepTail && old->st->st_size > static_cast<off_t>(data.size()))
         e = CopyFrom(old->fd, static_cast<off_t>(data.size()), fd.get());
-    if (e == 0 && ::fsync(fd.get()) != 0) e = errno;
+    if (e == 0 && flush && ::fsync(fd.get()) != 0) e = errno;
     if (int c = fd.close(); e == 0) e = c;
     if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
     if (e != 0) {
         ::unlink(temp.c_str());
         return e;
     }
-    return SyncDirectory(dir);
+    return flush ? SyncDirectory(dir) : 0;
 }
 
-int WriteInPlace(int fd, const std::vector<std::uint8_t>& data, bool truncate) {
+int WriteInPlace(int fd, const std::vector<std::uint8_t>& data, bool truncate, Durability durability) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
@@ -177,7 +178,7 @@ int WriteInPlace(int fd, const std::vector<std::uint8_t>& data, bool truncate) {
         done += static_cast<std::size_t>(n);
     }
     if (truncate && ::ftruncate(fd, static_cast<off_t>(data.size())) != 0) return errno;
-    if (::fsync(fd) != 0) return errno;
+    if (durability == Durability::Flushed && ::fsync(fd) != 0) return errno;
     return 0;
 }
 

@@ -9,7 +9,7 @@
 // A save puts the new content in place in one step: it goes to a temporary
 // file beside the target, created with the target's final mode before its
 // first byte, flushed to disk, renamed over the target, and the directory is
-// flushed after the rename. A killed save can leave only its temporary file,
+// flushed after the rename (a Transient write skips both flushes). A killed save can leave only its temporary file,
 // which RemoveLeftoverSaves (host/menudir.h) clears at the next start.
 #pragma once
 
@@ -63,12 +63,12 @@ struct SaveTarget {
 // noTemporary is set when the directory refused the temporary file
 // (nothing was written anywhere).
 int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, const SaveTarget* old,
-              NewFileAccess access, bool& noTemporary);
+              NewFileAccess access, Durability durability, bool& noTemporary);
 
 // Writes data over the start of the open file and flushes it: for a
 // writable file in a directory that takes no new file. With truncate the
 // file ends after data.
-int WriteInPlace(int fd, const std::vector<std::uint8_t>& data, bool truncate);
+int WriteInPlace(int fd, const std::vector<std::uint8_t>& data, bool truncate, Durability durability);
 
 // The name of a save's temporary file (".karvo-PID-N.tmp"), and whether a
 // name is one, with the process that made it.

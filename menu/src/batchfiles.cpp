@@ -22,8 +22,15 @@ std::vector<std::uint8_t> BatchBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+// karvogo.bat is rewritten at every start and launch; it is not flushed to
+// disk, since losing its last form in a crash does no harm (the chain then
+// runs an idle batch, or none) and a flush costs milliseconds each time.
+host::Durability DurabilityOf(const std::string& name) {
+    return name == kLaunchBatch ? host::Durability::Transient : host::Durability::Flushed;
+}
+
 void WriteBatch(const std::string& name, const std::vector<std::string>& lines) {
-    host::IoStatus st = console::ReplaceFile(name, BatchBytes(lines));
+    host::IoStatus st = console::ReplaceFile(name, BatchBytes(lines), host::NewFileAccess::Shared, DurabilityOf(name));
     if (!st) Fail("cannot write " + name + ": " + st.error);
 }
 
@@ -46,7 +53,8 @@ void WritePageBatch(int page) {
 // file is deleted instead, so that the PageBatch finds nothing to run
 // again; the failure then ends the program as any other.
 void WriteIdleLaunchBatch() {
-    const host::IoStatus written = console::ReplaceFile(kLaunchBatch, BatchBytes({"cd \\"}));
+    const host::IoStatus written =
+        console::ReplaceFile(kLaunchBatch, BatchBytes({"cd \\"}), host::NewFileAccess::Shared, host::Durability::Transient);
     if (written) return;
     if (console::FileExists(kLaunchBatch)) console::RemoveFile(kLaunchBatch);
     Fail("cannot write " + std::string(kLaunchBatch) + ": " + written.error);

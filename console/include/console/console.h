@@ -122,9 +122,11 @@ int MinOf(int a, int b);
 host::IoStatus ReadFile(std::string_view name, std::vector<std::uint8_t>& data,
                         std::size_t maxBytes = SIZE_MAX);
 host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data,
-                            host::NewFileAccess access = host::NewFileAccess::Shared);
+                            host::NewFileAccess access = host::NewFileAccess::Shared,
+                            host::Durability durability = host::Durability::Flushed);
 host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data,
-                           host::NewFileAccess access = host::NewFileAccess::Shared);
+                           host::NewFileAccess access = host::NewFileAccess::Shared,
+                           host::Durability durability = host::Durability::Flushed);
 host::IoStatus RemoveFile(std::string_view name);
 host::IoStatus RenameFile(std::string_view from, std::string_view to);
 bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult& out);

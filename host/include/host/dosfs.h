@@ -49,6 +49,12 @@ struct IoStatus {
 // file that exists keeps its mode.
 enum class NewFileAccess { Shared, OwnerOnly };
 
+// Whether a write reaches the disk before it returns: Flushed (the file and
+// its directory) for what the user keeps, Transient for a scratch file that
+// is rewritten at every start (karvogo.bat), where a crash that loses the
+// last write does no harm and a flush would only cost time.
+enum class Durability { Flushed, Transient };
+
 // Drive letter (upper case) to host directory (absolute, no trailing slash
 // except for "/").
 using DriveMap = std::map<char, std::string>;
@@ -96,16 +102,16 @@ public:
     // Writes data at offset 0, creating the file if needed, without
     // truncating a longer file.
     IoStatus writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data,
-                          NewFileAccess access = NewFileAccess::Shared);
+                          NewFileAccess access = NewFileAccess::Shared, Durability durability = Durability::Flushed);
     // Replaces the file whole.
     //
     // Both put the new content in place in one step: it goes to a temporary
-    // file beside the target that is flushed to disk and renamed over it, so
-    // a file is never left half written. Only where the directory takes no
+    // file beside the target that is renamed over it (flushed to disk first,
+    // unless Transient), so a file is never left half written. Only where the directory takes no
     // new file (a writable file in a read-only directory) is the file
     // written in place.
     IoStatus replaceFile(const std::string& name, const std::vector<std::uint8_t>& data,
-                         NewFileAccess access = NewFileAccess::Shared);
+                         NewFileAccess access = NewFileAccess::Shared, Durability durability = Durability::Flushed);
     IoStatus removeFile(const std::string& name);
     IoStatus renameFile(const std::string& from, const std::string& to);
 
