@@ -14,6 +14,10 @@ int PrepareHandOver(const std::string& commandLine) {
     ResetState();
     ProgramState& s = State();
     s.argument = console::UpperCase(console::TrimLeft(commandLine));
+    // Another menu program is using the directory: nothing is written here,
+    // and the menu under the command processor says so.
+    const host::DirectoryLock lock = console::LockMenuDirectory();
+    if (lock.state() == host::DirectoryLock::State::InUse) return PageFromArgument(s.argument);
     try {
         if (s.argument.empty() && !console::FileExists("KARVO.CNF")) {
             NewSettingsFile();

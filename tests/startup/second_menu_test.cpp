@@ -53,6 +53,15 @@ TEST(SecondMenuTest, SaysSoAndWritesNothing) {
         EXPECT_FALSE(dir.platform().scriptDone()) << "the second menu read keys";
     }
 
+    // Started from a shell meanwhile: the hand-over writes no page batch.
+    {
+        dir.restart({});
+        const host::DirectoryLock first = host::DirectoryLock::Take(dir.menuDir());
+        const auto before = Snapshot(dir.menuDir());
+        EXPECT_EQ(menu::PrepareHandOver("3"), 3);
+        EXPECT_EQ(Snapshot(dir.menuDir()), before);
+    }
+
     // The first one has ended: the directory is free again.
     dir.restart({});
     dir.platform().keys("\x1B\r");
