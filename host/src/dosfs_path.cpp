@@ -240,3 +240,37 @@ std::string DosFs::hostPath(const std::string& dosPath) {
 const DriveMap& DosFs::drives() const { return impl_->drives; }
 
 }  // namespace host
+
+namespace host {
+
+std::optional<std::string> DosFs::dosPathOf(const std::string& hostPath) {
+    const std::optional<std::string> real = RealPath(hostPath);
+    if (!real) return std::nullopt;
+    char drive = 0;
+    std::size_t best = 0;
+    for (const auto& [letter, root] : impl_->drives) {
+        if (InsideRoot(root, *real) && (drive == 0 || root.size() > best)) {
+            drive = letter;
+            best = root.size();
+        }
+    }
+    if (drive == 0) return std::nullopt;
+    const std::string& root = impl_->drives.at(drive);
+    const std::vector<std::string> parts = SplitHost(root == "/" ? *real : real->substr(root.size()));
+    std::string text(1, drive);
+    text += ":\\";
+    std::string dir = root;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::vector<DosEntry> table = DosNameTable(dir);
+        const DosEntry* e = nullptr;
+        for (const DosEntry& candidate : table)
+            if (candidate.hostName == parts[i]) e = &candidate;
+        if (e == nullptr) return std::nullopt;
+        if (i > 0) text += "\\";
+        text += e->dosName;
+        dir = JoinHostPath(dir, parts[i]);
+    }
+    return text;
+}
+
+}  // namespace host

@@ -126,6 +126,25 @@ TEST_F(DosFsTest, PathsResolveThroughDosNamesAndNeverLeaveTheRoot) {
     EXPECT_EQ(dos.currentHostDirectory(), tmp / "apps/word processor");
 }
 
+TEST_F(DosFsTest, DosPathOfAHostFile) {
+    WriteText(tmp / "apps/word processor/wp", "");
+    ::chmod((tmp / "apps/word processor/wp").c_str(), 0755);
+    fs::create_symlink(tmp / "apps", tmp / "menu/inside");
+    auto dos = View(tmp / "menu");
+    struct Case {
+        std::string host;
+        std::optional<std::string> dos;
+    } cases[] = {
+        {tmp / "apps/word processor/wp", "C:\\APPS\\WORDPR~1\\WP.EXE"},
+        {tmp / "menu/inside/word processor", "C:\\APPS\\WORDPR~1"},  // the canonical path counts
+        {tmp / "data", "D:\\"},                                          // the longest root wins
+        {tmp.path(), "C:\\"},
+        {tmp / "apps/missing", std::nullopt},
+        {"/", std::nullopt},                                               // outside every drive
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos.dosPathOf(c.host), c.dos) << c.host;
+}
+
 TEST_F(DosFsTest, RootHasNoDotEntriesOtherDirectoriesHaveBoth) {
     WriteText(tmp / "menu/KARVO.CNF", "");
     auto dos = View(tmp.path());

@@ -126,6 +126,11 @@ public:
     // directory). Empty when the path leaves its drive or the directory
     // does not exist.
     std::string hostPath(const std::string& dosPath);
+    // The DOS path of an existing host file or directory
+    // ("C:\USR\BIN\HELLO-~1.EXE"), on the drive whose root is the
+    // longest prefix of its canonical path; nothing when it does not exist
+    // or lies outside every drive.
+    std::optional<std::string> dosPathOf(const std::string& hostPath);
 
     const DriveMap& drives() const;
 
