@@ -114,18 +114,16 @@ std::optional<std::string> DosDirectoryText(const std::string& hostDir, const ho
 
 // Where the command processor will find a program: its directory in DOS
 // form and its base name.
-std::optional<Place> FindProgram(const std::string& hostName, const host::DriveMap& drives,
+std::optional<Place> FindProgram(host::DosNames& names, const std::string& hostName, const host::DriveMap& drives,
                                  const std::string& menuText) {
-    static std::map<std::string, std::vector<host::DosEntry>> tables;  // nothing changes them meanwhile
     for (const std::string& dir : PathDirectories()) {
-        auto known = tables.find(dir);
-        if (known == tables.end()) known = tables.emplace(dir, host::DosNameTable(dir)).first;
-        const std::vector<host::DosEntry>& table = known->second;
-        const host::DosEntry* entry = host::FindDosEntry(table, hostName);
-        if (entry == nullptr || entry->hostName != hostName || !entry->executable) continue;
+        const host::DosNames::Found found = names.find(dir, hostName);
+        if (!found.entry || found.entry->hostName != hostName || !found.entry->executable) continue;
+        const std::optional<std::string> dosName = names.dosNameOf(dir, hostName);
+        if (!dosName) continue;
         std::optional<std::string> text = DosDirectoryText(dir, drives, menuText);
         if (!text) continue;
-        std::string base = entry->dosName;
+        std::string base = *dosName;
         if (base.size() > 4) base.resize(base.size() - 4);  // the dot and the extension
         return Place{*text, base};
     }
@@ -150,8 +148,8 @@ std::string CommandField(const Place& place, const std::string& arguments, bool 
     return field;
 }
 
-std::vector<Entry> MakeEntries(const std::vector<Wanted>& wanted, const host::DriveMap& drives,
-                               const std::string& menuText, int page) {
+std::vector<Entry> MakeEntries(host::DosNames& names, const std::vector<Wanted>& wanted,
+                               const host::DriveMap& drives, const std::string& menuText, int page) {
     std::vector<Entry> entries;
     for (const Wanted& w : wanted) {
         if (w.name == "-") {
@@ -163,7 +161,7 @@ std::vector<Entry> MakeEntries(const std::vector<Wanted>& wanted, const host::Dr
             if (candidate == "NUMRO") {
                 place = Place{menuText, "NUMRO"};  // the calculator beside the menu
             } else {
-                place = FindProgram(candidate, drives, menuText);
+                place = FindProgram(names, candidate, drives, menuText);
             }
             if (place) break;
         }
@@ -218,7 +216,7 @@ bool WriteCalculator(const fs::path& dir) {
     return !ec;
 }
 
-void BuildMenu(const host::DriveMap& drives) {
+void BuildMenu(host::DosNames& names, const host::DriveMap& drives) {
     menu::ResetState();
     menu::ProgramState& s = menu::State();
     const std::string menuText = console::CurrentDirectoryText();
@@ -239,8 +237,8 @@ void BuildMenu(const host::DriveMap& drives) {
         {"-", {}, "", false},
         {"NUMRO calculator", {"NUMRO"}, "", false},
     };
-    const std::vector<Entry> page1 = MakeEntries(mainMenu, drives, menuText, 1);
-    const std::vector<Entry> page2 = MakeEntries(tools, drives, menuText, 2);
+    const std::vector<Entry> page1 = MakeEntries(names, mainMenu, drives, menuText, 1);
+    const std::vector<Entry> page2 = MakeEntries(names, tools, drives, menuText, 2);
 
     menu::NewSettingsFile();
     menu::LoadSettings("KARVO.CNF");
@@ -282,7 +280,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        BuildMenu(menuDir->drives);
+        BuildMenu(menuDir->platform->dos().names(), menuDir->drives);
     } catch (const menu::RuntimeFailure& failure) {
         std::fprintf(stderr, "karvo-demo: %s\n", failure.what.c_str());
         return 1;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "host/dosfs.h"
@@ -86,7 +87,13 @@ int main(int argc, char** argv) {
         std::perror("karvosh: current directory");
         return 2;
     }
-    host::DosFs fs(*drives, cwd);
+    std::unique_ptr<host::DosFs> view = host::DosFs::Open(*drives, cwd, error);
+    if (!view) {
+        std::fprintf(stderr, "karvosh: %s\n", error.c_str());
+        return 2;
+    }
+    host::DosFs& fs = *view;
+    fs.onStoreProblem([](const std::string& notice) { std::fprintf(stderr, "karvosh: %s\n", notice.c_str()); });
 
     const std::string self = SelfPath(argv[0]);
     ::setenv("COMSPEC", self.c_str(), 1);

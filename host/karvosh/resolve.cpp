@@ -26,14 +26,20 @@ std::optional<Command> Classify(const host::DosEntry& e, const std::string& host
     return std::nullopt;
 }
 
-std::optional<Command> FindInHostDir(const std::string& dir, const std::vector<std::string>& candidates) {
+// In a host directory, by the DOS names of its entries: each candidate is
+// tried directly (its host names and the name store) before the directory
+// is read.
+std::optional<Command> FindInHostDir(host::DosNames& names, const std::string& dir,
+                                     const std::vector<std::string>& candidates) {
     if (dir.empty()) return std::nullopt;
-    const std::vector<host::DosEntry> table = host::DosNameTable(dir);
+    host::DosNames::Hold hold(names);
     for (const std::string& c : candidates) {
-        if (const host::DosEntry* e = host::FindDosEntry(table, c)) {
-            const std::string path = dir == "/" ? "/" + e->hostName : dir + "/" + e->hostName;
-            if (auto cmd = Classify(*e, path)) return cmd;
-        }
+        host::DosNames::Found f = names.find(dir, c);
+        if (!f.entry) continue;
+        host::DosEntry& e = *f.entry;
+        if (e.dosName.empty()) e.dosName = names.dosNameOf(dir, e.hostName).value_or(std::string());
+        const std::string path = dir == "/" ? "/" + e.hostName : dir + "/" + e.hostName;
+        if (auto cmd = Classify(e, path)) return cmd;
     }
     return std::nullopt;
 }
@@ -41,14 +47,11 @@ std::optional<Command> FindInHostDir(const std::string& dir, const std::vector<s
 // In a directory of the DOS view, given as a DOS path ("" the current one).
 std::optional<Command> FindInDosDir(host::DosFs& fs, const std::string& dosDir,
                                     const std::vector<std::string>& candidates) {
-    const std::string dir = dosDir.empty() ? fs.currentHostDirectory() : fs.hostPath(dosDir);
-    if (dir.empty()) return std::nullopt;
-    const std::vector<host::DosEntry> table = host::DosNameTable(dir);
+    host::DosNames::Hold hold(fs.names());
     for (const std::string& c : candidates) {
-        const host::DosEntry* e = host::FindDosEntry(table, c);
+        std::string path;
+        const std::optional<host::DosEntry> e = fs.lookup(dosDir + c, path);  // none when it leads out of the drive
         if (!e) continue;
-        const std::string path = fs.hostPath(dosDir + c);  // empty when it leads out of the drive
-        if (path.empty()) continue;
         if (auto cmd = Classify(*e, path)) return cmd;
     }
     return std::nullopt;
@@ -86,7 +89,7 @@ std::optional<Command> ResolveCommand(host::DosFs& fs, const std::string& name, 
 
     if (!dirPart.empty()) return FindInDosDir(fs, dirPart, candidates);
     if (auto cmd = FindInDosDir(fs, "", candidates)) return cmd;
-    if (auto cmd = FindInHostDir(places.selfDir, candidates)) return cmd;
+    if (auto cmd = FindInHostDir(fs.names(), places.selfDir, candidates)) return cmd;
     std::size_t i = 0;
     while (i <= places.path.size()) {
         std::size_t j = places.path.find(':', i);
@@ -94,7 +97,7 @@ std::optional<Command> ResolveCommand(host::DosFs& fs, const std::string& name, 
         const std::string dir = places.path.substr(i, j - i);
         i = j + 1;
         if (dir.empty() || dir[0] != '/') continue;
-        if (auto cmd = FindInHostDir(dir, candidates)) return cmd;
+        if (auto cmd = FindInHostDir(fs.names(), dir, candidates)) return cmd;
     }
     return std::nullopt;
 }

@@ -23,7 +23,9 @@ struct SearchPlaces {
 // extension only as given, a bare name as NAME.COM, NAME.EXE, NAME.BAT.
 // A bare name is looked for in the current directory of the DOS view, then
 // in places.selfDir, then in each directory of places.path, each by the DOS
-// names of that directory (so an executable host file "ls" is LS.EXE).
+// names of that directory (so an executable host file "ls" is LS.EXE),
+// through the name store of the view: the candidates are tried directly
+// and a directory is read only where they cannot settle it.
 // What runs is decided by the DOS name's extension: BAT a batch file, COM
 // and EXE a program. A name starting with "/" is first tried as an absolute
 // host path (COMSPEC holds one): a file ending in ".bat" is a batch file,

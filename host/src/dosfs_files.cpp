@@ -36,7 +36,11 @@ bool WriteTarget(const DosLocation& loc, std::string& path, int& err) {
         err = EINVAL;
         return false;
     }
-    path = JoinHostPath(loc.dirHost, loc.leaf);
+    if (loc.createAs.empty()) {  // its DOS name belongs to another entry
+        err = EEXIST;
+        return false;
+    }
+    path = JoinHostPath(loc.dirHost, loc.createAs);
     return true;
 }
 
@@ -63,6 +67,7 @@ IoStatus ReplaceWhole(const std::string& path, bool existingEntry, const std::ve
 }  // namespace
 
 IoStatus DosFs::readFile(const std::string& name, std::vector<std::uint8_t>& data, std::size_t maxBytes) {
+    impl_->touch();
     data.clear();
     DosLocation loc;
     int err = 0;
@@ -78,6 +83,7 @@ IoStatus DosFs::readFile(const std::string& name, std::vector<std::uint8_t>& dat
 
 IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access,
                              Durability durability) {
+    impl_->touch();
     DosLocation loc;
     int err = 0;
     std::string path;
@@ -87,6 +93,7 @@ IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uin
 
 IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access,
                             Durability durability) {
+    impl_->touch();
     DosLocation loc;
     int err = 0;
     std::string path;
@@ -95,6 +102,7 @@ IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint
 }
 
 IoStatus DosFs::removeFile(const std::string& name) {
+    impl_->touch();
     DosLocation loc;
     int err = 0;
     if (!impl_->locate(name, loc, false, err)) return Failure(err);
@@ -105,6 +113,7 @@ IoStatus DosFs::removeFile(const std::string& name) {
 }
 
 IoStatus DosFs::renameFile(const std::string& from, const std::string& to) {
+    impl_->touch();
     DosLocation src;
     int err = 0;
     if (!impl_->locate(from, src, false, err)) return Failure(err);
@@ -116,8 +125,9 @@ IoStatus DosFs::renameFile(const std::string& from, const std::string& to) {
     if (to.find_first_of("\\/:") == std::string::npos) {
         dst = src;
         dst.leaf = to;
-        dst.entry.reset();
-        if (const DosEntry* e = FindDosEntry(dst.table, to)) dst.entry = *e;
+        DosNames::Found f = impl_->names.find(dst.dirHost, to);
+        dst.entry = std::move(f.entry);
+        dst.createAs = std::move(f.createAs);
     } else if (!impl_->locate(to, dst, false, err)) {
         return Failure(err);
     }
@@ -127,7 +137,8 @@ IoStatus DosFs::renameFile(const std::string& from, const std::string& to) {
     const bool sameEntry = dst.entry && dst.dirHost == src.dirHost && dst.entry->hostName == src.entry->hostName;
     if (dst.entry && !sameEntry) return Failure(EEXIST);
     // Renaming an entry onto itself in another case takes the new text.
-    const std::string dstPath = JoinHostPath(dst.dirHost, dst.leaf);
+    if (!sameEntry && dst.createAs.empty()) return Failure(EEXIST);
+    const std::string dstPath = JoinHostPath(dst.dirHost, sameEntry ? dst.leaf : dst.createAs);
     if (::rename(srcPath.c_str(), dstPath.c_str()) != 0) return Failure(errno);
     return IoStatus{};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "host/dosfs.h"
 #include "host/dosnames.h"
+#include "host/namestore.h"
 
 namespace host {
 
@@ -18,8 +20,10 @@ struct DosLocation {
     std::vector<std::string> dirParts;  // host names below the drive's root
     std::string dirHost;                // host path of that directory
     std::string leaf;                   // last component as given; empty: the path names dirHost itself
-    std::vector<DosEntry> table;        // DOS names of dirHost
     std::optional<DosEntry> entry;      // the entry leaf stands for (no wildcards)
+    // Without an entry: the host name a file made under leaf gets; empty
+    // when leaf may not be created (its DOS name belongs to another entry).
+    std::string createAs;
 };
 
 struct DosFs::Impl {
@@ -28,20 +32,34 @@ struct DosFs::Impl {
     std::map<char, std::vector<std::string>> dirs;    // each drive's directory, host names below its root
     std::vector<FindResult> found;                    // the running directory search
     std::size_t next = 0;
+    NameStore store;
+    DosNames names{store};
+
+    // The listing of the last wildcard search, reused by the searches that
+    // follow it directly (a browser lists *.*, then *.BAT, *.COM, *.EXE).
+    // Every other operation ends it.
+    std::uint64_t serial = 0;
+    std::uint64_t listingSerial = 0;
+    std::string listingDir;
+    DosTable listing;
+    void touch() { ++serial; }
 
     // Takes a DOS path apart. With pattern set the last component always
     // stays the leaf (it may be "*.*", "." or ".."); otherwise a trailing
     // "." or ".." moves the directory. Sets err (errno value) on failure.
-    bool locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) const;
+    bool locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err);
     // Resolves a DOS path that names a directory.
-    bool locateDirectory(const std::string& dosPath, char& drive, std::vector<std::string>& parts, int& err) const;
-    std::string dosPathText(char drive) const;
-    bool search(const std::string& pattern, std::uint8_t attrMask, std::vector<FindResult>& out) const;
+    bool locateDirectory(const std::string& dosPath, char& drive, std::vector<std::string>& parts, int& err);
+    std::string dosPathText(char drive);
+    bool search(const std::string& pattern, std::uint8_t attrMask, std::vector<FindResult>& out);
+    // The DOS name of an existing entry of a directory (its host name in
+    // upper case when it has gone).
+    std::string dosNameIn(const std::string& dirHost, const std::string& hostName);
 
 private:
     bool parse(const std::string& dosPath, char& drive, std::vector<std::string>& parts,
                std::vector<std::string>& comps, bool& trailingSeparator, int& err) const;
-    bool walk(char drive, std::vector<std::string>& parts, const std::vector<std::string>& comps, int& err) const;
+    bool walk(char drive, std::vector<std::string>& parts, const std::vector<std::string>& comps, int& err);
 };
 
 // root + "/" + parts, with root "/" giving "/a/b".

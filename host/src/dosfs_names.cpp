@@ -1,13 +1,10 @@
-// DOS names for the entries of a host directory.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The rules of DOS names: plain names, aliases, and naming a directory
+// after what the name store holds.
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/dosnames.h"
 
@@ -22,12 +19,8 @@ std::string DosUpper(std::string text) {
 
 namespace {
 
-char Upper(char c) { return DosUpper(c); }
-
-std::string UpperText(const std::string& s) { return DosUpper(s); }
-
 bool IsRunExtension(const std::string& ext) {
-    const std::string e = UpperText(ext);
+    const std::string e = DosUpper(ext);
     return e == "BAT" || e == "COM" || e == "EXE";
 }
 
@@ -49,21 +42,6 @@ void SplitName(const std::string& name, std::string& base, std::string& ext, boo
     }
 }
 
-// The name an entry keeps when it already has the 8.3 form.
-std::optional<std::string> PlainName(const DosEntry& e) {
-    const std::string& n = e.hostName;
-    std::string base, ext;
-    bool hasDot = false;
-    SplitName(n, base, ext, hasDot);
-    if (e.executable && !(hasDot && IsRunExtension(ext))) {
-        if (n.empty() || n.size() > 8 || !AllDosChars(n)) return std::nullopt;
-        return UpperText(n) + ".EXE";
-    }
-    if (base.empty() || base.size() > 8 || !AllDosChars(base)) return std::nullopt;
-    if (hasDot && (ext.empty() || ext.size() > 3 || !AllDosChars(ext))) return std::nullopt;
-    return hasDot ? UpperText(base) + "." + UpperText(ext) : UpperText(base);
-}
-
 // Upper case, forbidden characters as "_", blanks and dots dropped.
 std::string CleanPart(const std::string& s) {
     std::string out;
@@ -71,7 +49,7 @@ std::string CleanPart(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == ' ' || c == '.') continue;
         if (IsDosNameChar(c)) {
-            out += Upper(static_cast<char>(c));
+            out += DosUpper(static_cast<char>(c));
             continue;
         }
         out += '_';
@@ -82,13 +60,14 @@ std::string CleanPart(const std::string& s) {
     return out;
 }
 
-void AliasParts(const DosEntry& e, std::string& stem, std::string& ext) {
-    std::string n = e.hostName;
-    n.erase(0, n.find_first_not_of('.') == std::string::npos ? n.size() : n.find_first_not_of('.'));
+void AliasParts(const std::string& hostName, bool executable, std::string& stem, std::string& ext) {
+    std::string n = hostName;
+    const std::size_t first = n.find_first_not_of('.');
+    n.erase(0, first == std::string::npos ? n.size() : first);
     std::string base, rawExt;
     bool hasDot = false;
     SplitName(n, base, rawExt, hasDot);
-    if (e.executable && !(hasDot && IsRunExtension(rawExt))) {
+    if (executable && !(hasDot && IsRunExtension(rawExt))) {
         stem = CleanPart(n);
         ext = "EXE";
     } else {
@@ -108,24 +87,39 @@ std::string Hex4(std::uint16_t v) {
     return s;
 }
 
-std::string Alias(const DosEntry& e, const std::set<std::string>& taken) {
+// The first alias that taken does not refuse. Beyond the hashed forms
+// (589 824 names for one start and extension) a counter in base 36 takes
+// over, so that naming always ends.
+template <typename Taken>
+std::string Alias(const std::string& hostName, bool executable, const Taken& taken) {
     std::string stem, ext;
-    AliasParts(e, stem, ext);
+    AliasParts(hostName, executable, stem, ext);
     const std::string dotExt = ext.empty() ? "" : "." + ext;
     const std::string six = stem.substr(0, 6);
     for (int n = 1; n <= 4; ++n) {
         std::string c = six + "~" + std::to_string(n) + dotExt;
-        if (!taken.count(c)) return c;
+        if (!taken(c)) return c;
     }
     const std::string two = stem.substr(0, 2);
-    std::uint16_t h = DosNameHash(e.hostName);
-    for (;;) {
+    std::uint16_t h = DosNameHash(hostName);
+    for (int round = 0; round < 0x10000; ++round, h = static_cast<std::uint16_t>(h + 1)) {
         for (int n = 1; n <= 9; ++n) {
             std::string c = two + Hex4(h) + "~" + std::to_string(n) + dotExt;
-            if (!taken.count(c)) return c;
+            if (!taken(c)) return c;
         }
-        h = static_cast<std::uint16_t>(h + 1);
     }
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::uint64_t k = 0;; ++k) {
+        std::string c = "~";
+        std::uint64_t v = k;
+        for (int i = 0; i < 7; ++i, v /= 36) c += digits[v % 36];
+        c += dotExt;
+        if (!taken(c)) return c;
+    }
+}
+
+bool NeedsRecord(const DosEntry& e) {
+    return e.hostName != e.dosName || e.dosName.find('~') != std::string::npos;
 }
 
 }  // namespace
@@ -133,6 +127,42 @@ std::string Alias(const DosEntry& e, const std::set<std::string>& taken) {
 bool IsDosNameChar(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     return std::strchr("$#@()!{`~_-&'^", c) != nullptr && c != 0;
+}
+
+bool IsDosName(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string::npos && (ext.empty() || ext.size() > 3)) return false;
+    const auto upperDos = [](char c) {
+        return IsDosNameChar(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'z');
+    };
+    return std::all_of(base.begin(), base.end(), upperDos) && std::all_of(ext.begin(), ext.end(), upperDos);
+}
+
+std::string DosExtension(const std::string& dosName) {
+    const std::size_t dot = dosName.rfind('.');
+    return dot == std::string::npos ? std::string() : dosName.substr(dot + 1);
+}
+
+std::optional<std::string> PlainDosName(const std::string& n, bool executable) {
+    std::string base, ext;
+    bool hasDot = false;
+    SplitName(n, base, ext, hasDot);
+    if (executable && !(hasDot && IsRunExtension(ext))) {
+        if (n.empty() || n.size() > 8 || !AllDosChars(n)) return std::nullopt;
+        return DosUpper(n) + ".EXE";
+    }
+    if (base.empty() || base.size() > 8 || !AllDosChars(base)) return std::nullopt;
+    if (hasDot && (ext.empty() || ext.size() > 3 || !AllDosChars(ext))) return std::nullopt;
+    return hasDot ? DosUpper(base) + "." + DosUpper(ext) : DosUpper(base);
+}
+
+std::string DosExtensionFor(const std::string& hostName, bool executable) {
+    std::string stem, ext;
+    AliasParts(hostName, executable, stem, ext);
+    return ext;
 }
 
 std::uint16_t DosNameHash(const std::string& hostName) {
@@ -144,56 +174,86 @@ std::uint16_t DosNameHash(const std::string& hostName) {
     return static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFFu));
 }
 
-std::vector<DosEntry> DosNameTable(const std::string& hostDir) {
-    std::vector<DosEntry> table;
-    DIR* dir = opendir(hostDir.c_str());
-    if (!dir) return table;
-    const int fd = dirfd(dir);
-    while (dirent* d = readdir(dir)) {
-        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-        DosEntry e;
-        e.hostName = d->d_name;
-        struct stat st {};
-        if (fstatat(fd, d->d_name, &st, 0) == 0 || fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            e.mode = st.st_mode;
-            e.directory = S_ISDIR(st.st_mode);
-            e.regular = S_ISREG(st.st_mode);
-            e.executable = e.regular && (st.st_mode & 0111) != 0;
-            e.size = e.regular ? static_cast<std::uint64_t>(st.st_size) : 0;
-            e.mtime = st.st_mtime;
-        }
-        table.push_back(std::move(e));
+std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
+    std::unordered_map<std::string, std::vector<const std::string*>> byHost;
+    std::unordered_set<std::string> reserved;
+    byHost.reserve(rows.size());
+    reserved.reserve(rows.size());
+    for (const StoredName& r : rows) {
+        byHost[r.host].push_back(&r.dos);
+        reserved.insert(r.dos);
     }
-    closedir(dir);
-    std::sort(table.begin(), table.end(),
-              [](const DosEntry& a, const DosEntry& b) { return a.hostName < b.hostName; });
+    std::unordered_set<std::string> held;
+    held.reserve(entries.size());
+    std::vector<bool> fromStore(entries.size(), false);
 
-    std::set<std::string> taken;
-    std::vector<bool> named(table.size(), false);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (auto plain = PlainName(table[i]); plain && !taken.count(*plain)) {
-            table[i].dosName = *plain;
-            taken.insert(*plain);
-            named[i] = true;
+    // 1. Stored names of the extension the entry's kind gives.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        DosEntry& e = entries[i];
+        e.dosName.clear();
+        auto it = byHost.find(e.hostName);
+        if (it == byHost.end()) continue;
+        std::vector<const std::string*> names = it->second;
+        std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        const std::string ext = DosExtensionFor(e.hostName, e.executable);
+        for (const std::string* d : names) {
+            if (DosExtension(*d) == ext && !held.count(*d)) {
+                e.dosName = *d;
+                held.insert(*d);
+                fromStore[i] = true;
+                break;
+            }
         }
     }
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (named[i]) continue;
-        table[i].dosName = Alias(table[i], taken);
-        taken.insert(table[i].dosName);
+    // 2. Plain names no one holds or held.
+    std::unordered_map<std::string, std::size_t> winner;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (fromStore[i]) continue;
+        const std::optional<std::string> plain = PlainDosName(entries[i].hostName, entries[i].executable);
+        if (!plain || reserved.count(*plain) || held.count(*plain)) continue;
+        auto [it, added] = winner.emplace(*plain, i);
+        if (!added && entries[i].hostName == *plain) it->second = i;  // the host name itself wins
     }
-    return table;
+    for (const auto& [plain, i] : winner) {
+        entries[i].dosName = plain;
+        held.insert(plain);
+    }
+    // 3. Aliases.
+    const auto taken = [&](const std::string& c) { return held.count(c) != 0 || reserved.count(c) != 0; };
+    for (DosEntry& e : entries) {
+        if (!e.dosName.empty()) continue;
+        e.dosName = Alias(e.hostName, e.executable, taken);
+        held.insert(e.dosName);
+    }
+    std::vector<StoredName> added;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!fromStore[i] && NeedsRecord(entries[i])) added.push_back({entries[i].hostName, entries[i].dosName});
+    return added;
 }
 
-const DosEntry* FindDosEntry(const std::vector<DosEntry>& table, const std::string& name) {
+std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
+                                                 const std::vector<StoredName>& rows) {
+    std::unordered_set<std::string> held;
+    held.reserve(entries.size());
+    for (const DosEntry& e : entries) held.insert(e.dosName);
+    std::map<std::string, std::string> reserved;
+    for (const StoredName& r : rows)
+        if (!held.count(r.dos)) reserved.emplace(r.dos, r.host);
+    return reserved;
+}
+
+const DosEntry* FindDosEntry(const DosTable& table, const std::string& name) {
     if (name.empty()) return nullptr;
-    for (const DosEntry& e : table)
+    const std::string upper = DosUpper(name);
+    if (IsDosName(upper)) {
+        for (const DosEntry& e : table.entries)
+            if (e.dosName == upper) return &e;
+        if (table.reserved.count(upper)) return nullptr;
+    }
+    for (const DosEntry& e : table.entries)
         if (e.hostName == name) return &e;
-    const std::string upper = UpperText(name);
-    for (const DosEntry& e : table)
-        if (e.dosName == upper) return &e;
-    for (const DosEntry& e : table)
-        if (UpperText(e.hostName) == upper) return &e;
+    for (const DosEntry& e : table.entries)
+        if (DosUpper(e.hostName) == upper) return &e;
     return nullptr;
 }
 

@@ -96,7 +96,7 @@ bool DosFs::Impl::parse(const std::string& dosPath, char& drive, std::vector<std
 }
 
 bool DosFs::Impl::walk(char drive, std::vector<std::string>& parts, const std::vector<std::string>& comps,
-                       int& err) const {
+                       int& err) {
     const std::string& root = drives.at(drive);
     for (const std::string& c : comps) {
         if (c == ".") continue;
@@ -104,22 +104,21 @@ bool DosFs::Impl::walk(char drive, std::vector<std::string>& parts, const std::v
             if (!parts.empty()) parts.pop_back();
             continue;
         }
-        const std::vector<DosEntry> table = DosNameTable(JoinHostPath(root, parts));
-        const DosEntry* e = FindDosEntry(table, c);
-        if (!e) {
+        const DosNames::Found f = names.find(JoinHostPath(root, parts), c);
+        if (!f.entry) {
             err = ENOENT;
             return false;
         }
-        if (!e->directory) {
+        if (!f.entry->directory) {
             err = ENOTDIR;
             return false;
         }
-        parts.push_back(e->hostName);
+        parts.push_back(f.entry->hostName);
     }
     return ResolvesInside(root, JoinHostPath(root, parts), err);
 }
 
-bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) const {
+bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) {
     std::vector<std::string> comps;
     bool trailing = false;
     if (!parse(dosPath, out.drive, out.dirParts, comps, trailing, err)) return false;
@@ -128,50 +127,80 @@ bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool patt
         out.leaf = comps.back();
         comps.pop_back();
     }
+    DosNames::Hold hold(names);
     if (!walk(out.drive, out.dirParts, comps, err)) return false;
     const std::string& root = drives.at(out.drive);
     out.dirHost = JoinHostPath(root, out.dirParts);
-    out.table = DosNameTable(out.dirHost);
     out.entry.reset();
+    out.createAs.clear();
     if (out.leaf.empty() || HasWildcards(out.leaf)) return true;
-    const DosEntry* e = FindDosEntry(out.table, out.leaf);
-    if (!e) return true;
-    out.entry = *e;
+    DosNames::Found f = names.find(out.dirHost, out.leaf);
+    out.createAs = std::move(f.createAs);
+    if (!f.entry) return true;
+    out.entry = std::move(f.entry);
     // A link to the entry must not lead out of the drive.
     struct stat st {};
-    const std::string path = JoinHostPath(out.dirHost, e->hostName);
+    const std::string path = JoinHostPath(out.dirHost, out.entry->hostName);
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ResolvesInside(root, path, err);
     return true;
 }
 
 bool DosFs::Impl::locateDirectory(const std::string& dosPath, char& drive, std::vector<std::string>& parts,
-                                  int& err) const {
+                                  int& err) {
     std::vector<std::string> comps;
     bool trailing = false;
     if (!parse(dosPath, drive, parts, comps, trailing, err)) return false;
     return walk(drive, parts, comps, err);
 }
 
-std::string DosFs::Impl::dosPathText(char drive) const {
+std::string DosFs::Impl::dosNameIn(const std::string& dirHost, const std::string& hostName) {
+    if (std::optional<std::string> name = names.dosNameOf(dirHost, hostName)) return *name;
+    return DosUpper(hostName);  // the directory has gone; show its host name
+}
+
+std::string DosFs::Impl::dosPathText(char drive) {
     auto it = dirs.find(drive);
     if (it == dirs.end()) return std::string();
     std::string text(1, drive);
     text += ":\\";
     std::vector<std::string> walked;
     const std::string& root = drives.at(drive);
+    DosNames::Hold hold(names);
     for (std::size_t i = 0; i < it->second.size(); ++i) {
         const std::string& hostName = it->second[i];
-        const std::vector<DosEntry> table = DosNameTable(JoinHostPath(root, walked));
-        std::string name;
-        for (const DosEntry& e : table)
-            if (e.hostName == hostName) name = e.dosName;
-        if (name.empty())  // the directory has gone; show its host name
-            for (char c : hostName) name += UpperLetter(c);
         if (i > 0) text += "\\";
-        text += name;
+        text += dosNameIn(JoinHostPath(root, walked), hostName);
         walked.push_back(hostName);
     }
     return text;
+}
+
+std::unique_ptr<DosFs> DosFs::Open(DriveMap drives, const std::string& hostCwd, std::string& error) {
+    if (drives.empty()) drives['C'] = "/";
+    for (const auto& [letter, root] : drives) {
+        struct stat st {};
+        const std::string which = "drive " + std::string(1, letter) + ": (" + root + ")";
+        if (::stat(root.c_str(), &st) != 0) {
+            error = "the directory of " + which + ": " + std::strerror(errno);
+            return nullptr;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            error = "the directory of " + which + " is not a directory";
+            return nullptr;
+        }
+    }
+    const std::string cwd = RealPath(hostCwd).value_or(hostCwd);
+    bool inside = false;
+    for (const auto& [letter, root] : drives)
+        if (InsideRoot(RealPath(root).value_or(root), cwd)) inside = true;
+    if (!inside) {
+        std::string map;
+        for (const auto& [letter, root] : drives) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
+        error = "the current directory " + cwd + " is on none of the drives (" + map + ")";
+        return nullptr;
+    }
+    error.clear();
+    return std::make_unique<DosFs>(std::move(drives), hostCwd);
 }
 
 DosFs::DosFs(DriveMap drives, const std::string& hostCwd) : impl_(std::make_unique<Impl>()) {
@@ -213,6 +242,7 @@ std::string DosFs::currentHostDirectory() const {
 bool DosFs::driveExists(char letter) const { return impl_->drives.count(UpperLetter(letter)) != 0; }
 
 bool DosFs::setDrive(char letter) {
+    impl_->touch();
     letter = UpperLetter(letter);
     if (!impl_->drives.count(letter)) return false;
     impl_->current = letter;
@@ -220,30 +250,49 @@ bool DosFs::setDrive(char letter) {
 }
 
 bool DosFs::changeDirectory(const std::string& dosPath) {
+    impl_->touch();
     if (dosPath.empty()) return false;
     char drive = 0;
     std::vector<std::string> parts;
     int err = 0;
     if (!impl_->locateDirectory(dosPath, drive, parts, err)) return false;
+    // A directory without search permission cannot be worked in.
+    if (::access(JoinHostPath(impl_->drives.at(drive), parts).c_str(), X_OK) != 0) return false;
     impl_->dirs[drive] = std::move(parts);
     return true;
 }
 
 std::string DosFs::hostPath(const std::string& dosPath) {
+    impl_->touch();
     DosLocation loc;
     int err = 0;
     if (!impl_->locate(dosPath, loc, false, err)) return std::string();
     if (loc.leaf.empty()) return loc.dirHost;
-    return JoinHostPath(loc.dirHost, loc.entry ? loc.entry->hostName : loc.leaf);
+    if (loc.entry) return JoinHostPath(loc.dirHost, loc.entry->hostName);
+    return JoinHostPath(loc.dirHost, loc.createAs.empty() ? loc.leaf : loc.createAs);
+}
+
+std::optional<DosEntry> DosFs::lookup(const std::string& dosPath, std::string& hostPath) {
+    impl_->touch();
+    DosLocation loc;
+    int err = 0;
+    if (!impl_->locate(dosPath, loc, false, err) || loc.leaf.empty() || !loc.entry) return std::nullopt;
+    DosEntry e = std::move(*loc.entry);
+    hostPath = JoinHostPath(loc.dirHost, e.hostName);
+    if (e.dosName.empty()) e.dosName = impl_->dosNameIn(loc.dirHost, e.hostName);
+    return e;
+}
+
+DosNames& DosFs::names() { return impl_->names; }
+const std::string& DosFs::storeProblem() const { return impl_->store.problem(); }
+void DosFs::onStoreProblem(std::function<void(const std::string&)> callback) {
+    impl_->store.onProblem(std::move(callback));
 }
 
 const DriveMap& DosFs::drives() const { return impl_->drives; }
 
-}  // namespace host
-
-namespace host {
-
 std::optional<std::string> DosFs::dosPathOf(const std::string& hostPath) {
+    impl_->touch();
     const std::optional<std::string> real = RealPath(hostPath);
     if (!real) return std::nullopt;
     char drive = 0;
@@ -260,14 +309,12 @@ std::optional<std::string> DosFs::dosPathOf(const std::string& hostPath) {
     std::string text(1, drive);
     text += ":\\";
     std::string dir = root;
+    DosNames::Hold hold(impl_->names);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::vector<DosEntry> table = DosNameTable(dir);
-        const DosEntry* e = nullptr;
-        for (const DosEntry& candidate : table)
-            if (candidate.hostName == parts[i]) e = &candidate;
-        if (e == nullptr) return std::nullopt;
+        const std::optional<std::string> name = impl_->names.dosNameOf(dir, parts[i]);
+        if (!name) return std::nullopt;
         if (i > 0) text += "\\";
-        text += e->dosName;
+        text += *name;
         dir = JoinHostPath(dir, parts[i]);
     }
     return text;

@@ -67,8 +67,11 @@ bool Wanted(const FindResult& r, std::uint8_t attrMask) {
 
 }  // namespace
 
-bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, std::vector<FindResult>& out) const {
+bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, std::vector<FindResult>& out) {
     out.clear();
+    // Searches that follow each other directly share one listing.
+    const bool continuing = listingSerial == serial;
+    ++serial;
     DosLocation loc;
     int err = 0;
     if (!locate(pattern, loc, true, err) || loc.leaf.empty()) return false;
@@ -88,12 +91,18 @@ bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, std:
         }
     }
     if (wild) {
-        for (const DosEntry& e : loc.table) {
+        if (!continuing || listingDir != loc.dirHost) {
+            listing = names.table(loc.dirHost);
+            listingDir = loc.dirHost;
+        }
+        listingSerial = serial;
+        for (const DosEntry& e : listing.entries) {
             if (!DosWildcardMatch(loc.leaf, e.dosName)) continue;
             FindResult r = ResultOf(e);
             if (Wanted(r, attrMask)) out.push_back(r);
         }
     } else if (loc.entry) {
+        if (loc.entry->dosName.empty()) loc.entry->dosName = dosNameIn(loc.dirHost, loc.entry->hostName);
         FindResult r = ResultOf(*loc.entry);
         if (Wanted(r, attrMask)) out.push_back(r);
     }

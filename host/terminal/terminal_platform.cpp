@@ -41,12 +41,11 @@ constexpr int kShiftStateAlt = 1 << 3;
 
 class TerminalPlatform final : public Platform {
 public:
-    TerminalPlatform(std::unique_ptr<term::Tty> tty, const term::TerminalTraits& traits, DriveMap drives,
-                     const std::string& cwd)
+    TerminalPlatform(std::unique_ptr<term::Tty> tty, const term::TerminalTraits& traits, std::unique_ptr<DosFs> dos)
         : tty_(std::move(tty)),
           traits_(traits),
           renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole}),
-          dos_(std::make_unique<DosFs>(std::move(drives), cwd)) {
+          dos_(std::move(dos)) {
         decoder_.setUtf8(traits.utf8);
         decoder_.setEscapeTimeout(traits.escapeTimeoutMs);
         mouse_.setPresent(traits.mouse);
@@ -68,6 +67,9 @@ public:
         tty_->leaveRaw();
         tty_.reset();
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
+        // Said once the terminal is back in line mode, never over the screen.
+        if (!dos_->storeProblem().empty())
+            std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), dos_->storeProblem().c_str());
     }
 
     Display& display() override { return display_; }
@@ -336,12 +338,14 @@ std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error) {
         error = std::string("current directory: ") + std::strerror(errno);
         return nullptr;
     }
+    std::unique_ptr<DosFs> dos = DosFs::Open(std::move(*drives), cwd, error);
+    if (!dos) return nullptr;
     std::unique_ptr<term::Tty> tty = term::Tty::Open();
     if (!tty) {
         error = "no terminal";
         return nullptr;
     }
-    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), std::move(*drives), cwd);
+    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), std::move(dos));
 }
 
 }  // namespace host

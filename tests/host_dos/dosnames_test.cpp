@@ -20,9 +20,16 @@ void MakeFile(const TempDir& dir, const std::string& name, mode_t mode = 0644) {
     ::chmod((dir / name).c_str(), mode);
 }
 
+// The names by the rules alone: a store that keeps nothing.
+host::DosTable TableOf(const std::string& dir) {
+    host::NameStore none("");
+    host::DosNames names(none);
+    return names.table(dir);
+}
+
 std::map<std::string, std::string> NamesOf(const std::string& dir) {
     std::map<std::string, std::string> names;
-    for (const host::DosEntry& e : host::DosNameTable(dir)) names[e.hostName] = e.dosName;
+    for (const host::DosEntry& e : TableOf(dir).entries) names[e.hostName] = e.dosName;
     return names;
 }
 
@@ -69,8 +76,10 @@ TEST(DosNames, NamesDifferingOnlyInCaseAreAllReachable) {
     EXPECT_EQ(names["Readme.txt"], "README~1.TXT");
     EXPECT_EQ(names["readme.txt"], "README~2.TXT");
 
-    auto table = host::DosNameTable(dir.path());
-    EXPECT_EQ(host::FindDosEntry(table, "readme.txt")->hostName, "readme.txt");  // exact host name first
+    const host::DosTable table = TableOf(dir.path());
+    // A name of the 8.3 form is a DOS name first: the entry it names in
+    // every listing, whatever the case it is given in.
+    EXPECT_EQ(host::FindDosEntry(table, "readme.txt")->hostName, "README.TXT");
     EXPECT_EQ(host::FindDosEntry(table, "readme~2.txt")->hostName, "readme.txt");
     EXPECT_EQ(host::FindDosEntry(table, "rEaDmE.TxT")->hostName, "README.TXT");
 }

@@ -7,6 +7,35 @@
 #include <stdexcept>
 
 namespace testing_support {
+namespace {
+
+// Every program built with these fixtures keeps its DOS names in a name
+// store of its own, made for the run and removed after it, never in the
+// user's. Programs it starts inherit the setting.
+class TestNameStore {
+public:
+    TestNameStore() {
+        if (std::getenv("KARVO_NAMES") != nullptr) return;
+        std::string tmpl = (std::filesystem::temp_directory_path() / "karvo-names-XXXXXX").string();
+        if (mkdtemp(tmpl.data()) == nullptr) return;
+        dir_ = tmpl;
+        setenv("KARVO_NAMES", (dir_ + "/names.db").c_str(), 1);
+    }
+    ~TestNameStore() {
+        if (dir_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    TestNameStore(const TestNameStore&) = delete;
+    TestNameStore& operator=(const TestNameStore&) = delete;
+
+private:
+    std::string dir_;
+};
+
+const TestNameStore kTestNameStore;
+
+}  // namespace
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "karvo-test-XXXXXX").string();

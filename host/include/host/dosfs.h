@@ -11,11 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/dosnames.h"
 
 namespace host {
 
@@ -67,9 +70,15 @@ std::optional<DriveMap> DriveMapFromEnvironment(std::string& error);
 
 class DosFs {
 public:
-    // Starts on the drive whose root is the longest prefix of hostCwd, in
-    // the DOS directory that hostCwd names (the root when hostCwd lies
-    // outside every drive... on the first drive).
+    // The view a program starts with: on the drive whose root is the
+    // longest prefix of hostCwd, in the DOS directory hostCwd names.
+    // Nothing, and one line in error naming the cause, when a drive's root
+    // does not exist or is not a directory, or hostCwd lies outside every
+    // drive: a program never falls back to another directory.
+    static std::unique_ptr<DosFs> Open(DriveMap drives, const std::string& hostCwd, std::string& error);
+    // The same without those checks (tests over their own directories): a
+    // hostCwd outside every drive starts at the first drive's root. DOS
+    // names are kept in the name store the environment names.
     DosFs(DriveMap drives, const std::string& hostCwd);
     ~DosFs();
     DosFs(const DosFs&) = delete;
@@ -86,7 +95,8 @@ public:
     // Selects a drive (its own current directory stays); false if absent.
     bool setDrive(char letter);
     // CD: "\", "..", "SUB", "\A\B", "D:\X" (sets D's directory without
-    // changing drive). False when the directory does not exist.
+    // changing drive). False when the directory does not exist or cannot
+    // be entered (no search permission).
     bool changeDirectory(const std::string& dosPath);
 
     // --- files ---
@@ -131,6 +141,17 @@ public:
     // longest prefix of its canonical path; nothing when it does not exist
     // or lies outside every drive.
     std::optional<std::string> dosPathOf(const std::string& hostPath);
+    // The entry a DOS path names, with its DOS name, and its host path;
+    // nothing when no entry answers to it (or it leads out of its drive).
+    std::optional<DosEntry> lookup(const std::string& dosPath, std::string& hostPath);
+
+    // The DOS names of host directories, through the store this view uses
+    // (for directories outside the drives, such as those of PATH).
+    DosNames& names();
+    // The one line saying that the name store cannot be used, or "".
+    const std::string& storeProblem() const;
+    // Called once with that line when it arises (and at once if it has).
+    void onStoreProblem(std::function<void(const std::string&)> callback);
 
     const DriveMap& drives() const;
 

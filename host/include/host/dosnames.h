@@ -1,4 +1,4 @@
-// The DOS names of one host directory, as the DOS drive view gives them.
+// The DOS names of host directories, as the DOS drive view gives them.
 //
 // Every entry gets one 8.3 name, upper case, unique in its directory
 // regardless of case:
@@ -6,7 +6,8 @@
 //    EXE gets the extension EXE appended: the whole host name is the base
 //    ("htop" is HTOP.EXE; "run.sh" is RUNSH~1.EXE, its dots dropped as in
 //    any alias).
-//  - A name that then has the 8.3 form keeps it, upper-cased.
+//  - A name that then has the 8.3 form keeps it, upper-cased (its plain
+//    name).
 //  - Any other name gets an alias: leading dots are dropped (they only mark
 //    a hidden entry), characters DOS forbids become "_" (a UTF-8 sequence
 //    counts as one character), blanks and all dots but the last are
@@ -14,22 +15,41 @@
 //    the base and ~1 to ~4, and when those are taken the first 2
 //    characters, 4 hex digits of the name's hash (FNV-1a over the host
 //    name's bytes, folded to 16 bits) and ~1 (~2 ... on a collision).
-//  - Entries are named in byte order of their host names: first every
-//    name that has the 8.3 form (the first of several that differ only in
-//    case wins), then the aliases, each taking the first free candidate.
-// The table is built afresh from the directory on every call.
+//
+// Names are stable: the name store (namestore.h) keeps every name handed
+// out that is not the host name itself, and a directory is named in this
+// order:
+//  1. an entry with a stored name of the extension its kind gives keeps it;
+//  2. every other entry whose plain name no entry holds or ever held takes
+//     it; of several that differ only in case, the one whose host name is
+//     the plain name itself, else the first in byte order;
+//  3. the rest, in byte order of their host names, take the first alias
+//     that no entry holds or ever held.
+// A name held once never passes to another host name, even when its entry
+// has gone.
+//
+// A name given to the view resolves (FindDosEntry is the rule, DosNames
+// the same without listing where it can): a name of the 8.3 form is first
+// a DOS name, and a DOS name reserved for a vanished entry resolves to
+// nothing; then the exact host name; then a host name that differs only in
+// case.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/namestore.h"
 
 namespace host {
 
 struct DosEntry {
     std::string hostName;
-    std::string dosName;
+    std::string dosName;      // empty where not yet known (DosNames::find)
     bool directory = false;   // after following a symbolic link
     bool regular = false;
     bool executable = false;  // a regular file with an execute bit
@@ -38,14 +58,14 @@ struct DosEntry {
     std::time_t mtime = 0;
 };
 
-// The entries of hostDir ("." and ".." excluded), sorted by host name.
-// Empty when the directory cannot be read.
-std::vector<DosEntry> DosNameTable(const std::string& hostDir);
+// A directory's entries with their names, sorted by host name, and the
+// names reserved for host names that hold none now (DOS name to host name).
+struct DosTable {
+    std::vector<DosEntry> entries;
+    std::map<std::string, std::string> reserved;
+};
 
-// The entry a name given to the view stands for: the exact host name first,
-// then the DOS name (case-insensitive), then a host name that differs only
-// in case. Null when nothing matches.
-const DosEntry* FindDosEntry(const std::vector<DosEntry>& table, const std::string& name);
+// --- the rules ---
 
 // True when the characters may appear in a DOS name (letters, digits and
 // $ # @ ( ) ! { ` ~ _ - & ' ^). DOS would also allow % and }, but the menu
@@ -56,6 +76,25 @@ bool IsDosNameChar(unsigned char c);
 // Letters a to z made upper case, as DOS compares names; other bytes stay.
 char DosUpper(char c);
 std::string DosUpper(std::string text);
+// An upper-case 8.3 name of DOS name characters.
+bool IsDosName(const std::string& name);
+// The extension of a DOS name ("" for none).
+std::string DosExtension(const std::string& dosName);
+// The name an entry has when its host name has the 8.3 form.
+std::optional<std::string> PlainDosName(const std::string& hostName, bool executable);
+// The extension every name of such an entry has.
+std::string DosExtensionFor(const std::string& hostName, bool executable);
+
+// Names the entries (sorted by host name) after the stored rows of their
+// directory; returns the names to record.
+std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows);
+// The reserved names of a named table: the rows its entries do not hold.
+std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
+                                                 const std::vector<StoredName>& rows);
+
+// The entry a name given to the view stands for, by the rule above. Null
+// when nothing matches.
+const DosEntry* FindDosEntry(const DosTable& table, const std::string& name);
 
 // DOS wildcard matching of a name against a pattern in the 8.3 fields:
 // "?" matches any character (or none at the end of a field), "*" the rest
@@ -65,5 +104,54 @@ bool HasWildcards(const std::string& name);
 
 // FNV-1a over the bytes, folded to 16 bits (the hash in long-name aliases).
 std::uint16_t DosNameHash(const std::string& hostName);
+
+// --- directories ---
+
+// The names of host directories through a name store. Answers for one
+// name try the host names and the store directly; a directory is read
+// only when they cannot settle it, names only where that is enough, and
+// listed whole (every entry looked at, new names recorded in one
+// transaction) only for a name that may be an alias no one has recorded.
+class DosNames {
+public:
+    explicit DosNames(NameStore& store);
+    ~DosNames();
+    DosNames(const DosNames&) = delete;
+    DosNames& operator=(const DosNames&) = delete;
+
+    // The whole directory (empty when it cannot be read).
+    DosTable table(const std::string& hostDir);
+
+    struct Found {
+        std::optional<DosEntry> entry;  // dosName filled where the name was a DOS name
+        // Where nothing matched: the host name a new entry under this
+        // name gets (the name as given, or the host name a reserved DOS
+        // name belongs to); empty when the name may not be created.
+        std::string createAs;
+    };
+    Found find(const std::string& hostDir, const std::string& name);
+    // The DOS name of an existing entry.
+    std::optional<std::string> dosNameOf(const std::string& hostDir, const std::string& hostName);
+
+    // While a Hold lives, what was read of a directory serves every answer
+    // (a command's candidates are looked up against one reading).
+    class Hold {
+    public:
+        explicit Hold(DosNames& names);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        DosNames& names_;
+    };
+
+    NameStore& store() { return store_; }
+
+private:
+    struct Impl;
+    NameStore& store_;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace host

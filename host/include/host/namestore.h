@@ -1,0 +1,84 @@
+// The name store: the DOS names handed out in each host directory, kept per
+// user in a SQLite database shared by the three programs, so that a name
+// once given stays with its entry and never passes to another.
+//
+// A row says: in directory dir (its canonical host path, as bytes) the
+// entry with host name host holds, or once held, the DOS name dos. Rows are
+// never removed, so the name of a vanished entry stays reserved for its
+// host name and comes back when that name reappears. A host name that is
+// its own DOS name (upper case 8.3, no "~") needs no row while it exists.
+//
+// The database is the file KARVO_NAMES names, else
+// $XDG_STATE_HOME/karvo/names.db, else ~/.local/state/karvo/names.db. It is
+// opened at its first use, once per process. Where it cannot be opened,
+// read or written, problem() holds one line that says so (and the callback
+// given to onProblem hears it once); the store then answers as an empty one
+// and keeps nothing, and names are built from the sorted directory alone.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct StoredName {
+    std::string host;  // host name bytes
+    std::string dos;   // DOS name, upper case 8.3
+    bool operator==(const StoredName&) const = default;
+};
+
+class NameStore {
+public:
+    // The database named by the environment.
+    NameStore();
+    // The database in file path; an empty path keeps nothing and reports
+    // nothing (names from the sorted directory, on purpose).
+    explicit NameStore(std::string path);
+    ~NameStore();
+    NameStore(const NameStore&) = delete;
+    NameStore& operator=(const NameStore&) = delete;
+
+    // Every row of a directory.
+    std::vector<StoredName> rows(const std::string& dir);
+    // The host name holding or having held dos in dir.
+    std::optional<std::string> holderOf(const std::string& dir, const std::string& dos);
+    // The DOS names a host name holds or held in dir, in byte order.
+    std::vector<std::string> namesOf(const std::string& dir, const std::string& host);
+
+    // One assignment: inside a write transaction, fn gets the directory's
+    // rows as they are now and returns the rows to add (none of whose DOS
+    // names it holds yet). False when the store could not take them; fn
+    // has then been called with what could be read (perhaps nothing).
+    using Assigner = std::function<std::vector<StoredName>(const std::vector<StoredName>& current)>;
+    bool assign(const std::string& dir, const Assigner& fn);
+
+    // True when rows can be read (the database is open, or opens now).
+    bool readable();
+    const std::string& problem() const { return problem_; }
+    void onProblem(std::function<void(const std::string&)> callback);
+    // The file in use (empty when the store keeps nothing).
+    const std::string& path() const { return path_; }
+
+private:
+    struct Db;
+    bool open();
+    bool readRows(const std::string& dir, std::vector<StoredName>& out);
+    void fail(const std::string& line, bool closeDb);
+
+    std::string path_;
+    bool fromEnvironment_ = false;
+    bool tried_ = false;
+    bool writable_ = false;
+    std::string problem_;
+    std::function<void(const std::string&)> callback_;
+    std::unique_ptr<Db> db_;
+};
+
+// Where the environment puts the database ("" and error set when it names
+// no place: no HOME and no XDG_STATE_HOME).
+std::string NameStorePathFromEnvironment(std::string& error);
+
+}  // namespace host

@@ -1,0 +1,358 @@
+// The names of host directories through the name store: direct tries of
+// host names and stored names first, a reading of the directory's names
+// where they cannot settle an answer, a whole listing only where an alias
+// may be unrecorded.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "host/dosnames.h"
+
+namespace host {
+namespace {
+
+// Directories whose names are kept between answers.
+constexpr std::size_t kScansKept = 8;
+
+std::string Join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::optional<std::string> Canonical(const std::string& path) {
+    char* r = ::realpath(path.c_str(), nullptr);
+    if (r == nullptr) return std::nullopt;
+    std::string s = r;
+    std::free(r);
+    return s;
+}
+
+void Fill(DosEntry& e, const struct stat& st) {
+    e.mode = st.st_mode;
+    e.directory = S_ISDIR(st.st_mode);
+    e.regular = S_ISREG(st.st_mode);
+    e.executable = e.regular && (st.st_mode & 0111) != 0;
+    e.size = e.regular ? static_cast<std::uint64_t>(st.st_size) : 0;
+    e.mtime = st.st_mtime;
+}
+
+// The entry of that name, links followed (a broken or looping link as
+// itself); false when there is none.
+bool StatEntry(const std::string& dir, const std::string& name, DosEntry& e) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    const std::string path = Join(dir, name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return false;
+    e = DosEntry{};
+    e.hostName = name;
+    Fill(e, st);
+    return true;
+}
+
+// Every entry, looked at, sorted by host name. A directory that goes away
+// while it is read gives what was read.
+std::vector<DosEntry> ReadEntries(const std::string& hostDir) {
+    std::vector<DosEntry> entries;
+    DIR* dir = ::opendir(hostDir.c_str());
+    if (dir == nullptr) return entries;
+    const int fd = ::dirfd(dir);
+    while (dirent* d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        DosEntry e;
+        e.hostName = d->d_name;
+        struct stat st {};
+        if (::fstatat(fd, d->d_name, &st, 0) == 0 || ::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            Fill(e, st);
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const DosEntry& a, const DosEntry& b) { return a.hostName < b.hostName; });
+    return entries;
+}
+
+bool MatchesKind(const std::vector<std::string>& stored, const DosEntry& e, std::string* pick = nullptr) {
+    const std::string ext = DosExtensionFor(e.hostName, e.executable);
+    for (const std::string& d : stored) {
+        if (DosExtension(d) == ext) {
+            if (pick != nullptr) *pick = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+struct DosNames::Impl {
+    explicit Impl(NameStore& s) : store(s) {}
+    NameStore& store;
+    unsigned holds = 0;
+    std::uint64_t epoch = 0;
+
+    // The names of a directory as read once.
+    struct Scan {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        timespec mtime{};
+        bool trusted = false;  // its modification time is old enough to tell a later change
+        std::uint64_t epoch = 0;
+        std::vector<std::string> names;
+    };
+    std::unordered_map<std::string, Scan> scans;
+    // The last whole listing, for the rest of one answer.
+    std::string tableDir;
+    std::uint64_t tableEpoch = 0;
+    DosTable lastTable;
+
+    void tick() {
+        if (holds == 0) ++epoch;
+    }
+
+    const std::vector<std::string>& namesIn(const std::string& dir);
+    const DosTable& table(const std::string& dir);
+
+    enum class State { Free, Held, Reserved };
+    struct Lookup {
+        State state = State::Free;
+        DosEntry entry;      // Held
+        std::string host;    // Reserved: the host name the name belongs to
+        bool present = false;
+    };
+    Lookup lookupDos(const std::string& canon, const std::string& dir, const std::string& dos);
+    Lookup fromTable(const std::string& dir, const std::string& dos);
+    bool hasStoredName(const std::string& canon, const DosEntry& e) {
+        return MatchesKind(store.namesOf(canon, e.hostName), e);
+    }
+};
+
+const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) {
+    struct stat st {};
+    const bool known = ::stat(dir.c_str(), &st) == 0;
+    auto it = scans.find(dir);
+    if (it != scans.end()) {
+        Scan& s = it->second;
+        if (s.epoch == epoch) return s.names;
+        if (s.trusted && known && st.st_dev == s.dev && st.st_ino == s.ino && st.st_mtim.tv_sec == s.mtime.tv_sec &&
+            st.st_mtim.tv_nsec == s.mtime.tv_nsec)
+            return s.names;
+    }
+    Scan s;
+    s.epoch = epoch;
+    if (known) {
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.mtime = st.st_mtim;
+        // A change within the file system's clock step of the reading
+        // could leave the time as it was: only an older time tells.
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const long long margin = st.st_mtim.tv_nsec == 0 ? 2'000'000'000LL : 50'000'000LL;
+        const long long age = (now.tv_sec - st.st_mtim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+        s.trusted = age > margin;
+    }
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) s.names.emplace_back(e->d_name);
+        ::closedir(d);
+    } else {
+        s.trusted = false;
+    }
+    if (scans.size() >= kScansKept && !scans.count(dir)) {
+        auto oldest = scans.begin();
+        for (auto i = scans.begin(); i != scans.end(); ++i)
+            if (i->second.epoch < oldest->second.epoch) oldest = i;
+        scans.erase(oldest);
+    }
+    Scan& slot = scans[dir];
+    slot = std::move(s);
+    return slot.names;
+}
+
+const DosTable& DosNames::Impl::table(const std::string& dir) {
+    if (tableDir == dir && tableEpoch == epoch) return lastTable;
+    DosTable t;
+    t.entries = ReadEntries(dir);
+    const std::optional<std::string> canon = Canonical(dir);
+    std::vector<StoredName> rows;
+    if (canon) rows = store.rows(*canon);
+    std::vector<StoredName> added = NameEntries(t.entries, rows);
+    if (!added.empty() && canon) {
+        store.assign(*canon, [&](const std::vector<StoredName>& current) {
+            rows = current;
+            added = NameEntries(t.entries, rows);
+            return added;
+        });
+    }
+    rows.insert(rows.end(), added.begin(), added.end());
+    t.reserved = ReservedNames(t.entries, rows);
+    tableDir = dir;
+    tableEpoch = epoch;
+    lastTable = std::move(t);
+    return lastTable;
+}
+
+DosNames::Impl::Lookup DosNames::Impl::fromTable(const std::string& dir, const std::string& dos) {
+    const DosTable& t = table(dir);
+    Lookup l;
+    for (const DosEntry& e : t.entries) {
+        if (e.dosName == dos) {
+            l.state = State::Held;
+            l.entry = e;
+            return l;
+        }
+    }
+    if (auto r = t.reserved.find(dos); r != t.reserved.end()) {
+        l.state = State::Reserved;
+        l.host = r->second;
+        l.present = std::any_of(t.entries.begin(), t.entries.end(),
+                                [&](const DosEntry& e) { return e.hostName == r->second; });
+    }
+    return l;
+}
+
+DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const std::string& dir,
+                                                const std::string& dos) {
+    Lookup l;
+    // A stored name: it belongs to its host name, present or not.
+    if (std::optional<std::string> host = store.holderOf(canon, dos)) {
+        l.host = *host;
+        DosEntry e;
+        if (!StatEntry(dir, *host, e)) {
+            l.state = State::Reserved;
+            return l;
+        }
+        std::string pick;
+        if (MatchesKind(store.namesOf(canon, *host), e, &pick) && pick == dos) {
+            l.state = State::Held;
+            l.entry = e;
+            l.entry.dosName = dos;
+            return l;
+        }
+        l.state = State::Reserved;  // its entry holds another name now
+        l.present = true;
+        return l;
+    }
+    // An alias no one has recorded: only the whole directory tells.
+    if (dos.find('~') != std::string::npos) return fromTable(dir, dos);
+
+    // A plain name: the host name itself claims it before any other.
+    DosEntry e;
+    if (StatEntry(dir, dos, e) && PlainDosName(dos, e.executable) == dos && !hasStoredName(canon, e)) {
+        l.state = State::Held;
+        l.entry = e;
+        l.entry.dosName = dos;
+        return l;
+    }
+    // Otherwise the first host name in byte order that differs only in
+    // case (or, for NAME.EXE, an executable NAME).
+    const bool exe = DosExtension(dos) == "EXE";
+    const std::string base = exe ? dos.substr(0, dos.size() - 4) : std::string();
+    std::vector<std::string> candidates;
+    for (const std::string& n : namesIn(dir)) {
+        if (n == dos) continue;
+        if ((n.size() == dos.size() && DosUpper(n) == dos) || (exe && n.size() == base.size() && DosUpper(n) == base))
+            candidates.push_back(n);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& n : candidates) {
+        if (!StatEntry(dir, n, e) || PlainDosName(n, e.executable) != dos || hasStoredName(canon, e)) continue;
+        // Recorded, so that a twin that sorts before it later cannot take
+        // the name; another program may have named the directory meanwhile.
+        bool conflict = false;
+        if (store.readable()) {
+            store.assign(canon, [&](const std::vector<StoredName>& current) {
+                for (const StoredName& r : current) {
+                    if (r.dos == dos || (r.host == n && DosExtension(r.dos) == DosExtensionFor(n, e.executable))) {
+                        conflict = true;
+                        return std::vector<StoredName>{};
+                    }
+                }
+                return std::vector<StoredName>{{n, dos}};
+            });
+        }
+        if (conflict) return fromTable(dir, dos);
+        l.state = State::Held;
+        l.entry = e;
+        l.entry.dosName = dos;
+        return l;
+    }
+    return l;
+}
+
+DosNames::DosNames(NameStore& store) : store_(store), impl_(std::make_unique<Impl>(store)) {}
+DosNames::~DosNames() = default;
+
+DosNames::Hold::Hold(DosNames& names) : names_(names) {
+    if (names_.impl_->holds++ == 0) ++names_.impl_->epoch;
+}
+DosNames::Hold::~Hold() { --names_.impl_->holds; }
+
+DosTable DosNames::table(const std::string& hostDir) {
+    impl_->tick();
+    return impl_->table(hostDir);
+}
+
+DosNames::Found DosNames::find(const std::string& hostDir, const std::string& name) {
+    impl_->tick();
+    Found f;
+    if (name.empty()) return f;
+    const std::optional<std::string> canon = Canonical(hostDir);
+    if (!canon) {
+        f.createAs = name;
+        return f;
+    }
+    const std::string upper = DosUpper(name);
+    if (IsDosName(upper)) {
+        Impl::Lookup l = impl_->lookupDos(*canon, hostDir, upper);
+        if (l.state == Impl::State::Held) {
+            f.entry = std::move(l.entry);
+            return f;
+        }
+        if (l.state == Impl::State::Reserved) {
+            if (!l.present) f.createAs = l.host;
+            return f;
+        }
+    }
+    DosEntry e;
+    if (StatEntry(hostDir, name, e)) {
+        f.entry = std::move(e);
+        return f;
+    }
+    const std::string* twin = nullptr;
+    for (const std::string& n : impl_->namesIn(hostDir))
+        if (n.size() == name.size() && DosUpper(n) == upper && (twin == nullptr || n < *twin)) twin = &n;
+    if (twin != nullptr && StatEntry(hostDir, *twin, e)) {
+        f.entry = std::move(e);
+        return f;
+    }
+    f.createAs = name;
+    return f;
+}
+
+std::optional<std::string> DosNames::dosNameOf(const std::string& hostDir, const std::string& hostName) {
+    impl_->tick();
+    DosEntry e;
+    const std::optional<std::string> canon = Canonical(hostDir);
+    if (!canon || !StatEntry(hostDir, hostName, e)) return std::nullopt;
+    std::string pick;
+    if (MatchesKind(store_.namesOf(*canon, hostName), e, &pick)) return pick;
+    const std::optional<std::string> plain = PlainDosName(hostName, e.executable);
+    if (plain && plain->find('~') == std::string::npos) {
+        const Impl::Lookup l = impl_->lookupDos(*canon, hostDir, *plain);
+        if (l.state == Impl::State::Held && l.entry.hostName == hostName) return plain;
+    }
+    for (const DosEntry& t : impl_->table(hostDir).entries)
+        if (t.hostName == hostName) return t.dosName;
+    return std::nullopt;
+}
+
+}  // namespace host

@@ -1,0 +1,356 @@
+// The name store in SQLite.
+#include "host/namestore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/dosnames.h"
+
+namespace host {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// How long a program waits for another that is writing the store. A
+// writer holds it for one directory's assignment, a few milliseconds.
+constexpr int kBusyTimeoutMs = 2000;
+
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS dirs(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);"
+    "CREATE TABLE IF NOT EXISTS names(dir INTEGER NOT NULL, dos BLOB NOT NULL, host BLOB NOT NULL,"
+    " PRIMARY KEY(dir, dos)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS names_host ON names(dir, host);";
+
+const char kRowsSql[] = "SELECT n.host, n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1";
+const char kHolderSql[] = "SELECT n.host FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 AND n.dos = ?2";
+const char kNamesOfSql[] =
+    "SELECT n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 AND n.host = ?2 ORDER BY n.dos";
+const char kDirInsertSql[] = "INSERT OR IGNORE INTO dirs(path) VALUES(?1)";
+const char kDirIdSql[] = "SELECT id FROM dirs WHERE path = ?1";
+const char kNameInsertSql[] = "INSERT INTO names(dir, dos, host) VALUES(?1, ?2, ?3)";
+
+bool MakeDirectories(const std::string& dir) {
+    std::string sofar;
+    std::size_t i = 0;
+    while (i < dir.size()) {
+        std::size_t j = dir.find('/', i + 1);
+        if (j == std::string::npos) j = dir.size();
+        sofar = dir.substr(0, j);
+        i = j;
+        if (sofar.empty()) continue;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+// A row as read back; a damaged database may hold anything.
+bool SaneRow(const StoredName& r) {
+    return !r.host.empty() && r.host.find('/') == std::string::npos && r.host.find('\0') == std::string::npos &&
+           r.host != "." && r.host != ".." && IsDosName(r.dos);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
+    int error() const { return rc_; }
+    sqlite3_stmt* get() { return stmt_; }
+    // Binds the texts as blobs (host names are bytes) from ?1 on.
+    void bind(std::initializer_list<const std::string*> values) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        int i = 1;
+        for (const std::string* v : values)
+            sqlite3_bind_blob(stmt_, i++, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+    }
+    std::string column(int i) {
+        const void* p = sqlite3_column_blob(stmt_, i);
+        const int n = sqlite3_column_bytes(stmt_, i);
+        return p == nullptr ? std::string() : std::string(static_cast<const char*>(p), static_cast<std::size_t>(n));
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+}  // namespace
+
+struct NameStore::Db {
+    sqlite3* db = nullptr;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::unique_ptr<Statement> rows, holder, namesOf, dirInsert, dirId, nameInsert;
+    ~Db() {
+        rows.reset();
+        holder.reset();
+        namesOf.reset();
+        dirInsert.reset();
+        dirId.reset();
+        nameInsert.reset();
+        if (db != nullptr) sqlite3_close(db);
+    }
+    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    std::string message() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+};
+
+std::string NameStorePathFromEnvironment(std::string& error) {
+    error.clear();
+    if (const char* p = std::getenv("KARVO_NAMES"); p != nullptr && *p != '\0') return p;
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x != nullptr && x[0] == '/')
+        return std::string(x) + "/karvo/names.db";
+    if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/')
+        return std::string(h) + "/.local/state/karvo/names.db";
+    error = "no place for the name store (neither KARVO_NAMES, XDG_STATE_HOME nor HOME is set)";
+    return std::string();
+}
+
+NameStore::NameStore() : fromEnvironment_(true) {}
+NameStore::NameStore(std::string path) : path_(std::move(path)) {}
+NameStore::~NameStore() = default;
+
+void NameStore::onProblem(std::function<void(const std::string&)> callback) {
+    callback_ = std::move(callback);
+    if (!problem_.empty() && callback_) callback_(problem_);
+}
+
+void NameStore::fail(const std::string& line, bool closeDb) {
+    if (closeDb) {
+        db_.reset();
+        writable_ = false;
+    }
+    if (!problem_.empty()) return;  // one line is enough
+    problem_ = line + "; DOS names are not kept";
+    if (callback_) callback_(problem_);
+}
+
+bool NameStore::readable() { return open(); }
+
+bool NameStore::open() {
+    if (db_) return true;
+    if (tried_) return false;
+    tried_ = true;
+    if (fromEnvironment_) {
+        std::string error;
+        path_ = NameStorePathFromEnvironment(error);
+        if (path_.empty()) {
+            fail(error, true);
+            return false;
+        }
+    }
+    if (path_.empty()) return false;  // keeps nothing, on purpose
+    const std::string what = "name store " + path_;
+    const std::size_t slash = path_.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeDirectories(path_.substr(0, slash));
+
+    // Made here so that it is the user's alone; O_NONBLOCK so that a FIFO
+    // in its place cannot hold the program up.
+    bool writable = true;
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        writable = false;
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    }
+    if (fd < 0) {
+        fail(what + ": " + std::strerror(errno), true);
+        return false;
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) {
+        fail(what + ": not a regular file", true);
+        return false;
+    }
+
+    auto db = std::make_unique<Db>();
+    db->dev = st.st_dev;
+    db->ino = st.st_ino;
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db->db, flags, nullptr) != SQLITE_OK) {
+        fail(what + ": " + db->message(), true);
+        return false;
+    }
+    sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db->db, 0);
+
+    // The schema, made once by whichever program comes first.
+    int version = -1;
+    {
+        Statement v(db->db, "PRAGMA user_version");
+        if (v.ok() && sqlite3_step(v.get()) == SQLITE_ROW) version = sqlite3_column_int(v.get(), 0);
+    }
+    if (version < 0) {
+        fail(what + ": " + db->message(), true);
+        return false;
+    }
+    if (version > kSchemaVersion) {
+        fail(what + ": made by a newer version of the programs", true);
+        return false;
+    }
+    if (version == 0) {
+        if (!writable) {
+            fail(what + ": cannot be written", true);
+            return false;
+        }
+        // Write-ahead logging lets the programs read while one writes; where
+        // the file system cannot share its index, the rollback journal does.
+        db->exec("PRAGMA journal_mode=WAL");
+        const bool made = db->exec("BEGIN IMMEDIATE") && db->exec(kSchema) &&
+                          db->exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) &&
+                          db->exec("COMMIT");
+        if (!made) {
+            const std::string reason = db->message();
+            db->exec("ROLLBACK");
+            fail(what + ": " + reason, true);
+            return false;
+        }
+    }
+    db->exec("PRAGMA synchronous=FULL");
+    db->rows = std::make_unique<Statement>(db->db, kRowsSql);
+    db->holder = std::make_unique<Statement>(db->db, kHolderSql);
+    db->namesOf = std::make_unique<Statement>(db->db, kNamesOfSql);
+    if (!db->rows->ok() || !db->holder->ok() || !db->namesOf->ok()) {
+        fail(what + ": " + db->message(), true);
+        return false;
+    }
+    if (writable) {
+        db->dirInsert = std::make_unique<Statement>(db->db, kDirInsertSql);
+        db->dirId = std::make_unique<Statement>(db->db, kDirIdSql);
+        db->nameInsert = std::make_unique<Statement>(db->db, kNameInsertSql);
+        writable = db->dirInsert->ok() && db->dirId->ok() && db->nameInsert->ok();
+    }
+    db_ = std::move(db);
+    writable_ = writable;
+    if (!writable_) fail(what + ": cannot be written", false);
+    return true;
+}
+
+std::vector<StoredName> NameStore::rows(const std::string& dir) {
+    std::vector<StoredName> out;
+    if (open()) readRows(dir, out);
+    return out;
+}
+
+bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out) {
+    out.clear();
+    Statement& s = *db_->rows;
+    s.bind({&dir});
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        StoredName r{s.column(0), s.column(1)};
+        if (SaneRow(r)) out.push_back(std::move(r));
+    }
+    sqlite3_reset(s.get());
+    if (rc == SQLITE_DONE) return true;
+    fail("name store " + path_ + ": " + db_->message(), rc != SQLITE_BUSY && rc != SQLITE_LOCKED);
+    out.clear();
+    return false;
+}
+
+std::optional<std::string> NameStore::holderOf(const std::string& dir, const std::string& dos) {
+    if (!open()) return std::nullopt;
+    Statement& s = *db_->holder;
+    s.bind({&dir, &dos});
+    std::optional<std::string> host;
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) {
+        StoredName r{s.column(0), dos};
+        if (SaneRow(r)) host = r.host;
+    }
+    sqlite3_reset(s.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail("name store " + path_ + ": " + db_->message(), rc != SQLITE_BUSY && rc != SQLITE_LOCKED);
+    return host;
+}
+
+std::vector<std::string> NameStore::namesOf(const std::string& dir, const std::string& host) {
+    std::vector<std::string> out;
+    if (!open()) return out;
+    Statement& s = *db_->namesOf;
+    s.bind({&dir, &host});
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        std::string dos = s.column(0);
+        if (IsDosName(dos)) out.push_back(std::move(dos));
+    }
+    sqlite3_reset(s.get());
+    if (rc != SQLITE_DONE) {
+        fail("name store " + path_ + ": " + db_->message(), rc != SQLITE_BUSY && rc != SQLITE_LOCKED);
+        out.clear();
+    }
+    return out;
+}
+
+bool NameStore::assign(const std::string& dir, const Assigner& fn) {
+    if (!open() || !writable_) {
+        fn(db_ ? rows(dir) : std::vector<StoredName>{});
+        return false;
+    }
+    // A store deleted or replaced while the program runs: the rows go to
+    // the file that is there now, where the other programs look.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || st.st_dev != db_->dev || st.st_ino != db_->ino) {
+        db_.reset();
+        tried_ = false;
+        if (!open() || !writable_) {
+            fn(db_ ? rows(dir) : std::vector<StoredName>{});
+            return false;
+        }
+    }
+    Db& db = *db_;
+    const auto failed = [&](bool busy) {
+        const std::string reason = db.message();
+        db.exec("ROLLBACK");
+        fail("name store " + path_ + ": " + reason, !busy);
+        return false;
+    };
+    if (!db.exec("BEGIN IMMEDIATE")) {
+        const int rc = sqlite3_errcode(db.db);
+        const std::vector<StoredName> none;
+        fn(none);
+        return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    }
+    std::vector<StoredName> current;
+    if (!readRows(dir, current)) {
+        fn(current);
+        if (db_) db_->exec("ROLLBACK");
+        return false;
+    }
+    const std::vector<StoredName> added = fn(current);
+    if (added.empty()) {
+        db.exec("ROLLBACK");
+        return true;
+    }
+    db.dirInsert->bind({&dir});
+    if (sqlite3_step(db.dirInsert->get()) != SQLITE_DONE) return failed(false);
+    sqlite3_reset(db.dirInsert->get());
+    db.dirId->bind({&dir});
+    if (sqlite3_step(db.dirId->get()) != SQLITE_ROW) return failed(false);
+    const sqlite3_int64 id = sqlite3_column_int64(db.dirId->get(), 0);
+    sqlite3_reset(db.dirId->get());
+    for (const StoredName& r : added) {
+        sqlite3_stmt* s = db.nameInsert->get();
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, id);
+        sqlite3_bind_blob(s, 2, r.dos.data(), static_cast<int>(r.dos.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(s, 3, r.host.data(), static_cast<int>(r.host.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(s) != SQLITE_DONE) return failed(false);
+    }
+    sqlite3_reset(db.nameInsert->get());
+    if (!db.exec("COMMIT")) {
+        const int rc = sqlite3_errcode(db.db);
+        return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    }
+    return true;
+}
+
+}  // namespace host
