@@ -123,6 +123,9 @@ void NameStore::onProblem(std::function<void(const std::string&)> callback) {
 }
 
 void NameStore::fail(const std::string& line, bool closeDb) {
+    // A store another program keeps locked is waited for once; after that
+    // each try is a single look, so no later step waits for it again.
+    if (db_ && db_->db != nullptr) sqlite3_busy_timeout(db_->db, 0);
     if (closeDb) {
         db_.reset();
         writable_ = false;

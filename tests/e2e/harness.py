@@ -364,6 +364,9 @@ class Menu:
         os.chmod(self.root, 0o755)
         self.dir = os.path.join(self.root, "MENU")
         os.mkdir(self.dir)
+        # The programs keep their DOS names in a store of the scenario's
+        # own, outside its drive, never in the user's.
+        self.names = tempfile.mkdtemp(prefix="karvo-e2e-names-")
         self.keep = keep
         self.panes = []
         self.n = 0
@@ -382,7 +385,8 @@ class Menu:
         # COMSPEC as karvosh sets it: karvo typed at the pane's shell runs as
         # under the command processor. A scenario of the start from a Linux
         # shell passes COMSPEC=None, which leaves it unset.
-        e = {"KARVO_DRIVES": "C=%s" % self.root, "HOME": self.root, "COMSPEC": self.exe("karvosh")}
+        e = {"KARVO_DRIVES": "C=%s" % self.root, "HOME": self.root, "COMSPEC": self.exe("karvosh"),
+             "KARVO_NAMES": os.path.join(self.names, "names.db")}
         if extra:
             e.update(extra)
         return e
@@ -410,3 +414,4 @@ class Menu:
             p.close()
         if not self.keep:
             shutil.rmtree(self.root, ignore_errors=True)
+            shutil.rmtree(self.names, ignore_errors=True)

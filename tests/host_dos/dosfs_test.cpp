@@ -84,10 +84,32 @@ TEST_F(DosFsTest, StartsOnTheDriveWithTheLongestRootAndKeepsOneDirectoryPerDrive
     EXPECT_EQ(dos.currentDirectoryText(), "D:\\SETS\\LONGDI~1");
 }
 
-TEST_F(DosFsTest, OutsideEveryDriveStartsAtTheFirstDrivesRoot) {
+TEST_F(DosFsTest, AStartOutsideEveryDriveOrOnAMissingRootIsRefusedNamingIt) {
     TempDir elsewhere;
-    auto dos = View(elsewhere.path());
-    EXPECT_EQ(dos.currentDirectoryText(), "C:\\");
+    WriteText(tmp / "plain", "");
+    struct Case {
+        host::DriveMap drives;
+        std::string cwd;
+        std::string named;  // in the error; empty: the start is accepted
+    } cases[] = {
+        {{{'C', tmp.path()}}, tmp / "menu", ""},
+        {{{'C', tmp.path()}}, elsewhere.path(), elsewhere.path()},
+        {{{'C', tmp.path()}, {'D', tmp / "gone"}}, tmp / "menu", tmp / "gone"},
+        {{{'C', tmp.path()}, {'E', tmp / "plain"}}, tmp / "menu", tmp / "plain"},
+    };
+    for (const Case& c : cases) {
+        std::string error = "unset";
+        std::unique_ptr<host::DosFs> dos = host::DosFs::Open(c.drives, c.cwd, error);
+        if (c.named.empty()) {
+            ASSERT_TRUE(dos) << error;
+            EXPECT_EQ(dos->currentDirectoryText(), "C:\\MENU");
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_FALSE(dos) << c.cwd;
+            EXPECT_NE(error.find(c.named), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
 }
 
 TEST_F(DosFsTest, PathsResolveThroughDosNamesAndNeverLeaveTheRoot) {

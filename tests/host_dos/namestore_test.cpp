@@ -1,0 +1,341 @@
+// Stable DOS names through a real name store in a temporary file: entries
+// coming and going beside named ones, programs naming one directory at
+// once, and stores that cannot be used.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "host/dosfs.h"
+#include "host/namestore.h"
+#include "resolve.h"
+#include "tempdir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteText;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+void MakeProgram(const std::string& path) {
+    WriteText(path, "#!/bin/sh\necho " + path + "\n");
+    ::chmod(path.c_str(), 0755);
+}
+
+// A directory named through a store file of its own, seen through a fresh
+// view each time, as a new program would see it.
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() {
+        fs::create_directories(tmp / "bin");
+        dir = tmp / "bin";
+        ::setenv("KARVO_NAMES", storePath.c_str(), 1);
+    }
+    ~StoreTest() override { ::setenv("KARVO_NAMES", saved.c_str(), 1); }
+
+    std::unique_ptr<host::DosFs> View() {
+        return std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}}, dir);
+    }
+    // Host name to DOS name, from a whole listing.
+    std::map<std::string, std::string> Names(host::DosFs& dos) {
+        std::map<std::string, std::string> names;
+        for (const host::DosEntry& e : dos.names().table(dir).entries) names[e.hostName] = e.dosName;
+        return names;
+    }
+
+    TempDir tmp;
+    TempDir storeDir;
+    std::string dir;
+    std::string storePath = storeDir / "names.db";
+    std::string saved = std::getenv("KARVO_NAMES") ? std::getenv("KARVO_NAMES") : "";
+};
+
+// Every name is unique regardless of case, and resolves, directly and in a
+// listing, to the host file it belongs to.
+void CheckNames(host::DosFs& dos, const std::string& dir, const std::map<std::string, std::string>& names,
+                const std::string& step) {
+    std::set<std::string> seen;
+    for (const auto& [hostName, dosName] : names) {
+        EXPECT_TRUE(seen.insert(dosName).second) << step << ": " << dosName << " given twice";
+        std::string path;
+        const auto e = dos.lookup(dosName, path);
+        ASSERT_TRUE(e) << step << ": " << dosName << " does not resolve";
+        EXPECT_EQ(path, dir + "/" + hostName) << step << ": " << dosName;
+        EXPECT_EQ(e->dosName, dosName) << step;
+    }
+}
+
+TEST_F(StoreTest, NamesStayWithTheirEntriesWhateverComesAndGoesBeside) {
+    // Families of names that compete for the same DOS names.
+    const std::vector<std::vector<std::string>> families = {
+        {"hello-world", "hello-again", "HELLO-~1.EXE", "Hello-World"},  // aliases and a literal alias
+        {"Prog.exe", "PROG.EXE", "prog"},                                 // case twins, an executable PROG
+    };
+    for (const auto& family : families) {
+        std::vector<std::string> order = family;
+        std::sort(order.begin(), order.end());
+        do {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            fs::remove(storePath);
+            std::map<std::string, std::string> given;  // every name ever handed out
+            const auto step = [&](const std::string& what) {
+                auto dos = View();
+                const auto names = Names(*dos);
+                for (const auto& [hostName, dosName] : names) {
+                    auto [it, fresh] = given.emplace(hostName, dosName);
+                    EXPECT_EQ(it->second, dosName) << what << ": " << hostName << " changed its name";
+                    for (const auto& [other, otherName] : given)
+                        EXPECT_FALSE(other != hostName && otherName == dosName)
+                            << what << ": " << hostName << " took " << other << "'s " << dosName;
+                }
+                CheckNames(*dos, dir, names, what);
+            };
+            std::string orderText;
+            for (const std::string& n : order) orderText += n + " ";
+            for (const std::string& n : order) {
+                MakeProgram(dir + "/" + n);
+                step("after adding " + n + " of " + orderText);
+            }
+            for (const std::string& n : order) {
+                fs::remove(dir + "/" + n);
+                step("after removing " + n + " of " + orderText);
+            }
+            for (auto n = order.rbegin(); n != order.rend(); ++n) {
+                MakeProgram(dir + "/" + *n);
+                step("after adding " + *n + " again, of " + orderText);
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+TEST_F(StoreTest, AVanishedEntrysNameIsNeverFoundForAnother) {
+    MakeProgram(dir + "/hello-world");
+    EXPECT_EQ(Names(*View())["hello-world"], "HELLO-~1.EXE");
+    fs::remove(dir + "/hello-world");
+    MakeProgram(dir + "/hello-again");
+    MakeProgram(dir + "/HELLO-~1.EXE");
+    auto dos = View();
+    auto names = Names(*dos);
+    EXPECT_EQ(names["HELLO-~1.EXE"], "HELLO-~2.EXE");  // aliases go in byte order of host names
+    EXPECT_EQ(names["hello-again"], "HELLO-~3.EXE");
+    std::string path;
+    EXPECT_FALSE(dos->lookup("HELLO-~1.EXE", path));
+    EXPECT_FALSE(dos->fileExists("hello-~1.exe"));
+    // Writing under the name makes the file of the host name it belongs to.
+    ASSERT_TRUE(dos->replaceFile("HELLO-~1.EXE", Bytes("back")));
+    EXPECT_EQ(testing_support::ReadText(dir + "/hello-world"), "back");
+}
+
+TEST_F(StoreTest, ProgramsNamingOneDirectoryAtOnceNeverGiveOneNameToTwoEntries) {
+    constexpr int kChildren = 6;
+    constexpr int kFilesEach = 5;
+    for (int i = 0; i < 12; ++i) WriteText(dir + "/long file name " + std::to_string(i) + ".txt", "");
+    int ready[2], report[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < kChildren; ++c) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[1]);
+            char go;
+            if (::read(ready[0], &go, 1) != 0) ::_exit(2);  // the end of the pipe starts them all
+            // Each adds files of its own and lists at once, while the others do.
+            std::string out;
+            for (int f = 0; f < kFilesEach; ++f) {
+                const std::string name = "long file name " + std::to_string(c) + "-" + std::to_string(f) + ".txt";
+                WriteText(dir + "/" + name, "");
+                host::DosFs dos(host::DriveMap{{'C', tmp.path()}}, dir);
+                for (const host::DosEntry& e : dos.names().table(dir).entries)
+                    if (e.hostName == name) out += e.hostName + "\t" + e.dosName + "\n";
+            }
+            const bool written = ::write(report[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+            ::_exit(written ? 0 : 3);
+        }
+        children.push_back(pid);
+    }
+    ::close(ready[0]);
+    ::close(report[1]);
+    ::close(ready[1]);  // all start together
+    std::string reports;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // What each program saw for its own files is what every program sees now.
+    auto dos = View();
+    const auto names = Names(*dos);
+    EXPECT_EQ(names.size(), 12u + kChildren * kFilesEach);
+    std::size_t at = 0;
+    int seen = 0;
+    while (at < reports.size()) {
+        const std::size_t tab = reports.find('\t', at), end = reports.find('\n', at);
+        const std::string hostName = reports.substr(at, tab - at);
+        EXPECT_EQ(names.at(hostName), reports.substr(tab + 1, end - tab - 1)) << hostName;
+        at = end + 1;
+        ++seen;
+    }
+    EXPECT_EQ(seen, kChildren * kFilesEach);
+    CheckNames(*dos, dir, names, "after the programs");
+}
+
+// Runs fn in a child without the privileges of root (root reads and enters
+// everything), and tells whether it returned true.
+bool AsUnprivileged(const std::function<bool()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        ::_exit(fn() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeUsedIsSaidOnceAndNamesFollowTheSortedDirectory) {
+    MakeProgram(dir + "/hello-world");
+    MakeProgram(dir + "/hello-again");
+    const std::map<std::string, std::string> sorted = {{"hello-again", "HELLO-~1.EXE"},
+                                                       {"hello-world", "HELLO-~2.EXE"}};
+    const auto check = [&](const std::string& what) {
+        auto dos = View();
+        const auto names = Names(*dos);
+        EXPECT_EQ(names, sorted) << what;
+        CheckNames(*dos, dir, names, what);
+        EXPECT_NE(dos->storeProblem().find(storePath), std::string::npos) << what << ": " << dos->storeProblem();
+        EXPECT_EQ(dos->storeProblem().find('\n'), std::string::npos) << what;
+    };
+    fs::create_directories(storePath);
+    check("a directory");
+    fs::remove(storePath);
+    WriteText(storePath, std::string(4096, 'x'));
+    check("a file that is no database");
+    fs::remove(storePath);
+    ::mkfifo(storePath.c_str(), 0600);
+    check("a FIFO");
+    fs::remove(storePath);
+
+    // Locked by another program for longer than anyone waits: the names are
+    // read, nothing is written.
+    {
+        host::NameStore made(storePath);
+        ASSERT_TRUE(made.readable());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    check("locked");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    // Read-only for the program that uses it.
+    fs::remove(storePath);
+    {
+        host::NameStore made(storePath);
+        ASSERT_TRUE(made.readable());
+    }
+    ::chmod(storePath.c_str(), 0644);
+    ::chmod(storeDir.path().c_str(), 0755);
+    ::chmod(tmp.path().c_str(), 0755);
+    EXPECT_TRUE(AsUnprivileged([&] {
+        auto dos = View();
+        return Names(*dos) == sorted && !dos->storeProblem().empty();
+    }));
+}
+
+TEST_F(StoreTest, AStoreDeletedWhileInUseIsMadeAgainWhereTheOthersLook) {
+    auto dos = View();
+    MakeProgram(dir + "/hello-world");
+    EXPECT_EQ(Names(*dos)["hello-world"], "HELLO-~1.EXE");
+    fs::remove(storePath);
+    MakeProgram(dir + "/hello-again");
+    const auto names = Names(*dos);
+    EXPECT_EQ(names.at("hello-again"), "HELLO-~1.EXE");  // the new store knew no names
+    EXPECT_TRUE(fs::exists(storePath));
+    EXPECT_EQ(Names(*View()), names);
+    EXPECT_EQ(dos->storeProblem(), "");
+}
+
+TEST_F(StoreTest, EveryByteOfAHostNameAndLinksThatLoop) {
+    std::vector<std::string> hostNames;
+    for (int b = 1; b < 256; ++b)
+        if (b != '/') hostNames.push_back("n" + std::string(1, static_cast<char>(b)) + "m");
+    hostNames.push_back(std::string(255, 'L'));
+    hostNames.push_back(std::string(254, '\xE9') + "x");
+    hostNames.push_back("line\nbreak.bat");
+    hostNames.push_back("100%}.exe");
+    for (const std::string& n : hostNames) WriteText(dir + "/" + n, "");
+    fs::create_symlink("loop-b", dir + "/loop-a");
+    fs::create_symlink("loop-a", dir + "/loop-b");
+    auto dos = View();
+    auto names = Names(*dos);
+    EXPECT_EQ(names.size(), hostNames.size() + 2);
+    for (const auto& [hostName, dosName] : names) EXPECT_TRUE(host::IsDosName(dosName)) << dosName;
+    // The links are listed (as system files) and lead nowhere.
+    for (const char* loop : {"loop-a", "loop-b"}) {
+        std::string path;
+        EXPECT_FALSE(dos->lookup(names[loop], path)) << loop;
+        EXPECT_EQ(dos->names().find(dir, names[loop]).entry->hostName, loop);
+    }
+    std::map<std::string, std::string> files = names;
+    files.erase("loop-a");
+    files.erase("loop-b");
+    CheckNames(*dos, dir, files, "every byte");
+    EXPECT_EQ(Names(*View()), names);  // the same again
+}
+
+TEST_F(StoreTest, AnEntryWithoutSearchPermissionNeverBecomesTheCurrentDirectory) {
+    fs::create_directories(tmp / "shut");
+    ::chmod((tmp / "shut").c_str(), 0600);
+    ::chmod(tmp.path().c_str(), 0755);
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_TRUE(AsUnprivileged([&] {
+        host::DosFs dos(host::DriveMap{{'C', tmp.path()}}, dir);
+        return !dos.changeDirectory("\\SHUT") && dos.currentDirectoryText() == "C:\\BIN" &&
+               dos.changeDirectory("\\");
+    }));
+}
+
+TEST_F(StoreTest, ACommandRunsTheProgramItsNameWasGivenToOrNothing) {
+    MakeProgram(dir + "/hello-world");
+    auto first = View();
+    EXPECT_EQ(Names(*first)["hello-world"], "HELLO-~1.EXE");  // the name the menu entry stores
+    const karvosh::SearchPlaces nowhere{"", ""};
+    const auto run = [&](const std::string& name) {
+        auto dos = View();
+        const auto cmd = karvosh::ResolveCommand(*dos, name, nowhere);
+        return cmd ? cmd->hostPath : std::string("nothing");
+    };
+    MakeProgram(dir + "/hello-again");
+    MakeProgram(dir + "/HELLO-~1.EXE");
+    EXPECT_EQ(run("HELLO-~1"), dir + "/hello-world");
+    EXPECT_EQ(run("hello-~1.exe"), dir + "/hello-world");
+    fs::remove(dir + "/hello-world");
+    EXPECT_EQ(run("HELLO-~1"), "nothing");
+    EXPECT_EQ(run("C:\\BIN\\HELLO-~1.EXE"), "nothing");
+    MakeProgram(dir + "/hello-world");
+    EXPECT_EQ(run("HELLO-~1"), dir + "/hello-world");
+    // A bare name found along PATH goes by the same store.
+    const karvosh::SearchPlaces path{"", dir};
+    auto elsewhere = std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}}, tmp.path());
+    EXPECT_EQ(karvosh::ResolveCommand(*elsewhere, "HELLO-~1", path)->hostPath, dir + "/hello-world");
+}
+
+}  // namespace
