@@ -117,6 +117,17 @@ struct DosNames::Impl {
         if (holds == 0) ++epoch;
     }
 
+    // The canonical paths of directories, the key of their names in the
+    // store; one stays good while both paths still lead to the directory
+    // it was made for.
+    struct Known {
+        std::string canon;
+        dev_t dev = 0;
+        ino_t ino = 0;
+    };
+    std::unordered_map<std::string, Known> canonical;
+    std::optional<std::string> canonicalOf(const std::string& dir);
+
     const std::vector<std::string>& namesIn(const std::string& dir);
     const DosTable& table(const std::string& dir);
 
@@ -128,11 +139,28 @@ struct DosNames::Impl {
         bool present = false;
     };
     Lookup lookupDos(const std::string& canon, const std::string& dir, const std::string& dos);
+    std::optional<std::string> nameOf(const std::string& canon, const std::string& dir, const DosEntry& e);
     Lookup fromTable(const std::string& dir, const std::string& dos);
     bool hasStoredName(const std::string& canon, const DosEntry& e) {
         return MatchesKind(store.namesOf(canon, e.hostName), e);
     }
 };
+
+std::optional<std::string> DosNames::Impl::canonicalOf(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return std::nullopt;
+    if (auto it = canonical.find(dir); it != canonical.end()) {
+        struct stat at {};
+        if (st.st_dev == it->second.dev && st.st_ino == it->second.ino && ::stat(it->second.canon.c_str(), &at) == 0 &&
+            at.st_dev == st.st_dev && at.st_ino == st.st_ino)
+            return it->second.canon;
+    }
+    std::optional<std::string> canon = Canonical(dir);
+    if (!canon) return std::nullopt;
+    if (canonical.size() >= 256) canonical.clear();
+    canonical[dir] = Known{*canon, st.st_dev, st.st_ino};
+    return canon;
+}
 
 const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) {
     struct stat st {};
@@ -155,7 +183,12 @@ const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) 
         // could leave the time as it was: only an older time tells.
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        const long long margin = st.st_mtim.tv_nsec == 0 ? 2'000'000'000LL : 50'000'000LL;
+        // File systems stamp times from the coarse clock; one that keeps
+        // whole seconds only may step by two of them.
+        timespec step{};
+        ::clock_getres(CLOCK_REALTIME_COARSE, &step);
+        const long long margin =
+            st.st_mtim.tv_nsec == 0 ? 2'000'000'000LL : 2 * (step.tv_sec * 1'000'000'000LL + step.tv_nsec) + 1'000'000LL;
         const long long age = (now.tv_sec - st.st_mtim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
         s.trusted = age > margin;
     }
@@ -181,7 +214,7 @@ const DosTable& DosNames::Impl::table(const std::string& dir) {
     if (tableDir == dir && tableEpoch == epoch) return lastTable;
     DosTable t;
     t.entries = ReadEntries(dir);
-    const std::optional<std::string> canon = Canonical(dir);
+    const std::optional<std::string> canon = canonicalOf(dir);
     std::vector<StoredName> rows;
     if (canon) rows = store.rows(*canon);
     std::vector<StoredName> added = NameEntries(t.entries, rows);
@@ -305,7 +338,7 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
     impl_->tick();
     Found f;
     if (name.empty()) return f;
-    const std::optional<std::string> canon = Canonical(hostDir);
+    const std::optional<std::string> canon = impl_->canonicalOf(hostDir);
     if (!canon) {
         f.createAs = name;
         return f;
@@ -338,21 +371,54 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
     return f;
 }
 
+std::optional<std::string> DosNames::Impl::nameOf(const std::string& canon, const std::string& dir,
+                                                  const DosEntry& e) {
+    std::string pick;
+    if (MatchesKind(store.namesOf(canon, e.hostName), e, &pick)) return pick;
+    const std::optional<std::string> plain = PlainDosName(e.hostName, e.executable);
+    if (plain && plain->find('~') == std::string::npos) {
+        const Lookup l = lookupDos(canon, dir, *plain);
+        if (l.state == State::Held && l.entry.hostName == e.hostName) return plain;
+    }
+    for (const DosEntry& t : table(dir).entries)
+        if (t.hostName == e.hostName) return t.dosName;
+    return std::nullopt;
+}
+
 std::optional<std::string> DosNames::dosNameOf(const std::string& hostDir, const std::string& hostName) {
     impl_->tick();
     DosEntry e;
-    const std::optional<std::string> canon = Canonical(hostDir);
+    const std::optional<std::string> canon = impl_->canonicalOf(hostDir);
     if (!canon || !StatEntry(hostDir, hostName, e)) return std::nullopt;
-    std::string pick;
-    if (MatchesKind(store_.namesOf(*canon, hostName), e, &pick)) return pick;
-    const std::optional<std::string> plain = PlainDosName(hostName, e.executable);
-    if (plain && plain->find('~') == std::string::npos) {
-        const Impl::Lookup l = impl_->lookupDos(*canon, hostDir, *plain);
-        if (l.state == Impl::State::Held && l.entry.hostName == hostName) return plain;
+    return impl_->nameOf(*canon, hostDir, e);
+}
+
+std::vector<DosEntry> DosNames::matching(const std::string& hostDir, const std::string& pattern) {
+    impl_->tick();
+    std::vector<DosEntry> out;
+    const std::string p = DosUpper(pattern);
+    const auto whole = [&] {
+        for (const DosEntry& e : impl_->table(hostDir).entries)
+            if (DosWildcardMatch(p, e.dosName)) out.push_back(e);
+        return out;
+    };
+    const std::optional<std::string> canon = impl_->canonicalOf(hostDir);
+    if (p.empty() || p[0] == '*' || p[0] == '?' || !canon) return whole();
+    std::vector<std::string> candidates;
+    for (const std::string& n : impl_->namesIn(hostDir))
+        if (MayMatchDosPattern(n, p)) candidates.push_back(n);
+    // Where most entries may match, one listing names them all at once.
+    if (candidates.size() > 64) return whole();
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& n : candidates) {
+        DosEntry e;
+        if (!StatEntry(hostDir, n, e)) continue;
+        std::optional<std::string> name = impl_->nameOf(*canon, hostDir, e);
+        if (!name || !DosWildcardMatch(p, *name)) continue;
+        e.dosName = std::move(*name);
+        out.push_back(std::move(e));
     }
-    for (const DosEntry& t : impl_->table(hostDir).entries)
-        if (t.hostName == hostName) return t.dosName;
-    return std::nullopt;
+    return out;
 }
 
 }  // namespace host

@@ -88,8 +88,9 @@ std::string Hex4(std::uint16_t v) {
 }
 
 // The first alias that taken does not refuse. Beyond the hashed forms
-// (589 824 names for one start and extension) a counter in base 36 takes
-// over, so that naming always ends.
+// (589 824 names for one start and extension) the first character, "~" and
+// a counter in base 36 take over, so that naming always ends. Every name of
+// an entry starts with the first character of its stem.
 template <typename Taken>
 std::string Alias(const std::string& hostName, bool executable, const Taken& taken) {
     std::string stem, ext;
@@ -110,9 +111,9 @@ std::string Alias(const std::string& hostName, bool executable, const Taken& tak
     }
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (std::uint64_t k = 0;; ++k) {
-        std::string c = "~";
+        std::string c = stem.substr(0, 1) + "~";
         std::uint64_t v = k;
-        for (int i = 0; i < 7; ++i, v /= 36) c += digits[v % 36];
+        for (int i = 0; i < 6; ++i, v /= 36) c += digits[v % 36];
         c += dotExt;
         if (!taken(c)) return c;
     }
@@ -163,6 +164,20 @@ std::string DosExtensionFor(const std::string& hostName, bool executable) {
     std::string stem, ext;
     AliasParts(hostName, executable, stem, ext);
     return ext;
+}
+
+bool MayMatchDosPattern(const std::string& hostName, const std::string& pattern) {
+    const std::size_t dot = pattern.rfind('.');
+    const std::string base = pattern.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : pattern.substr(dot + 1);
+    for (bool executable : {false, true}) {
+        std::string stem, x;
+        AliasParts(hostName, executable, stem, x);
+        const char first = base.empty() ? ' ' : DosUpper(base[0]);
+        if (first != '?' && first != '*' && first != stem[0]) continue;
+        if (DosWildcardMatch("X." + ext, x.empty() ? "X" : "X." + x)) return true;
+    }
+    return false;
 }
 
 std::uint16_t DosNameHash(const std::string& hostName) {

@@ -90,7 +90,7 @@ bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, std:
             if (Wanted(r, attrMask)) out.push_back(r);
         }
     }
-    if (wild) {
+    if (wild && (loc.leaf[0] == '*' || loc.leaf[0] == '?')) {
         if (!continuing || listingDir != loc.dirHost) {
             listing = names.table(loc.dirHost);
             listingDir = loc.dirHost;
@@ -98,6 +98,13 @@ bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, std:
         listingSerial = serial;
         for (const DosEntry& e : listing.entries) {
             if (!DosWildcardMatch(loc.leaf, e.dosName)) continue;
+            FindResult r = ResultOf(e);
+            if (Wanted(r, attrMask)) out.push_back(r);
+        }
+    } else if (wild) {
+        // A fixed first character: only the host names that can have such
+        // a name are looked at.
+        for (const DosEntry& e : names.matching(loc.dirHost, loc.leaf)) {
             FindResult r = ResultOf(e);
             if (Wanted(r, attrMask)) out.push_back(r);
         }

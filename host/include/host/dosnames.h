@@ -101,6 +101,9 @@ const DosEntry* FindDosEntry(const DosTable& table, const std::string& name);
 // of its field; "*.*" matches every name, "*" only names without extension.
 bool DosWildcardMatch(const std::string& pattern, const std::string& dosName);
 bool HasWildcards(const std::string& name);
+// False when no name an entry of that host name can have (of either kind)
+// matches the pattern: its first character and its extension tell.
+bool MayMatchDosPattern(const std::string& hostName, const std::string& pattern);
 
 // FNV-1a over the bytes, folded to 16 bits (the hash in long-name aliases).
 std::uint16_t DosNameHash(const std::string& hostName);
@@ -121,6 +124,10 @@ public:
 
     // The whole directory (empty when it cannot be read).
     DosTable table(const std::string& hostDir);
+    // The entries whose DOS names match a wildcard pattern, sorted by host
+    // name. A pattern that starts with a fixed character looks only at the
+    // host names that can have such a name; others list the directory.
+    std::vector<DosEntry> matching(const std::string& hostDir, const std::string& pattern);
 
     struct Found {
         std::optional<DosEntry> entry;  // dosName filled where the name was a DOS name
