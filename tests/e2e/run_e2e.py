@@ -23,6 +23,7 @@ import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
 import scenario_karvosh  # noqa: E402
 import scenario_launch  # noqa: E402
+import scenario_names  # noqa: E402
 import scenario_options  # noqa: E402
 import scenario_safety  # noqa: E402
 import scenario_start  # noqa: E402
@@ -62,6 +63,8 @@ SCENARIOS = [
     ("two-menus", scenario_safety.scenario_two_menus),
     ("zero-filled-passwords", scenario_safety.scenario_zero_filled_passwords),
     ("read-only-mount-full-disk", scenario_safety.scenario_read_only_mount_and_full_disk),
+    ("stable-names", scenario_names.scenario_stable_names),
+    ("start-outside-drives", scenario_names.scenario_start_outside_drives),
 ]
 
 

@@ -140,6 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < again.entries.size(); ++i)
             FUZZ_CHECK(again.entries[i].dosName == table.entries[i].dosName);
         if (!last) return;
+        // A search by a fixed first character finds what the listing holds.
+        for (const host::DosEntry& e : table.entries) {
+            for (const std::string& pattern : {e.dosName.substr(0, 1) + "*.*", e.dosName.substr(0, 1) + "*",
+                                               e.dosName, e.dosName.substr(0, 2) + "?*." + host::DosExtension(e.dosName)}) {
+                std::vector<std::string> want, got;
+                for (const host::DosEntry& t : table.entries)
+                    if (host::DosWildcardMatch(pattern, t.dosName)) want.push_back(t.hostName);
+                for (const host::DosEntry& m : names.matching(dir, pattern)) got.push_back(m.hostName);
+                FUZZ_CHECK(got == want);
+            }
+        }
         const host::DosTable other = View(place)->names().table(dir);
         for (std::size_t i = 0; i < other.entries.size(); ++i)
             FUZZ_CHECK(other.entries[i].dosName == table.entries[i].dosName);
