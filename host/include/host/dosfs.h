@@ -2,8 +2,9 @@
 //
 // Drives map to host directories (KARVO_DRIVES, default C: = /). Each drive
 // has its own current directory. Every host entry has one DOS 8.3 name,
-// unique in its directory regardless of case; DOS names and paths given to
-// the view resolve through the same table. Every file the programs open,
+// unique in its directory regardless of case and kept in the name store
+// (dosnames.h, namestore.h) so that it never moves; DOS names and paths
+// given to the view resolve through the same names. Every file the programs open,
 // create, delete, rename or test goes through this view.
 //
 // Names and paths are CP437 texts in DOS form: "KARVO.CNF", "SUB\FILE.EXE",
