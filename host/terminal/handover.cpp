@@ -24,11 +24,12 @@ constexpr char kHandOverVariable[] = "KARVO_HANDOVER";
 
 class DosViewPlatform final : public Platform {
 public:
-    DosViewPlatform(DriveMap drives, const std::string& cwd, bool colour)
-        : colour_(colour), dos_(std::make_unique<DosFs>(std::move(drives), cwd)) {}
+    DosViewPlatform(std::unique_ptr<DosFs> dos, bool colour) : colour_(colour), dos_(std::move(dos)) {}
 
     ~DosViewPlatform() override {
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
+        if (!dos_->storeProblem().empty())
+            std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), dos_->storeProblem().c_str());
     }
 
     Display& display() override { return display_; }
@@ -103,7 +104,9 @@ std::unique_ptr<Platform> OpenDosViewPlatform(std::string& error) {
         error = std::string("current directory: ") + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<DosViewPlatform>(std::move(*drives), cwd, term::DetectTraits().colour);
+    std::unique_ptr<DosFs> dos = DosFs::Open(std::move(*drives), cwd, error);
+    if (!dos) return nullptr;
+    return std::make_unique<DosViewPlatform>(std::move(dos), term::DetectTraits().colour);
 }
 
 }  // namespace host

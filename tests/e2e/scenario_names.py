@@ -102,23 +102,25 @@ def scenario_start_outside_drives(ctx):
         log = os.path.join(outside + "-log")
         pane.run("clear")
         pane.pipe_output(log)
+        # (program and arguments, where, what comes before it, what the line names)
+        gone = "KARVO_DRIVES='C=%s;D=%s/gone'" % (menu.root, menu.root)
         cases = [
-            ("karvo 1", outside, {}, outside),
-            ("karvo", outside, {}, outside),
-            ("karvosh /C 1", outside, {}, outside),
-            ("karvo0", outside, {}, outside),
-            ("karvo 1", menu.dir, {"KARVO_DRIVES": "C=%s;D=%s/gone" % (menu.root, menu.root)}, menu.root + "/gone"),
+            ("karvo 1", outside, "", outside),
+            ("karvo", outside, "env -u COMSPEC", outside),  # typed in a Linux shell
+            ("karvosh /C 1", outside, "", outside),
+            ("karvo0", outside, "", outside),
+            ("karvo 1", menu.dir, gone, menu.root + "/gone"),
         ]
-        for line, where, env, named in cases:
+        for line, where, before_it, named in cases:
             words = line.split()
-            rc = menu.run_and_wait(pane, "cd %s && %s %s %s" % (
-                where, " ".join("%s='%s'" % kv for kv in env.items()), menu.exe(words[0]), " ".join(words[1:])))
+            rc = menu.run_and_wait(pane, "cd %s && %s %s %s" % (where, before_it, menu.exe(words[0]),
+                                                                 " ".join(words[1:])))
             status = menu.status(rc)
             check(status != 0, "%s in %s ended with status 0" % (line, where))
         time.sleep(0.3)
         pane.stop_pipe()
         text = log_text(log)
-        for line, where, env, named in cases:
+        for line, where, before_it, named in cases:
             said = [l for l in text.splitlines() if named in l and l.startswith(line.split()[0] + ":")]
             check(len(said) >= 1, "%s in %s said nothing naming %s:\n%s" % (line, where, named, text))
         check(os.listdir(outside) == [], "files written outside the drives: %s" % os.listdir(outside))
