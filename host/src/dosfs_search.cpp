@@ -31,6 +31,7 @@ void PackDateTime(std::time_t t, FindResult& r) {
 FindResult ResultOf(const DosEntry& e) {
     FindResult r;
     r.name = e.dosName;
+    r.hostName = e.hostName;
     if (e.directory)
         r.attr |= kAttrDirectory;
     else if (e.regular)

@@ -129,6 +129,9 @@ host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t
                            host::Durability durability = host::Durability::Flushed);
 host::IoStatus RemoveFile(std::string_view name);
 host::IoStatus RenameFile(std::string_view from, std::string_view to);
+// Directory search: each match gives its DOS name with attributes, size,
+// date and time, and the name of the host entry it stands for (hostName,
+// bytes in the host's encoding, for showing beside the DOS name).
 bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult& out);
 bool FindNext(host::FindResult& out);
 std::string CurrentDirectoryText();

@@ -39,6 +39,7 @@ struct FindResult {
     std::uint16_t time = 0;  // packed: hours << 11 | minutes << 5 | seconds / 2
     std::uint16_t date = 0;  // packed: (year - 1980) << 9 | month << 5 | day
     std::uint32_t size = 0;
+    std::string hostName;    // the host entry's own name, bytes as the host has them
 };
 
 // Outcome of a file operation; error holds the system's reason on failure.
