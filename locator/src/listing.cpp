@@ -19,9 +19,10 @@ bool SelectionTakes(char letter) {
     return console::CurrentDrive() == letter;
 }
 
-void Add(BrowseState& state, std::string entry) {
+void Add(BrowseState& state, std::string entry, std::string hostName) {
     ++state.count;
-    state.browseList[static_cast<std::size_t>(state.count)] = std::move(entry);
+    state.browseList.push_back(std::move(entry));
+    state.hostNames.push_back(std::move(hostName));
 }
 
 }  // namespace
@@ -53,29 +54,23 @@ bool DriveAvailable(char letter) {
 }
 
 void BuildListing(BrowseState& state) {
-    state.browseList.assign(kMaxEntries + 1, std::string());
+    state.browseList.assign(1, std::string());
+    state.hostNames.assign(1, std::string());
     state.count = 0;
 
     char highest = HighestDrive();
     for (char letter = 'A'; letter <= highest; ++letter)
-        if (DriveAvailable(letter)) Add(state, MakeDriveEntry(letter));
+        if (DriveAvailable(letter)) Add(state, MakeDriveEntry(letter), std::string());
 
     host::FindResult match;
-    for (int found = FindFile("*.*", true, match); found; found = FindFile("", true, match)) {
-        if (match.attr & host::kAttrDirectory) Add(state, MakeListEntry(match));
-        if (state.count >= kMaxEntries) break;
-    }
+    for (int found = FindFile("*.*", true, match); found; found = FindFile("", true, match))
+        if (match.attr & host::kAttrDirectory) Add(state, MakeListEntry(match), std::move(match.hostName));
 
-    for (const char* pattern : {"*.BAT", "*.COM", "*.EXE"}) {
-        if (state.count >= kMaxEntries) break;
-        for (int found = FindFile(pattern, false, match); found; found = FindFile("", false, match)) {
-            if (match.attr & kNotListed) continue;
-            Add(state, MakeListEntry(match));
-            if (state.count >= kMaxEntries) break;
-        }
-    }
+    for (const char* pattern : {"*.BAT", "*.COM", "*.EXE"})
+        for (int found = FindFile(pattern, false, match); found; found = FindFile("", false, match))
+            if (!(match.attr & kNotListed)) Add(state, MakeListEntry(match), std::move(match.hostName));
 
-    ShellSort(state.browseList, state.count);
+    SortListing(state);
     for (int i = 1; i <= state.count; ++i) {
         std::string& entry = state.browseList[static_cast<std::size_t>(i)];
         if (!entry.empty()) entry[0] = ' ';

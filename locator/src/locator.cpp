@@ -8,13 +8,19 @@ int RunFileLocationService() {
     console::DetectAdapter();
     BrowseState state;
     StartBrowsing(state);
-    for (;;) {
-        DrawFrame();
+    for (bool first = true;; first = false) {
+        const int rows = ScreenRows();
+        // Title and hint go out before a long listing starts, so the user
+        // never looks at a blank screen; the first time with the list area
+        // cleared too, over whatever the screen held before.
+        DrawFrame(rows);
+        if (first) ClearListArea(rows);
+        console::ShowCursor(false);
+        console::Flush();
         BuildListing(state);
         DrawTitle();
-        ClearListArea();
-        console::ShowCursor(false);
-        ChooseEntry(state);
+        ClearListArea(rows);
+        ChooseEntry(state, rows);
         EndBrowsing(state);
 
         std::optional<ProgramChoice> program;

@@ -43,8 +43,9 @@ void PickList(PickListState& s, const std::vector<std::string>& list, std::size_
         s.left = left;
         s.pageFirst = current - (current - 1) % (rows * columns);
     }
-    const int perPage = s.rows * s.columns;
     for (;;) {
+        if (s.beforeDraw) s.beforeDraw(s);
+        const int perPage = s.rows * s.columns;
         Draw(s, list);
         std::string k = console::WaitKey();
         if (!console::IsExtendedKey(k)) {
@@ -86,14 +87,28 @@ void PickList(PickListState& s, const std::vector<std::string>& list, std::size_
     }
 }
 
-void ChooseEntry(BrowseState& state) {
+void ChooseEntry(BrowseState& state, int rows) {
     PickListState pick;
+    pick.beforeDraw = [&](PickListState& s) {
+        const int now = ScreenRows();
+        if (now != rows) {
+            // The screen changed size: the same entries, laid out anew
+            // around the highlighted one.
+            rows = now;
+            s.rows = rows - 2;
+            s.pageFirst = s.current - (s.current - 1) % (s.rows * s.columns);
+            DrawFrame(rows);
+            ClearListArea(rows);
+        }
+        const auto current = static_cast<std::size_t>(s.current);
+        ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string());
+    };
     int last = state.count;
     int key = 0;
-    PickList(pick, state.browseList, 1, 1, last, key, 23, 112, 23, 2, 1, 2, 1);
+    PickList(pick, state.browseList, 1, 1, last, key, 23, 112, rows - 2, 2, 1, 2, 1);
     while (key != kKeyEnter && key != kKeyEscape) {
         key = kKeyResume;
-        PickList(pick, state.browseList, 1, 1, last, key, 23, 112, 23, 2, 1, 2, 1);
+        PickList(pick, state.browseList, 1, 1, last, key, 23, 112, rows - 2, 2, 1, 2, 1);
     }
     state.chosen = last;
     state.key = key;

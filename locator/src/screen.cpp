@@ -1,5 +1,7 @@
-// The browser's fixed screen parts: the title row, the hint row and the
-// list area between them.
+// The browser's fixed screen parts: the title row, the hint row with the
+// highlighted entry's host name, and the list area between them.
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/text.h"
 #include "locator/locator.h"
@@ -10,10 +12,13 @@ namespace {
 constexpr int kBarColour = 112;   // black on light grey
 constexpr int kListColour = 23;   // light grey on blue
 constexpr int kDirectoryColumn = 43;
+constexpr int kMinRows = 24;
 
 std::string Line80(std::string_view text) { return console::PadTo(console::Cp437(text), 80); }
 
 }  // namespace
+
+int ScreenRows() { return std::max(kMinRows, console::QueryVideoState()); }
 
 std::string TitleLine() { return Line80(" kARVO v4.50 │ File Location Service... │"); }
 
@@ -26,11 +31,30 @@ void DrawTitle() {
     console::WriteText(here, 1, kDirectoryColumn, kBarColour);
 }
 
-void DrawFrame() {
+void DrawFrame(int rows) {
     DrawTitle();
-    console::WriteText(HintLine(), 25, 1, kBarColour);
+    console::WriteText(HintLine(), rows, 1, kBarColour);
 }
 
-void ClearListArea() { console::WriteText(std::string(23 * 80, ' '), 2, 1, kListColour); }
+void ClearListArea(int rows) {
+    console::WriteText(std::string(static_cast<std::size_t>(rows - 2) * 80, ' '), 2, 1, kListColour);
+}
+
+std::string HostNameCells(std::string_view hostName, std::size_t width) {
+    // Every byte below 32 and 127 come out as "?": the codes CP437 shows as
+    // glyphs there are other characters in Unicode.
+    std::string cells = console::Cp437(hostName);
+    if (cells.size() <= width) return cells;
+    const std::string cut = "...";
+    if (width <= cut.size()) return cells.substr(0, width);
+    const std::size_t head = (width - cut.size() + 1) / 2;
+    const std::size_t tail = width - cut.size() - head;
+    return cells.substr(0, head) + cut + cells.substr(cells.size() - tail);
+}
+
+void ShowHostName(int rows, std::string_view hostName) {
+    std::string text = hostName.empty() ? std::string() : console::Cp437("│ ") + HostNameCells(hostName, kHostNameWidth);
+    console::WriteText(console::PadTo(text, kHostNameWidth + 2), rows, kHostNameColumn - 2, kBarColour);
+}
 
 }  // namespace locator

@@ -72,17 +72,59 @@ TEST(ListEntry, PackedDateAndTimeWithLeadingZeros) {
     EXPECT_EQ("09:05", locator::DosTimeText(PackTime(9, 5, 30)));
 }
 
-TEST(ShellSort, OrdersByCodeWithShorterPrefixFirst) {
-    std::vector<std::string> list{"", "b", "\x82x", "ab", "a", "B", "\x0C" "DIR", "\x04[-C-]", " Z"};
-    locator::ShellSort(list, 8);
-    std::vector<std::string> want{"", "\x04[-C-]", "\x0C" "DIR", " Z", "B", "a", "ab", "b", "\x82x"};
-    EXPECT_EQ(want, list);
+// A BrowseState whose entries 1..count are list[1..count], each with the
+// host name "h" + its text.
+locator::BrowseState Listing(std::vector<std::string> list, int count) {
+    locator::BrowseState s;
+    s.browseList = std::move(list);
+    s.count = count;
+    for (const std::string& e : s.browseList) s.hostNames.push_back("h" + e);
+    return s;
 }
 
-TEST(ShellSort, LeavesEntryZeroAndEntriesBeyondCountAlone) {
-    std::vector<std::string> list{"zz", "c", "b", "a", "0"};
-    locator::ShellSort(list, 3);
-    EXPECT_EQ((std::vector<std::string>{"zz", "a", "b", "c", "0"}), list);
+TEST(SortListing, OrdersByCodeWithShorterPrefixFirstAndHostNamesFollow) {
+    locator::BrowseState s = Listing({"", "b", "\x82x", "ab", "a", "B", "\x0C" "DIR", "\x04[-C-]", " Z"}, 8);
+    locator::SortListing(s);
+    std::vector<std::string> want{"", "\x04[-C-]", "\x0C" "DIR", " Z", "B", "a", "ab", "b", "\x82x"};
+    EXPECT_EQ(want, s.browseList);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ("h" + want[i], s.hostNames[i]) << i;
+}
+
+TEST(SortListing, EntriesAlikeInTheirFirstSixteenCodesStillSortByTheRest) {
+    const std::string stem = " SAME-NAME.EXE ";  // 15 codes
+    locator::BrowseState s = Listing({"", stem + "\xFF", stem + "b", stem + "a2", stem, stem + "a", stem + "a\x01"}, 6);
+    locator::SortListing(s);
+    std::vector<std::string> want{"", stem, stem + "a", stem + "a\x01", stem + "a2", stem + "b", stem + "\xFF"};
+    EXPECT_EQ(want, s.browseList);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ("h" + want[i], s.hostNames[i]) << i;
+}
+
+TEST(SortListing, LeavesEntryZeroAndEntriesBeyondCountAlone) {
+    locator::BrowseState s = Listing({"zz", "c", "b", "a", "0"}, 3);
+    locator::SortListing(s);
+    EXPECT_EQ((std::vector<std::string>{"zz", "a", "b", "c", "0"}), s.browseList);
+    EXPECT_EQ((std::vector<std::string>{"hzz", "ha", "hb", "hc", "h0"}), s.hostNames);
+}
+
+TEST(HostNameCells, ConvertedToCp437AndCutInTheMiddle) {
+    struct Case { std::string host; std::size_t width; std::string cells; } cases[] = {
+        {"htop", 18, "htop"},
+        {"dbus-uuidgen", 18, "dbus-uuidgen"},
+        {"exactly-eighteen18", 18, "exactly-eighteen18"},
+        {"dbus-update-activation-environment", 18, "dbus-upd...ronment"},
+        {"caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90", 18, "caf\x82 \xC9\xCD"},  // é, box corner, line
+        {"a\nb\tc\x1b[2J\x7f", 18, "a?b?c?[2J?"},  // control bytes never reach the screen
+        {"bad\xFF\xC3utf8\xE2\x82", 18, "bad??utf8?"},
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", 18, "??"},  // euro sign, emoji: no CP437 form
+        {std::string(255, 'n') + "END", 18, "nnnnnnnn...nnnnEND"},
+        {"abcdefghij", 3, "abc"},
+        {"", 18, ""},
+    };
+    for (const Case& c : cases) {
+        std::string cells = locator::HostNameCells(c.host, c.width);
+        EXPECT_EQ(c.cells, cells) << c.host;
+        EXPECT_LE(cells.size(), c.width) << c.host;
+    }
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ TEST_F(LocatorTest, SubdirectoryListsDrivesRootParentDirectoriesThenProgramsByNa
         EXPECT_EQ(39u, s.browseList[static_cast<std::size_t>(i)].size()) << i;
         EXPECT_EQ(' ', s.browseList[static_cast<std::size_t>(i)][0]) << i;  // sort keys blanked
     }
-    EXPECT_EQ(1001u, s.browseList.size());
 }
 
 TEST_F(LocatorTest, RootHasNoRootOrParentEntries) {
@@ -66,26 +65,24 @@ TEST_F(LocatorTest, HostNamesAppearAsTheirDosNames) {
               Names(List()));
 }
 
-TEST_F(LocatorTest, ListHoldsAtMostOneThousandEntries) {
-    for (int i = 0; i < 1005; ++i) File("F" + std::to_string(1000 + i) + ".EXE");
+TEST_F(LocatorTest, EveryEntryIsListedInOrderWithItsHostName) {
+    // Well past the thousand entries a DOS listing could hold, directories
+    // first so that they alone would have filled it.
+    for (int i = 0; i < 1100; ++i) Dir("dir" + std::to_string(1000 + i));
+    for (int i = 0; i < 1500; ++i) File("prog" + std::to_string(1000 + i), 0, fs::perms(0755));
     Start();
     locator::BrowseState s = List();
-    EXPECT_EQ(1000, s.count);
+    ASSERT_EQ(1 + 1100 + 1500, s.count);
+    ASSERT_EQ(s.browseList.size(), s.hostNames.size());
     EXPECT_EQ(" [-C-]", s.browseList[1].substr(0, 6));
-    EXPECT_EQ(" F", s.browseList[1000].substr(0, 2));
-    EXPECT_EQ(1001u, s.browseList.size());
-}
-
-TEST_F(LocatorTest, DirectoriesThatFillTheListLeaveNoRoomForPrograms) {
-    for (int i = 0; i < 1005; ++i) Dir("D" + std::to_string(1000 + i));
-    File("A.EXE");
-    Start();
-    locator::BrowseState s = List();
-    ASSERT_EQ(1000, s.count);
-    EXPECT_EQ(1001u, s.browseList.size());
-    EXPECT_EQ(" [-C-]", s.browseList[1].substr(0, 6));
-    for (int i = 2; i <= s.count; ++i)
-        ASSERT_EQ("    <dir>", s.browseList[static_cast<std::size_t>(i)].substr(14, 9)) << i;
+    EXPECT_EQ("", s.hostNames[1]);
+    EXPECT_EQ(" DIR1000          <dir>", s.browseList[2].substr(0, 23));
+    EXPECT_EQ("dir1000", s.hostNames[2]);
+    EXPECT_EQ(" PROG1000.EXE", s.browseList[1102].substr(0, 13));
+    EXPECT_EQ(" PROG2499.EXE", s.browseList[2601].substr(0, 13));
+    EXPECT_EQ("prog2499", s.hostNames[2601]);
+    for (int i = 2; i < s.count; ++i)
+        ASSERT_LT(s.browseList[static_cast<std::size_t>(i)], s.browseList[static_cast<std::size_t>(i + 1)]) << i;
 }
 
 TEST_F(LocatorTest, DrivesBeyondAGapInTheMapAreListed) {

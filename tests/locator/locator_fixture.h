@@ -24,6 +24,7 @@ constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kF1 = 59;
 class LocatorTest : public ::testing::Test {
 protected:
     testing_support::TempDir root;
+    int rows = 25;  // the display's row count for the next Start
 
     // Starts the platform in the host directory sub of drive C:.
     void Start(const std::string& sub = "", host::DriveMap extra = {}) {
@@ -34,6 +35,7 @@ protected:
         options.drives = std::move(extra);
         options.drives['C'] = root.path();
         options.mouse = false;
+        options.rows = rows;
         platform = std::make_unique<host::HeadlessPlatform>(options);
         session = std::make_unique<console::Session>(*platform);
     }
@@ -68,6 +70,9 @@ protected:
 
     void Down(int n = 1) {
         for (int i = 0; i < n; ++i) platform->extended(kDown);
+    }
+    void Right(int n = 1) {
+        for (int i = 0; i < n; ++i) platform->extended(kRight);
     }
     void Enter() { platform->key(13); }
     void Esc() { platform->key(27); }

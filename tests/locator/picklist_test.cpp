@@ -144,7 +144,7 @@ TEST_F(PickListTest, BrowserIgnoresLettersAndFunctionKeys) {
     platform->extended(81);
     Down();
     Enter();
-    locator::ChooseEntry(s);
+    locator::ChooseEntry(s, 25);
     EXPECT_EQ(3, s.chosen);
     EXPECT_EQ(13, s.key);
     EXPECT_TRUE(platform->scriptDone());

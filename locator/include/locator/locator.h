@@ -4,11 +4,13 @@
 // the menu program in the file KARVO.$$$ of the directory it started in.
 //
 // Everything here runs on an attached console::Session and talks to the
-// platform only through the console services. KARVO0 always uses the first
-// 25 rows of the 80-column screen, whatever line count the display has.
+// platform only through the console services. The screen is laid out for
+// the rows the display has: the title on row 1, the list on rows 2 to
+// rows - 1, the hint on the last row (at 25 rows: 23 list rows, hint on 25).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,6 @@ int RunFileLocationService();
 
 // ------------------------------------------------------------ BrowseState --
 
-constexpr int kMaxEntries = 1000;
 constexpr std::size_t kEntryWidth = 39;
 using console::kKeyEnter;
 using console::kKeyEscape;
@@ -38,6 +39,8 @@ struct BrowseState {
     char startDrive = 'C';
     std::string startDirectory;          // "C:\MENU"
     std::vector<std::string> browseList; // entries 1..count; entry 0 unused
+    std::vector<std::string> hostNames;  // the host name of each entry, same
+                                         // numbering; empty for a drive
     int count = 0;
     int chosen = 0;                      // entry the PickList returned
     int key = 0;                         // key that ended the PickList
@@ -83,24 +86,40 @@ char HighestDrive();
 // True when selecting the drive takes effect; the current drive is kept.
 bool DriveAvailable(char letter);
 
-// Sorts entries 1..count ascending by character code (Shell sort).
-void ShellSort(std::vector<std::string>& list, int count);
+// Sorts entries 1..count ascending by their whole text, comparing
+// character codes (CP437) from the left, a shorter text before a longer one
+// that starts with it; each entry's host name moves with it.
+void SortListing(BrowseState& state);
 
 // Recreates the BrowseList for the current directory: drives, directories,
-// then the program files that are not hidden, system or read-only; at most
-// kMaxEntries; sorted, sort keys blanked.
+// then the program files that are not hidden, system or read-only, every
+// one of them; sorted, sort keys blanked.
 void BuildListing(BrowseState& state);
 
 // ----------------------------------------------------------------- Screen --
+
+// The rows the browser lays out: the display's, and at least 24.
+int ScreenRows();
 
 std::string TitleLine();  // 80 characters
 std::string HintLine();   // 80 characters
 // Title with the current directory text from column 43 on row 1.
 void DrawTitle();
-// Title row and hint row.
-void DrawFrame();
-// Rows 2 to 24 as blanks in the list colour.
-void ClearListArea();
+// Title row and hint row (the last of rows).
+void DrawFrame(int rows);
+// The list rows, 2 to rows - 1, as blanks in the list colour.
+void ClearListArea(int rows);
+
+// Where the hint row shows the highlighted entry's host name: the columns
+// after the hint text, behind a separator.
+constexpr int kHostNameColumn = 62;
+constexpr std::size_t kHostNameWidth = 18;
+// A host name as at most width CP437 cells: UTF-8 converted, "?" for
+// what has no CP437 form (control bytes and invalid sequences included);
+// a longer name keeps its start and end around "...".
+std::string HostNameCells(std::string_view hostName, std::size_t width);
+// Shows hostName in the free columns of the hint row (the last of rows).
+void ShowHostName(int rows, std::string_view hostName);
 
 // --------------------------------------------------------------- PickList --
 
@@ -115,6 +134,9 @@ struct PickListState {
     int normal = 23, highlight = 112;
     int rows = 23, columns = 2, gap = 1;
     int top = 2, left = 1;
+    // Called before every drawing of the page, with this state: the
+    // caller's chance to follow the highlight or a new screen size.
+    std::function<void(PickListState&)> beforeDraw;
 };
 
 // A multi-column chooser over list[firstEntry .. firstEntry + last - 1],
@@ -125,9 +147,11 @@ void PickList(PickListState& state, const std::vector<std::string>& list, std::s
               int current, int& last, int& key, int normal, int highlight, int rows, int columns,
               int gap, int top, int left);
 
-// Shows the BrowseList in two columns of 23 until Enter or Esc; every other
-// key is ignored. Sets state.chosen and state.key.
-void ChooseEntry(BrowseState& state);
+// Shows the BrowseList in two columns of rows - 2 entries, the highlighted
+// entry's host name on the hint row, until Enter or Esc; every other key is
+// ignored. When the screen's row count changes meanwhile, the frame and
+// the columns follow it. Sets state.chosen and state.key.
+void ChooseEntry(BrowseState& state, int rows);
 
 // Acts on a chosen entry that is a drive or a directory (root, parent or a
 // named one) and returns true; returns false for a program file.
