@@ -2,12 +2,44 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "host/terminal.h"
 #include "locator/locator.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: karvo0\n"
+    "The File Location Service of the KARVO menu system. The menu program\n"
+    "starts it to let you point to the program a menu entry is to run; it\n"
+    "takes no arguments. It browses from the root of the current drive and\n"
+    "writes its answer into KARVO.$$$ in the directory it was started in.\n"
+    "\n"
+    "Keys: Up, Down, Left, Right move the highlight; Enter opens a drive or\n"
+    "directory or chooses a program; Esc leaves without choosing.\n"
+    "\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Asked before anything else happens: nothing is read or written and
+    // no screen is drawn. Any other argument is ignored.
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("karvo0 %s\n", KARVO_VERSION);
+            return 0;
+        }
+    }
+
     std::string error;
     std::unique_ptr<host::Platform> platform = host::OpenTerminalPlatform(error);
     if (!platform) {
@@ -15,8 +47,8 @@ int main() {
         return host::kNoTerminalStatus;
     }
     console::Session session(*platform);
-    // The browser uses the first 25 rows; a display that refuses the
-    // setting keeps its own line count.
-    console::SetLineCount(25);
+    // The browser is laid out for the rows the display has; the grid takes
+    // them all.
+    console::SetLineCount(console::QueryVideoState());
     return locator::RunFileLocationService();
 }
