@@ -19,6 +19,12 @@ bool SelectionTakes(char letter) {
     return console::CurrentDrive() == letter;
 }
 
+// What the hint row shows for a match: its host name, except for "." and
+// "..", which their kind column names already.
+std::string HostNameOf(host::FindResult& match) {
+    return match.name == "." || match.name == ".." ? std::string() : std::move(match.hostName);
+}
+
 void Add(BrowseState& state, std::string entry, std::string hostName) {
     ++state.count;
     state.browseList.push_back(std::move(entry));
@@ -64,11 +70,11 @@ void BuildListing(BrowseState& state) {
 
     host::FindResult match;
     for (int found = FindFile("*.*", true, match); found; found = FindFile("", true, match))
-        if (match.attr & host::kAttrDirectory) Add(state, MakeListEntry(match), std::move(match.hostName));
+        if (match.attr & host::kAttrDirectory) Add(state, MakeListEntry(match), HostNameOf(match));
 
     for (const char* pattern : {"*.BAT", "*.COM", "*.EXE"})
         for (int found = FindFile(pattern, false, match); found; found = FindFile("", false, match))
-            if (!(match.attr & kNotListed)) Add(state, MakeListEntry(match), std::move(match.hostName));
+            if (!(match.attr & kNotListed)) Add(state, MakeListEntry(match), HostNameOf(match));
 
     SortListing(state);
     for (int i = 1; i <= state.count; ++i) {

@@ -23,6 +23,7 @@ import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
 import scenario_karvosh  # noqa: E402
 import scenario_launch  # noqa: E402
+import scenario_locator  # noqa: E402
 import scenario_names  # noqa: E402
 import scenario_options  # noqa: E402
 import scenario_safety  # noqa: E402
@@ -35,6 +36,7 @@ SCENARIOS = [
     ("editing-session", scenario_edit.scenario_editing_session),
     ("passwords", scenario_edit.scenario_passwords),
     ("launch-chain", scenario_launch.scenario_launch_chain),
+    ("long-listing", scenario_locator.scenario_long_listing),
     ("options-video-calculator", scenario_options.scenario_options),
     ("demo-menu", scenario_options.scenario_demo_menu),
     ("signals", scenario_faults.scenario_signals),

@@ -23,6 +23,7 @@ TEST_F(LocatorTest, SubdirectoryListsDrivesRootParentDirectoriesThenProgramsByNa
     ASSERT_EQ(8, s.count);
     EXPECT_EQ("   <root>", s.browseList[2].substr(14, 9));
     EXPECT_EQ(" <parent>", s.browseList[3].substr(14, 9));
+    EXPECT_EQ((NameList{"", "", "", "", "ALPHA", "ZED", "A.BAT", "A1.EXE", "B.COM"}), s.hostNames);
     for (int i = 1; i <= s.count; ++i) {
         EXPECT_EQ(39u, s.browseList[static_cast<std::size_t>(i)].size()) << i;
         EXPECT_EQ(' ', s.browseList[static_cast<std::size_t>(i)][0]) << i;  // sort keys blanked

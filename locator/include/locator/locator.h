@@ -40,7 +40,8 @@ struct BrowseState {
     std::string startDirectory;          // "C:\MENU"
     std::vector<std::string> browseList; // entries 1..count; entry 0 unused
     std::vector<std::string> hostNames;  // the host name of each entry, same
-                                         // numbering; empty for a drive
+                                         // numbering; empty for drives and
+                                         // for "." and ".."
     int count = 0;
     int chosen = 0;                      // entry the PickList returned
     int key = 0;                         // key that ended the PickList
