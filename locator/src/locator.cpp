@@ -8,13 +8,14 @@ int RunFileLocationService() {
     console::DetectAdapter();
     BrowseState state;
     StartBrowsing(state);
-    for (bool first = true;; first = false) {
+    for (;;) {
         const int rows = ScreenRows();
-        // Title and hint go out before a long listing starts, so the user
-        // never looks at a blank screen; the first time with the list area
-        // cleared too, over whatever the screen held before.
+        // Title, hint and an empty list area go out before a long listing
+        // starts: the user sees at once where the browser is going, never a
+        // blank screen, nor the last directory's entries under this one's
+        // name.
         DrawFrame(rows);
-        if (first) ClearListArea(rows);
+        ClearListArea(rows);
         console::ShowCursor(false);
         console::Flush();
         BuildListing(state);

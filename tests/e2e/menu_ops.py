@@ -131,6 +131,9 @@ def locator_choose(pane, names, answers=()):
                         hit = s.text(r, left, left + 38)
             if hit is not None and hit.strip().startswith(name):
                 break
+            if hit is None:  # the title is there, the listing not yet
+                time.sleep(0.06)
+                continue
             pane.keys("Down", pause=0.06)
         else:
             raise Failure("locator never highlighted %r:\n%s" % (name, pane.screen().dump()))

@@ -50,8 +50,8 @@ def scenario_long_listing(ctx):
     M.name_new_application(pane, "Last Tool")
     # The root lists [-C-], BIG, MENU.
     pane.keys("Down", "Enter")
-    s = pane.wait(lambda s: s.text(1, 43, 48) == "C:\\BIG" and highlighted(s) is not None, 10, "the listing of BIG")
-    check(highlighted(s).strip().startswith("[-C-]"), "the listing of BIG starts on %r" % highlighted(s))
+    pane.wait(lambda s: s.text(1, 43, 48) == "C:\\BIG" and (highlighted(s) or "").strip().startswith("[-C-]"), 10,
+              "the listing of BIG")
     # [-C-], ., .., then 1500 programs: Right moves a column at a time and
     # stops on the last entry.
     tmux("send-keys", "-t", pane.name, "-N", str(PROGRAMS // 23 + 5), "Right")
