@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "host/terminal.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: karvo0\n"
+    "       karvo0 --help | --version\n"
+    "\n"
     "The File Location Service of the KARVO menu system. The menu program\n"
     "starts it to let you point to the program a menu entry is to run; it\n"
     "takes no arguments. It browses from the root of the current drive and\n"
@@ -20,22 +23,26 @@ constexpr const char* kUsage =
     "Keys: Up, Down, Left, Right move the highlight; Enter opens a drive or\n"
     "directory or chooses a program; Esc leaves without choosing.\n"
     "\n"
-    "  -h, --help     show this text and exit\n"
-    "      --version  show the version and exit\n";
+    "  -h, --help     show this text and end\n"
+    "      --version  show the version and end\n"
+    "\n"
+    "See karvo0(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Asked before anything else happens: nothing is read or written and
     // no screen is drawn. Any other argument is ignored.
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (std::string_view arg : args) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
+    }
+    for (std::string_view arg : args) {
         if (arg == "--version") {
-            std::printf("karvo0 %s\n", KARVO_VERSION);
+            std::printf("karvo0 (KARVO) %s\n", KARVO_VERSION);
             return 0;
         }
     }

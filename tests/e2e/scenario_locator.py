@@ -24,7 +24,7 @@ def highlighted(s):
 def check_answers_without_a_screen(menu):
     before = sorted(os.listdir(menu.dir))
     env = dict(menu.env(), PATH="/usr/bin:/bin")
-    for arg, start in (("--help", "Usage: karvo0"), ("-h", "Usage: karvo0"), ("--version", "karvo0 ")):
+    for arg, start in (("--help", "Usage: karvo0"), ("-h", "Usage: karvo0"), ("--version", "karvo0 (KARVO) 4.50")):
         r = subprocess.run([menu.exe("karvo0"), arg], cwd=menu.dir, env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
         out = r.stdout.decode(errors="replace")
