@@ -42,11 +42,12 @@ void RemoveIfPresent(const std::string& name) {
     if (!st) Fail("cannot delete " + name + ": " + st.error);
 }
 
-void WritePageBatch(int page) {
-    std::string dir = console::CurrentDirectoryText();
-    WriteBatch(std::to_string(page) + ".BAT",
-               {"@echo off", dir.substr(0, 2), "cd " + dir.substr(2), "KARVO " + std::to_string(page), "KARVOGO"});
+std::vector<std::string> PageBatchLines(int page) {
+    const std::string dir = console::CurrentDirectoryText();
+    return {"@echo off", dir.substr(0, 2), "cd " + dir.substr(2), "KARVO " + std::to_string(page), "KARVOGO"};
 }
+
+void WritePageBatch(int page) { WriteBatch(std::to_string(page) + ".BAT", PageBatchLines(page)); }
 
 // The idle form replaces whatever karvogo.bat holds in one step. Where it
 // cannot be written (a full disk, a file that is not a plain file), the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "console/console.h"
@@ -159,6 +160,20 @@ bool PasswordMatches(const std::string& entered, const std::string& field) {
     if (!std::all_of(field.begin(), field.begin() + kPasswordLength, typed)) return false;
     if (!IsBlank(field.substr(kPasswordLength))) return false;
     return SameBytes(text.data(), field.data(), kPasswordLength);
+}
+
+FieldForm FormOf(const std::string& field) {
+    if (!IsSet(field)) return FieldForm::Blank;
+    if (field.size() < kPasswordLength) return FieldForm::Other;
+    if (field[0] == kStoredMarker) {
+        const auto inAlphabet = [](char c) { return std::strchr(kAlphabet, c) != nullptr && c != '\0'; };
+        return std::all_of(field.begin() + 1, field.end(), inAlphabet) ? FieldForm::Digest : FieldForm::Other;
+    }
+    if (field[0] == kBinaryMarker) return FieldForm::Digest;
+    if (field[0] >= 'a' && field[0] <= 'z') return FieldForm::Other;
+    const auto typed = [](char c) { return static_cast<unsigned char>(c) >= 32; };
+    if (!std::all_of(field.begin(), field.begin() + kPasswordLength, typed)) return FieldForm::Other;
+    return IsBlank(field.substr(kPasswordLength)) ? FieldForm::Readable : FieldForm::Other;
 }
 
 std::string PasswordPrompt() {

@@ -56,6 +56,8 @@ void AboutBox(const std::string& text);
 const char* const* MakerLines();
 
 // --- batch files and launching ---
+// The five lines of the PageBatch of page, for the current directory.
+std::vector<std::string> PageBatchLines(int page);
 void WritePageBatch(int page);
 // Replaces karvogo.bat by its idle form "cd \"; where that cannot be
 // written, deletes it, then fails.

@@ -36,6 +36,12 @@ bool IsSet(const std::string& field);
 // all-blank text, otherwise the salted digest with a fresh salt.
 std::string StoredForm(const std::string& passwordText, std::size_t fieldSize);
 
+// What a password field holds: nothing (all blanks), a digest in one of
+// the stored forms above, a readable PasswordText (in a 45-byte field its
+// first 16 bytes, blanks after), or something no password matches.
+enum class FieldForm { Blank, Digest, Readable, Other };
+FieldForm FormOf(const std::string& field);
+
 // True when entered matches the set field: its digest equals the stored
 // one, or, for a field holding a readable PasswordText, the texts are
 // equal. The CancelMark never matches.
