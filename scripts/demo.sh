@@ -6,14 +6,17 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target karvo karvo0 karvosh karvo-demo >/dev/null
+cmake --build build -j"$(nproc)" --target karvo karvo0 karvosh karvo-menu >/dev/null
 # The demo keeps the default drive map, C: = /.
 unset KARVO_DRIVES
 demo="${KARVO_DEMO_DIR:-$root/demo-menu}"
 mkdir -p "$demo"
 cd "$demo"
-# A fresh directory gets the demo menu: two pages of programs this system
-# has and the NUMRO calculator.
-[ -f KARVO.CNF ] || "$root/build/bin/karvo-demo" "$PWD" >/dev/null
+# A fresh directory gets the demo menu from its text form: two pages of
+# programs this system has, and the NUMRO calculator beside the menu.
+if [ ! -f KARVO.CNF ]; then
+  install -m 755 "$root/tools/demo/numro" numro
+  "$root/build/bin/karvo-menu" import "$PWD" "$root/tools/demo/demo-menu.toml" >/dev/null
+fi
 # karvo hands itself to karvosh, which runs 1.BAT (written when missing).
 exec "$root/build/bin/karvo"

@@ -19,7 +19,7 @@ std::optional<OfflineMenu> OpenOfflineMenu(const char* program, const std::strin
     std::string error;
     std::optional<host::DriveMap> drives = host::DriveMapFromEnvironment(error);
     if (!drives) {
-        std::fprintf(stderr, "%s: KARVO_DRIVES: %s\n", program, error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         exitCode = 2;
         return std::nullopt;
     }

@@ -7,6 +7,9 @@ import time
 from harness import Failure, check, lines_of
 import layouts as L
 
+# The demo menu's text form and its calculator, in the source tree.
+DEMO = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools", "demo")
+
 TITLES = {0: ("kARVO v4.50", 2), 1: ("Applications", 15), 2: ("Page", 29), 3: ("Edit", 35), 4: ("Options", 41)}
 
 
@@ -163,6 +166,25 @@ def fixture(menu, *args):
     r = subprocess.run([exe, menu.dir] + list(args), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     check(r.returncode == 0, "karvo-e2e-fixture %s: status %d: %s" %
           (" ".join(args), r.returncode, r.stdout.decode(errors="replace").strip()))
+
+
+def karvo_menu(menu, *args, stdin=None, env=None, status=0):
+    """Runs karvo-menu with the menu's drive map; returns its (stdout, stderr)
+    as text after checking its exit status (status=None takes any)."""
+    e = dict(os.environ)
+    e.update(menu.env(env))
+    r = subprocess.run([menu.exe("karvo-menu")] + list(args), env=e, input=stdin,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    out, err = r.stdout.decode(errors="replace"), r.stderr.decode(errors="replace")
+    if status is not None:
+        check(r.returncode == status, "karvo-menu %s: status %d, want %d: %s" %
+              (" ".join(args), r.returncode, status, (out + err).strip()))
+    return out, err
+
+
+def import_menu(menu, text, env=None):
+    """Writes the menu directory from a menu's TOML text."""
+    return karvo_menu(menu, "import", menu.dir, stdin=text.encode(), env=env)
 
 
 def launch_entry(pane, item, marks, count, password=None):

@@ -1,0 +1,246 @@
+// A menu's text form into the files of a menu directory.
+//
+// Pages and applications are matched to the directory by their numbers:
+// page 3 of the file is page 3 of the directory, slot 2 of a page is its
+// slot 2, so what the text form has no key for (the reserved bytes, the
+// pause flag, whatever follows the last "}" of a command field, the
+// hidden slots after the last entry) stays as the directory holds it. A
+// page or entry the file leaves out is removed the way Delete Page and
+// Delete Application remove one: those after it move up one number,
+// carrying everything they hold, and the last one is cleared. Numbers
+// beyond those in the directory are new pages and entries, placed after
+// the others.
+#include <algorithm>
+
+#include "console/console.h"
+#include "cp437text.h"
+#include "menu/files.h"
+#include "menu/menu.h"
+#include "menu/passwords.h"
+#include "menutext.h"
+#include "programs.h"
+#include "tomlform.h"
+
+namespace menutext {
+
+namespace {
+
+constexpr std::size_t kShortField = menu::PageDirectory::kPasswordSize;
+constexpr std::size_t kLongField = menu::SettingsRecord::kPasswordSize;
+
+class Planner {
+public:
+    Planner(const MenuFolder& folder, const PasswordCode& code, Problems& problems)
+        : folder_(folder), code_(code), problems_(problems) {}
+
+    std::optional<FilePlan> plan(const Menu& menu);
+
+private:
+    const MenuFolder& folder_;
+    const PasswordCode& code_;
+    Problems& problems_;
+
+    // The field a password of the file makes, over the field old.
+    std::string passwordField(const Password& p, const std::string& old, std::size_t size);
+    void settings(const Settings& s, menu::SettingsRecord& record);
+    // The command lines of an application; nothing when its program is
+    // optional and not found (leftOut) or on an error.
+    std::optional<std::vector<std::string>> lines(const Application& app, int page, bool& leftOut);
+    void page(const Page& p, int number, int oldNumber, menu::ApplicationBlock& block);
+
+    void want(FilePlan& plan, const std::string& name, const Bytes& bytes) const;
+};
+
+std::string Planner::passwordField(const Password& p, const std::string& old, std::size_t size) {
+    switch (p.kind) {
+    case Password::Kind::None:
+        return std::string(size, ' ');
+    case Password::Kind::Text:
+        // The same password again keeps its digest (and the file its bytes).
+        if (menu::FormOf(old) == menu::FieldForm::Digest && code_.matches(p.value, old)) return old;
+        return code_.store(p.value, size);
+    case Password::Kind::Stored:
+        if (p.value == old) return old;
+        if (menu::FormOf(p.value) != menu::FieldForm::Digest) {
+            problems_.error(p.at, "this is not a stored password digest (karvo-menu export writes them); "
+                                  "use password = \"...\" for a password in readable form");
+            return old;
+        }
+        return p.value;
+    }
+    return old;
+}
+
+void Planner::settings(const Settings& s, menu::SettingsRecord& record) {
+    for (std::size_t i = 0; i < kColourKeys.size(); ++i)
+        if (s.colours[i]) record.setColour(static_cast<int>(i), *s.colours[i]);
+    if (s.lines) record.setScreenLines(*s.lines);
+    record.setSystemPassword(passwordField(s.systemPassword, record.systemPassword(), kLongField));
+    record.setDosPassword(passwordField(s.dosPassword, record.dosPassword(), kLongField));
+}
+
+std::optional<std::vector<std::string>> Planner::lines(const Application& app, int page, bool& leftOut) {
+    leftOut = false;
+    if (!app.program) return app.commands;
+    const ProgramRun& run = *app.program;
+    const std::string base = console::Platform().dos().currentHostDirectory();
+    std::vector<std::string> reasons;
+    for (const std::string& program : run.alternatives) {
+        std::string problem;
+        std::optional<std::string> file = FindProgram(program, base, problem);
+        if (file) {
+            if (auto made = ProgramLines(*file, run.arguments, run.pause, page, problem)) return made;
+        }
+        reasons.push_back(problem);
+    }
+    std::string why;
+    for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
+    if (run.optional) {
+        problems_.note("\"" + ToUtf8(app.name) + "\" on page " + std::to_string(page) + " is left out: " + why);
+        leftOut = true;
+    } else {
+        problems_.error(run.at, why);
+    }
+    return std::nullopt;
+}
+
+void Planner::page(const Page& p, int number, int oldNumber, menu::ApplicationBlock& block) {
+    // The entries that stay, with their command lines, in slot order.
+    struct Entry {
+        const Application* app;
+        std::vector<std::string> lines;
+    };
+    std::vector<Entry> entries;
+    for (const Application& app : p.applications) {
+        bool leftOut = false;
+        std::optional<std::vector<std::string>> made = lines(app, number, leftOut);
+        if (made) entries.push_back({&app, *made});
+    }
+    if (problems_.failed()) return;
+    if (entries.empty()) {
+        problems_.error(p.at, "page " + std::to_string(p.number) + " is left with no application");
+        return;
+    }
+
+    // The entries of the directory's page that the file leaves out go
+    // as Delete Application removes them, the last one first.
+    const int oldCount = oldNumber > 0 ? ApplicationCount(block) : 0;
+    for (int slot = oldCount; slot >= 1; --slot) {
+        const bool listed = std::any_of(entries.begin(), entries.end(),
+                                        [slot](const Entry& e) { return e.app->slot == slot; });
+        if (listed) continue;
+        for (int i = slot; i < kSlots; ++i) block.setSlot(i, block.slot(i + 1));
+        block.blankSlot(kSlots);
+    }
+
+    // What stays is now in slots 1 up in its order; the new entries follow.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int slot = static_cast<int>(i) + 1;
+        const Application& app = *entries[i].app;
+        const std::vector<std::string>& commandLines = entries[i].lines;
+        const bool kept = app.slot <= oldCount;
+        block.setName(slot, app.name);
+        if (!kept || menu::CommandLines(block.command(slot)) != commandLines) {
+            std::string field;
+            for (const std::string& line : commandLines) field += line + "}";
+            block.setCommand(slot, field);
+            // As when the File Location Service hands the lines back.
+            if (commandLines.size() >= 5 && commandLines[4] == "pause") block.setPauseFlag(slot, '1');
+        }
+        const std::string old = kept ? block.password(slot) : std::string(kShortField, ' ');
+        block.setPassword(slot, passwordField(app.password, old, kShortField));
+    }
+}
+
+void Planner::want(FilePlan& plan, const std::string& name, const Bytes& bytes) const {
+    const auto now = folder_.files.find(name);
+    if (now == folder_.files.end() || now->second != bytes) plan.writes.emplace_back(name, bytes);
+}
+
+template <std::size_t N>
+Bytes BytesOf(const std::array<std::uint8_t, N>& record) {
+    return Bytes(record.begin(), record.end());
+}
+
+Bytes BatchBytes(const std::vector<std::string>& lines) {
+    Bytes out;
+    for (const std::string& line : lines) {
+        out.insert(out.end(), line.begin(), line.end());
+        out.push_back('\r');
+        out.push_back('\n');
+    }
+    return out;
+}
+
+std::optional<FilePlan> Planner::plan(const Menu& m) {
+    menu::SettingsRecord record = folder_.settings;
+    settings(m.settings, record);
+
+    // The directory's pages that stay keep their order; new ones follow.
+    std::vector<const Page*> pages;
+    for (const Page& p : m.pages)
+        if (p.number <= folder_.pageCount) pages.push_back(&p);
+    for (const Page& p : m.pages)
+        if (p.number > folder_.pageCount) pages.push_back(&p);
+    const int count = static_cast<int>(pages.size());
+
+    menu::PageDirectory directory = folder_.directory;
+    std::vector<menu::ApplicationBlock> blocks(static_cast<std::size_t>(count) + 1);
+    for (int number = 1; number <= count; ++number) {
+        const Page& p = *pages[static_cast<std::size_t>(number - 1)];
+        const bool kept = p.number <= folder_.pageCount;
+        const auto old = static_cast<std::size_t>(p.number);
+        menu::ApplicationBlock& block = blocks[static_cast<std::size_t>(number)];
+        block = kept ? folder_.blocks[old] : NewPageBlock();
+
+        // A page whose name the menu made up (blank in the directory)
+        // keeps its blank name where it stays.
+        const std::string storedName = kept ? folder_.directory.name(p.number) : "";
+        const bool madeUp = kept && menu::IsBlank(storedName) && p.name == folder_.pageNames[old] && number == p.number;
+        directory.setName(number, madeUp ? storedName : p.name);
+        const std::string oldPassword = kept ? folder_.directory.password(p.number) : std::string(kShortField, ' ');
+        directory.setPassword(number, passwordField(p.password, oldPassword, kShortField));
+
+        page(p, number, kept ? p.number : 0, block);
+    }
+    // The pages removed from the end are cleared as Delete Page clears them.
+    for (int number = count + 1; number <= folder_.pageCount; ++number) {
+        directory.setName(number, "");
+        directory.setPassword(number, "");
+    }
+    if (problems_.failed()) return std::nullopt;
+
+    FilePlan plan;
+    for (int number = 1; number <= count; ++number)
+        want(plan, PageFileName(number), BytesOf(blocks[static_cast<std::size_t>(number)].bytes));
+    want(plan, "KARVO_.0", BytesOf(directory.bytes));
+    want(plan, "KARVO.CNF", BytesOf(record.bytes));
+    for (int number = 1; number <= count; ++number) want(plan, PageBatchName(number), BatchBytes(menu::PageBatchLines(number)));
+    for (int number = count + 1; number <= folder_.pageCount; ++number)
+        for (const std::string& name : {PageFileName(number), PageBatchName(number)})
+            if (folder_.files.count(name) != 0) plan.removals.push_back(name);
+    return plan;
+}
+
+}  // namespace
+
+std::optional<FilePlan> PlanImport(const MenuFolder& folder, const Menu& menu, const PasswordCode& code,
+                                   Problems& problems) {
+    return Planner(folder, code, problems).plan(menu);
+}
+
+bool ImportMenu(const Menu& menu, const PasswordCode& code, Problems& problems, FilePlan* done) {
+    const std::optional<MenuFolder> folder = ReadMenuFolder(false, problems);
+    if (!folder) return false;
+    const std::optional<FilePlan> plan = PlanImport(*folder, menu, code, problems);
+    if (!plan || !CommitPlan(*plan, problems)) return false;
+    if (done != nullptr) *done = *plan;
+    return true;
+}
+
+bool ImportText(std::string_view text, const PasswordCode& code, Problems& problems, FilePlan* done) {
+    const std::optional<Menu> menu = ReadMenuText(text, problems);
+    return menu && ImportMenu(*menu, code, problems, done);
+}
+
+}  // namespace menutext

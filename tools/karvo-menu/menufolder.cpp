@@ -1,0 +1,110 @@
+#include "menufolder.h"
+
+#include "console/console.h"
+#include "menu/colours.h"
+
+namespace menutext {
+
+namespace {
+
+const std::string kSettingsFile = "KARVO.CNF";
+const std::string kDirectoryFile = "KARVO_.0";
+constexpr std::size_t kMaxBatchBytes = 1 << 16;  // a longer file is no page batch of ours anyway
+
+// The name the menu gives a page whose file is there without a name.
+std::string DefaultPageName(int page) { return page == 1 ? "Main Menu" : "Menu  " + std::to_string(page); }
+
+bool ReadIfPresent(const std::string& name, std::size_t maxBytes, MenuFolder& folder, Problems& problems) {
+    if (!console::FileExists(name)) return true;
+    Bytes data;
+    const host::IoStatus status = console::ReadFile(name, data, maxBytes + 1);
+    if (!status) {
+        problems.error({}, "cannot read " + name + ": " + status.error);
+        return false;
+    }
+    folder.files[name] = std::move(data);
+    return true;
+}
+
+// Copies a whole record out of the file's bytes; false (a damaged file)
+// when the file is not exactly the record's size.
+template <std::size_t N>
+bool TakeRecord(const std::string& name, const Bytes& data, std::array<std::uint8_t, N>& bytes, Problems& problems) {
+    if (data.size() != N) {
+        problems.error({}, name + " is damaged: it holds " + std::to_string(data.size()) + " bytes, not " +
+                               std::to_string(N));
+        return false;
+    }
+    std::copy(data.begin(), data.end(), bytes.begin());
+    return true;
+}
+
+}  // namespace
+
+std::string PageFileName(int page) { return "KARVO_." + std::to_string(page); }
+std::string PageBatchName(int page) { return std::to_string(page) + ".BAT"; }
+
+menu::ApplicationBlock NewPageBlock() {
+    menu::ApplicationBlock block;  // zero: pause flags and the reserved fields
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        block.setName(slot, "");
+        block.setCommand(slot, "");
+        block.setPassword(slot, "");
+    }
+    block.setName(1, "your application here");
+    return block;
+}
+
+int ApplicationCount(const menu::ApplicationBlock& block) {
+    int count = 0;
+    while (count < kSlots && !menu::IsBlank(block.name(count + 1))) ++count;
+    return count;
+}
+
+std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) {
+    MenuFolder folder;
+    folder.directoryText = console::CurrentDirectoryText();
+    bool ok = ReadIfPresent(kSettingsFile, menu::SettingsRecord::kSize, folder, problems) &&
+              ReadIfPresent(kDirectoryFile, menu::PageDirectory::kSize, folder, problems);
+    for (int page = 1; ok && page <= kPages; ++page)
+        ok = ReadIfPresent(PageFileName(page), menu::ApplicationBlock::kSize, folder, problems) &&
+             ReadIfPresent(PageBatchName(page), kMaxBatchBytes, folder, problems);
+    if (!ok) return std::nullopt;
+
+    const auto settings = folder.files.find(kSettingsFile);
+    folder.hasSettings = settings != folder.files.end();
+    if (!folder.hasSettings && menuRequired) {
+        problems.error({}, folder.directoryText + " is not a menu directory: it holds no " + kSettingsFile);
+        return std::nullopt;
+    }
+    if (folder.hasSettings) {
+        ok = TakeRecord(kSettingsFile, settings->second, folder.settings.bytes, problems);
+    } else {
+        folder.settings = menu::SettingsRecord::Fresh();
+        menu::ApplyColourScheme(folder.settings, menu::kSchemeByDisplay);
+    }
+
+    folder.directory.bytes.fill(' ');
+    if (const auto d = folder.files.find(kDirectoryFile); d != folder.files.end())
+        ok = TakeRecord(kDirectoryFile, d->second, folder.directory.bytes, problems) && ok;
+
+    folder.pageCount = 0;
+    for (int page = 1; page <= kPages; ++page) {
+        std::string name = menu::TrimRight(folder.directory.name(page));
+        const auto file = folder.files.find(PageFileName(page));
+        const bool present = file != folder.files.end();
+        if (name.empty() && (present || page == 1)) name = DefaultPageName(page);
+        if (name.empty()) break;
+        folder.pageCount = page;
+        folder.pageNames[static_cast<std::size_t>(page)] = name;
+        menu::ApplicationBlock& block = folder.blocks[static_cast<std::size_t>(page)];
+        if (present)
+            ok = TakeRecord(file->first, file->second, block.bytes, problems) && ok;
+        else
+            block = NewPageBlock();
+    }
+    if (!ok) return std::nullopt;
+    return folder;
+}
+
+}  // namespace menutext

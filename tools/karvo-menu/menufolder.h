@@ -1,0 +1,59 @@
+// The menu files of a menu directory as they are on disk, and the menu
+// they make as the menu program would show it. Everything is read through
+// the DOS view of the attached console session, whose current directory
+// is the menu directory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "menu/files.h"
+#include "model.h"
+#include "problems.h"
+
+namespace menutext {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct MenuFolder {
+    std::string directoryText;  // "C:\MENU"
+
+    bool hasSettings = false;
+    menu::SettingsRecord settings;  // as read; a new record when KARVO.CNF is missing
+    menu::PageDirectory directory;  // as read; blanks when KARVO_.0 is missing
+
+    // The pages in use (1 up to the first page without a name; page 1
+    // always), their names as the menu shows them (a page whose file is
+    // there but whose name is blank gets the name the menu gives it), and
+    // their ApplicationBlocks (a page without its file as the menu would
+    // create it).
+    int pageCount = 1;
+    std::array<std::string, kPages + 1> pageNames;
+    std::array<menu::ApplicationBlock, kPages + 1> blocks;
+
+    // Every menu file present, by name: KARVO.CNF, KARVO_.0 to KARVO_.19,
+    // 1.BAT to 19.BAT.
+    std::map<std::string, Bytes> files;
+};
+
+std::string PageFileName(int page);
+std::string PageBatchName(int page);
+
+// The ApplicationBlock of a page the menu creates: entry 1 "your
+// application here", every other text blank, the one-byte fields zero.
+menu::ApplicationBlock NewPageBlock();
+
+// The applications in use on a page: slot 1 up to the first slot without
+// a name.
+int ApplicationCount(const menu::ApplicationBlock& block);
+
+// Reads the menu directory. With menuRequired, a directory without
+// KARVO.CNF is refused as not a menu directory; a file of the wrong size
+// is refused as damaged either way.
+std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems);
+
+}  // namespace menutext

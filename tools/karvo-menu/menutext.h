@@ -1,0 +1,77 @@
+// karvo-menu's work on a menu directory: a menu as text and back, an entry
+// added from the command line, and a listing. Everything runs on the
+// attached console session, whose current directory is the menu directory;
+// the menu files are read and written through its DOS view with the menu
+// program's own records.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "menufolder.h"
+#include "model.h"
+#include "problems.h"
+
+namespace menutext {
+
+// How a password becomes a stored digest and how one is checked: the menu
+// program's own password code (Argon2id), unless a caller brings another.
+struct PasswordCode {
+    std::function<std::string(const std::string& password, std::size_t fieldSize)> store;
+    std::function<bool(const std::string& password, const std::string& field)> matches;
+    static PasswordCode Menu();
+};
+
+// The files an import writes and removes; a file whose bytes would not
+// change is not written.
+struct FilePlan {
+    std::vector<std::pair<std::string, Bytes>> writes;
+    std::vector<std::string> removals;
+};
+
+// --- export ---
+// The menu the directory holds, its passwords as the fields hold them.
+Menu MenuOfFolder(const MenuFolder& folder);
+// Every password field that holds a readable password gets a digest of
+// it instead, with a note saying so; the menu files are not touched.
+void HashReadablePasswords(Menu& menu, const PasswordCode& code, Problems& problems);
+// The menu of the current directory as TOML text.
+std::optional<std::string> ExportText(const PasswordCode& code, Problems& problems);
+
+// --- import ---
+// The files that make the directory hold menu: what the menu gives is
+// written, what it has no key for keeps what the directory holds, and a
+// page or application it does not list is removed as the editor's delete
+// commands remove it.
+std::optional<FilePlan> PlanImport(const MenuFolder& folder, const Menu& menu, const PasswordCode& code,
+                                   Problems& problems);
+// Writes the plan: every file is first written beside the menu files, so
+// that a full disk or a read-only directory is found before any menu file
+// changes; then each file is put in place whole.
+bool CommitPlan(const FilePlan& plan, Problems& problems);
+// Reads, checks and writes in one go: false (and nothing written) when
+// anything is wrong.
+bool ImportMenu(const Menu& menu, const PasswordCode& code, Problems& problems, FilePlan* done = nullptr);
+bool ImportText(std::string_view text, const PasswordCode& code, Problems& problems, FilePlan* done = nullptr);
+
+// --- add ---
+struct AddRequest {
+    int page = 0;
+    std::optional<std::string> name;  // UTF-8; default: the program's file name
+    bool pause = false;
+    std::string program;              // a path or a name on PATH
+    std::vector<std::string> arguments;
+};
+// Adds the program in the first free slot of the page; the slot, or
+// nothing when it cannot be added.
+std::optional<int> AddProgram(const AddRequest& request, const PasswordCode& code, Problems& problems);
+
+// --- list ---
+// The pages and their entries as one table of text (UTF-8).
+std::optional<std::string> ListText(Problems& problems);
+
+}  // namespace menutext

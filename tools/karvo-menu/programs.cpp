@@ -1,0 +1,170 @@
+#include "programs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "console/console.h"
+#include "cp437text.h"
+#include "host/dosfs.h"
+#include "host/dosnames.h"
+
+namespace fs = std::filesystem;
+
+namespace menutext {
+
+namespace {
+
+constexpr std::size_t kCommandBytes = 120;
+
+// The commands the command processor runs itself: a program of one of
+// these names is started by its full DOS path instead.
+bool IsInternalCommand(const std::string& word) {
+    for (const char* w : {"CALL", "CD", "CHDIR", "CLS", "ECHO", "EXIT", "GOTO", "PAUSE", "REM", "SET"})
+        if (word == w) return true;
+    return false;
+}
+
+bool IsExecutableFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(st)) return false;
+    constexpr fs::perms kExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    return (st.permissions() & kExec) != fs::perms::none;
+}
+
+std::string DriveMapText() {
+    std::string text;
+    for (const auto& [letter, root] : console::Platform().dos().drives())
+        text += (text.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
+    return text;
+}
+
+}  // namespace
+
+std::optional<DosPlace> DosPlaceOf(const std::string& hostFile) {
+    // The one place that asks the DOS view for a host file's DOS path.
+    const fs::path file(hostFile);
+    const std::string dir = file.parent_path().string();
+    const std::string leaf = file.filename().string();
+    host::DosFs view(console::Platform().dos().drives(), dir);
+    if (view.currentHostDirectory() != dir) return std::nullopt;
+    const auto place = [&](const std::string& dosName) -> std::optional<DosPlace> {
+        if (view.hostPath(dosName) != hostFile) return std::nullopt;
+        return DosPlace{view.currentDirectoryText(), dosName};
+    };
+
+    // Most programs keep their own name, upper-cased, with ".EXE" when
+    // it has no program extension.
+    std::string guess = host::DosUpper(leaf);
+    const std::size_t dot = guess.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : guess.substr(dot + 1);
+    if (extension != "BAT" && extension != "COM" && extension != "EXE") guess += ".EXE";
+    if (auto found = place(guess)) return found;
+
+    // Else one of the names that begin as an alias of it would.
+    const std::size_t first = leaf.find_first_not_of(". ");
+    if (first == std::string::npos) return std::nullopt;
+    const auto c = static_cast<unsigned char>(leaf[first]);
+    const char start = c < 0x80 && host::IsDosNameChar(c) ? host::DosUpper(static_cast<char>(c)) : '_';
+    constexpr std::uint8_t kFiles = host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
+    std::vector<std::string> names;
+    host::FindResult found;
+    for (bool more = view.findFirst(std::string(1, start) + "*.*", kFiles, found); more; more = view.findNext(found))
+        names.push_back(found.name);
+    for (const std::string& name : names)
+        if (auto hit = place(name)) return hit;
+    return std::nullopt;
+}
+
+std::optional<std::string> FindProgram(const std::string& program, const std::string& base, std::string& problem) {
+    std::vector<fs::path> candidates;
+    if (program.find('/') != std::string::npos) {
+        candidates.push_back(fs::path(base) / program);  // an absolute program replaces base
+    } else {
+        const char* path = std::getenv("PATH");
+        const std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            std::size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            const std::string dir = list.substr(start, end - start);
+            if (!dir.empty() && dir[0] == '/') candidates.push_back(fs::path(dir) / program);
+            start = end + 1;
+        }
+    }
+    for (const fs::path& candidate : candidates) {
+        if (!IsExecutableFile(candidate)) continue;
+        std::error_code ec;
+        const fs::path dir = fs::canonical(candidate.parent_path(), ec);
+        if (ec) continue;
+        return (dir / candidate.filename()).string();
+    }
+    if (program.find('/') != std::string::npos) {
+        std::error_code ec;
+        problem = program + (fs::exists(candidates[0], ec) ? " is not an executable file" : " does not exist");
+    } else {
+        problem = program + " is not found on PATH";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> ProgramLines(const std::string& hostFile, const std::string& tail,
+                                                     bool pause, int page, std::string& problem) {
+    const std::optional<DosPlace> place = DosPlaceOf(hostFile);
+    if (!place) {
+        problem = hostFile + " is outside every drive (KARVO_DRIVES " + DriveMapText() + ")";
+        return std::nullopt;
+    }
+    const std::string& name = place->fileName;
+    const std::size_t dot = name.rfind('.');
+    const std::string baseName = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+
+    std::string command = baseName;
+    if (IsInternalCommand(baseName)) {
+        const std::string& dir = place->directoryText;
+        command = dir + (dir.back() == '\\' ? "" : "\\") + name;
+    }
+    if (extension == "BAT") command = "%COMSPEC% /C " + command;  // a batch file that returns to the menu
+    if (!tail.empty()) command += " " + tail;
+
+    const std::string menuText = console::CurrentDirectoryText();
+    std::vector<std::string> lines = {place->directoryText.substr(0, 2), "CD " + place->directoryText.substr(2),
+                                      command, "echo:"};
+    if (pause) lines.push_back("pause");
+    lines.push_back(menuText.substr(0, 2));
+    lines.push_back("CD " + menuText.substr(2));
+    lines.push_back(std::to_string(page));
+
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += line.size() + 1;
+    if (bytes > kCommandBytes) {
+        problem = "the command lines for " + hostFile + " take " + std::to_string(bytes) +
+                  " bytes with their line ends; the field holds " + std::to_string(kCommandBytes);
+        return std::nullopt;
+    }
+    return lines;
+}
+
+std::optional<std::string> CommandTail(const std::vector<std::string>& args, std::string& problem) {
+    std::string tail;
+    for (const std::string& arg : args) {
+        std::string text;
+        if (!ToCp437(arg, text, problem)) {
+            problem = "argument \"" + arg + "\": " + problem;
+            return std::nullopt;
+        }
+        if (text.find_first_of("\"}") != std::string::npos || text.find('\0') != std::string::npos) {
+            problem = "argument \"" + arg + "\" cannot be written in a command line (it holds \" or })";
+            return std::nullopt;
+        }
+        std::string word;
+        for (char c : text) word += c == '%' ? std::string("%%") : std::string(1, c);
+        if (word.empty() || word.find_first_of(" \t") != std::string::npos) word = "\"" + word + "\"";
+        tail += (tail.empty() ? "" : " ") + word;
+    }
+    return tail;
+}
+
+}  // namespace menutext
