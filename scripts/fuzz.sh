@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (build-fuzz) and runs each on a
 # copy of its seed corpus for FUZZ_SECONDS seconds (default 20), all at
 # once. Exits non-zero when any target finds a crash, a broken invariant, a
-# leak or a hang; the input is kept in build-fuzz/findings/. The seed is
+# leak or a hang; the input is kept in build-fuzz/findings/. A target with
+# a dictionary (tests/fuzz/TARGET.dict) runs with it. The seed is
 # fixed (FUZZ_SEED, default 1) so that a run can be repeated; FUZZ_SEED=0
 # lets libFuzzer pick one.
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 seed=${FUZZ_SEED:-1}
 build=build-fuzz
-targets=(menufiles handback karvosh keydecoder dosnames)
+targets=(menufiles handback karvosh keydecoder dosnames menutext)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKARVO_FUZZ=ON -DKARVO_TESTS=OFF -DKARVO_BENCH=OFF >/dev/null
@@ -23,7 +24,9 @@ mkdir -p "$findings"
 declare -A pids
 for t in "${targets[@]}"; do
   cp -r "tests/fuzz/corpus/$t" "$work/$t"
-  "$build/bin/${t}_fuzz" -max_total_time="$seconds" -seed="$seed" -timeout=5 -rss_limit_mb=2048 \
+  dict=()
+  [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
+  "$build/bin/${t}_fuzz" "${dict[@]}" -max_total_time="$seconds" -seed="$seed" -timeout=5 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/$t-" "$work/$t" >"$work/$t.log" 2>&1 &
   pids[$t]=$!
 done

@@ -16,6 +16,10 @@ std::optional<OfflineMenu> OpenOfflineMenu(const char* program, const std::strin
         std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), ec.message().c_str());
         return std::nullopt;
     }
+    if (!fs::is_directory(m.dir, ec)) {
+        std::fprintf(stderr, "%s: %s is not a directory\n", program, path.c_str());
+        return std::nullopt;
+    }
     std::string error;
     std::optional<host::DriveMap> drives = host::DriveMapFromEnvironment(error);
     if (!drives) {

@@ -46,7 +46,10 @@ private:
     // The command lines of an application; nothing when its program is
     // optional and not found (leftOut) or on an error.
     std::optional<std::vector<std::string>> lines(const Application& app, int page, bool& leftOut);
-    void page(const Page& p, int number, int oldNumber, menu::ApplicationBlock& block);
+    // The entries of page p, now page number, over block: that of the
+    // directory's page p.number when it has a file (oldEntries of them
+    // in use), else that of a new page (oldEntries 0).
+    void page(const Page& p, int number, int oldEntries, menu::ApplicationBlock& block);
 
     void want(FilePlan& plan, const std::string& name, const Bytes& bytes) const;
 };
@@ -104,7 +107,7 @@ std::optional<std::vector<std::string>> Planner::lines(const Application& app, i
     return std::nullopt;
 }
 
-void Planner::page(const Page& p, int number, int oldNumber, menu::ApplicationBlock& block) {
+void Planner::page(const Page& p, int number, int oldCount, menu::ApplicationBlock& block) {
     // The entries that stay, with their command lines, in slot order.
     struct Entry {
         const Application* app;
@@ -124,7 +127,6 @@ void Planner::page(const Page& p, int number, int oldNumber, menu::ApplicationBl
 
     // The entries of the directory's page that the file leaves out go
     // as Delete Application removes them, the last one first.
-    const int oldCount = oldNumber > 0 ? ApplicationCount(block) : 0;
     for (int slot = oldCount; slot >= 1; --slot) {
         const bool listed = std::any_of(entries.begin(), entries.end(),
                                         [slot](const Entry& e) { return e.app->slot == slot; });
@@ -193,15 +195,18 @@ std::optional<FilePlan> Planner::plan(const Menu& m) {
         menu::ApplicationBlock& block = blocks[static_cast<std::size_t>(number)];
         block = kept ? folder_.blocks[old] : NewPageBlock();
 
-        // A page whose name the menu made up (blank in the directory)
-        // keeps its blank name where it stays.
+        // A page whose name the menu made up (blank in KARVO_.0) keeps
+        // its blank name where it stays.
         const std::string storedName = kept ? folder_.directory.name(p.number) : "";
-        const bool madeUp = kept && menu::IsBlank(storedName) && p.name == folder_.pageNames[old] && number == p.number;
+        const bool madeUp = kept && folder_.hasDirectory && menu::IsBlank(storedName) &&
+                            p.name == folder_.pageNames[old] && number == p.number;
         directory.setName(number, madeUp ? storedName : p.name);
         const std::string oldPassword = kept ? folder_.directory.password(p.number) : std::string(kShortField, ' ');
         directory.setPassword(number, passwordField(p.password, oldPassword, kShortField));
 
-        page(p, number, kept ? p.number : 0, block);
+        // The entry a page without its file shows is made up too: it is
+        // none of the file's.
+        page(p, number, kept && folder_.pageFilePresent[old] ? ApplicationCount(block) : 0, block);
     }
     // The pages removed from the end are cleared as Delete Page clears them.
     for (int number = count + 1; number <= folder_.pageCount; ++number) {

@@ -85,8 +85,10 @@ std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) 
     }
 
     folder.directory.bytes.fill(' ');
-    if (const auto d = folder.files.find(kDirectoryFile); d != folder.files.end())
+    if (const auto d = folder.files.find(kDirectoryFile); d != folder.files.end()) {
+        folder.hasDirectory = true;
         ok = TakeRecord(kDirectoryFile, d->second, folder.directory.bytes, problems) && ok;
+    }
 
     folder.pageCount = 0;
     for (int page = 1; page <= kPages; ++page) {
@@ -98,6 +100,7 @@ std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) 
         folder.pageCount = page;
         folder.pageNames[static_cast<std::size_t>(page)] = name;
         menu::ApplicationBlock& block = folder.blocks[static_cast<std::size_t>(page)];
+        folder.pageFilePresent[static_cast<std::size_t>(page)] = present;
         if (present)
             ok = TakeRecord(file->first, file->second, block.bytes, problems) && ok;
         else

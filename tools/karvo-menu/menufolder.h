@@ -24,6 +24,7 @@ struct MenuFolder {
 
     bool hasSettings = false;
     menu::SettingsRecord settings;  // as read; a new record when KARVO.CNF is missing
+    bool hasDirectory = false;
     menu::PageDirectory directory;  // as read; blanks when KARVO_.0 is missing
 
     // The pages in use (1 up to the first page without a name; page 1
@@ -34,6 +35,7 @@ struct MenuFolder {
     int pageCount = 1;
     std::array<std::string, kPages + 1> pageNames;
     std::array<menu::ApplicationBlock, kPages + 1> blocks;
+    std::array<bool, kPages + 1> pageFilePresent{};
 
     // Every menu file present, by name: KARVO.CNF, KARVO_.0 to KARVO_.19,
     // 1.BAT to 19.BAT.

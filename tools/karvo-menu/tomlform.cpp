@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cp437text.h"
+#include "host/cp437.h"
 #include "tomlform.h"
 
 namespace menutext {
@@ -22,6 +23,85 @@ constexpr std::size_t kCommandBytes = 120;
 constexpr std::size_t kPasswordChars = 16;
 constexpr std::size_t kShortPasswordField = 16;
 constexpr std::size_t kLongPasswordField = 45;
+
+// The parser of this release of the library runs into undefined behaviour
+// when its whitespace test meets most characters from U+00A1 to U+FEFF
+// (a test with no answer for them), which happens even in valid files (a
+// line-ending backslash in a multi-line string followed by "é"). So the
+// parser never sees those characters: every character from U+0080 to
+// U+FFFF goes to it as the one 0xF0000 above it, in the private-use plane
+// that the test answers, one character for one so that lines and columns
+// stay; the strings are mapped back as they are read. A file that holds
+// characters of that plane itself is refused (none of them has a CP437
+// form). Text from a broken UTF-8 sequence on is passed as it is, for the
+// parser to report.
+constexpr char32_t kShift = 0xF0000;
+
+bool ShiftForParser(std::string_view text, std::string& out, Where& refused) {
+    out.clear();
+    out.reserve(text.size() + text.size() / 2);
+    int line = 1, column = 1;
+    std::size_t at = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {  // a byte order mark, which the parser skips
+        out += text.substr(0, 3);
+        at = 3;
+    }
+    while (at < text.size()) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++at;
+            if (b == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+            continue;
+        }
+        std::size_t length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t c = length == 2 ? b & 0x1Fu : length == 3 ? b & 0x0Fu : b & 0x07u;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto cb = at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
+            if ((cb & 0xC0) != 0x80) length = 0;
+            c = (c << 6) | (cb & 0x3Fu);
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (length == 0 || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out += text.substr(at);  // broken: the parser says where
+            return true;
+        }
+        if (c >= kShift) {
+            refused = {line, column};
+            return false;
+        }
+        host::AppendUtf8(out, c <= 0xFFFF ? c + kShift : c);
+        at += length;
+        ++column;
+    }
+    return true;
+}
+
+// A text from the parser with the shifted characters back in place.
+std::string Unshift(std::string_view parsed) {
+    std::string out;
+    out.reserve(parsed.size());
+    std::size_t at = 0;
+    while (at < parsed.size()) {
+        const auto b = static_cast<unsigned char>(parsed[at]);
+        if (b == 0xF3 && at + 3 < parsed.size()) {  // U+C0000 to U+FFFFF
+            char32_t c = b & 0x07u;
+            for (std::size_t k = 1; k < 4; ++k) c = (c << 6) | (static_cast<unsigned char>(parsed[at + k]) & 0x3Fu);
+            if (c >= kShift && c <= kShift + 0xFFFF) {
+                host::AppendUtf8(out, c - kShift);
+                at += 4;
+                continue;
+            }
+        }
+        out += parsed[at++];
+    }
+    return out;
+}
 
 Where At(const toml::source_region& region) {
     return {static_cast<int>(region.begin.line), static_cast<int>(region.begin.column)};
@@ -69,7 +149,7 @@ void Reader::checkKeys(const toml::table& table, const std::set<std::string>& kn
         if (known.count(std::string(key.str())) == 0) {
             std::string list;
             for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
-            error(At(key), "unknown key \"" + std::string(key.str()) + "\" in " + what + " (known: " + list + ")");
+            error(At(key), "unknown key \"" + Unshift(key.str()) + "\" in " + what + " (known: " + list + ")");
         }
     }
 }
@@ -106,7 +186,7 @@ std::optional<std::string> Reader::text(const toml::node& node, const std::strin
         return std::nullopt;
     }
     std::string out, problem;
-    if (!ToCp437(value->get(), out, problem)) {
+    if (!ToCp437(Unshift(value->get()), out, problem)) {
         error(At(node), what + ": " + problem);
         return std::nullopt;
     }
@@ -232,7 +312,7 @@ std::optional<ProgramRun> Reader::program(const toml::table& table) {
             ok = false;
             return;
         }
-        run.alternatives.push_back(value->get());
+        run.alternatives.push_back(Unshift(value->get()));
     };
     if (const toml::array* array = node.as_array()) {
         for (const toml::node& item : *array) alternative(item);
@@ -497,10 +577,16 @@ std::optional<Menu> ReadMenuText(std::string_view text, Problems& problems) {
         start = i + 1;
     }
 
-    toml::parse_result parsed = toml::parse(text, std::string_view(problems.source()));
+    std::string shifted;
+    Where refused;
+    if (!ShiftForParser(text, shifted, refused)) {
+        problems.error(refused, "a character of the private-use plane U+F0000 to U+FFFFF has no place in a menu file");
+        return std::nullopt;
+    }
+    toml::parse_result parsed = toml::parse(std::string_view(shifted), std::string_view(problems.source()));
     if (!parsed) {
         const toml::parse_error& e = parsed.error();
-        problems.error(At(e.source()), std::string(e.description()));
+        problems.error(At(e.source()), Unshift(e.description()));
         return std::nullopt;
     }
     return Reader(problems).read(parsed.table());
