@@ -24,6 +24,7 @@ import scenario_first_hour  # noqa: E402
 import scenario_karvosh  # noqa: E402
 import scenario_launch  # noqa: E402
 import scenario_locator  # noqa: E402
+import scenario_menutext  # noqa: E402
 import scenario_names  # noqa: E402
 import scenario_options  # noqa: E402
 import scenario_safety  # noqa: E402
@@ -67,6 +68,9 @@ SCENARIOS = [
     ("read-only-mount-full-disk", scenario_safety.scenario_read_only_mount_and_full_disk),
     ("stable-names", scenario_names.scenario_stable_names),
     ("start-outside-drives", scenario_names.scenario_start_outside_drives),
+    ("menu-text-import-launch", scenario_menutext.scenario_import_and_launch),
+    ("menu-text-add-env", scenario_menutext.scenario_add_env),
+    ("menu-text-refusals", scenario_menutext.scenario_refusals),
 ]
 
 

@@ -1,0 +1,190 @@
+"""Menus as text: a hand-written menu file imported and launched, an entry
+added from the command line launched, and the imports that must change
+nothing (a read-only menu directory, a full disk)."""
+
+import os
+import pwd
+import shutil
+import subprocess
+import time
+
+from harness import Skip, check, lines_of
+import menu_ops as M
+
+HAND_WRITTEN = r"""
+# Written by hand: one entry by its command lines, one by its program.
+[settings]
+lines = 25
+
+[[page]]
+name = "Main Menu"
+
+[[page.application]]
+name = "Hand-written mark"
+commands = ["C:", "CD \\WORK", "MARK hand", "echo:", "C:", "CD \\MENU", "1"]
+
+[[page.application]]
+name = "Mark by program"
+program = "../WORK/mark"
+arguments = "program"
+pause = true
+
+[[page]]
+name = "Second"
+password = "two"
+
+[[page.application]]
+name = "Nothing here"
+"""
+
+
+def prepare(ctx, extra_env=None):
+    menu = ctx.menu()
+    work = os.path.join(menu.root, "WORK")
+    os.mkdir(work)
+    marks = os.path.join(menu.root, "marks")
+    # mark (MARK.EXE in C:\WORK): its arguments, the environment's
+    # KARVO_MARK and where it ran, one line in the marks file.
+    M.write_exe(os.path.join(work, "mark"), 'echo "$* ${KARVO_MARK:-} $(pwd)" >> %s\n' % marks)
+    return menu, work, marks
+
+
+def wait_marks(marks, count, pane):
+    end = time.time() + 15
+    while len(lines_of(marks)) < count:
+        check(time.time() < end, "the program never ran:\n" + pane.screen().dump())
+        time.sleep(0.05)
+
+
+def scenario_import_and_launch(ctx):
+    menu, work, marks = prepare(ctx)
+    out, _ = M.import_menu(menu, HAND_WRITTEN)
+    check("6 files written" in out, "import said %r" % out)
+    for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1", "KARVO_.2", "1.BAT", "2.BAT"):
+        check(menu.exists(name), "the import wrote no %s" % name)
+    listing, _ = M.karvo_menu(menu, "list", menu.dir)
+    check("Mark by program" in listing and "C: ; CD \\WORK ; MARK program ; echo: ; pause" in listing,
+          "karvo-menu list:\n" + listing)
+
+    pane = menu.pane()
+    rc = M.start_menu(menu, pane)
+    s = M.open_menu(pane, 1)
+    check(s.contains("Hand-written mark") and s.contains("Mark by program"), "the imported entries:\n" + s.dump())
+    M.launch_entry(pane, "Hand-written mark", marks, 1)
+    M.wait_menu(pane)
+    check(lines_of(marks) == ["hand  %s" % work], "the hand-written entry ran as %r" % lines_of(marks))
+
+    M.open_menu(pane, 1)
+    M.move_to_item(pane, "Mark by program")
+    pane.keys("Enter")
+    pane.wait_text("Press any key to continue", 15)
+    pane.keys("x")
+    M.wait_menu(pane)
+    check(lines_of(marks)[-1] == "program  %s" % work, "the program entry ran as %r" % lines_of(marks))
+
+    # The exported menu imports over it without a change.
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
+    text, _ = M.karvo_menu(menu, "export", menu.dir)
+    check("password_digest" in text and "two" not in text, "the export shows the page password:\n" + text)
+    out, _ = M.import_menu(menu, text)
+    check("0 files written, 0 removed" in out, "importing the export changed files: %r" % out)
+
+
+def scenario_add_env(ctx):
+    """karvo-menu add of /usr/bin/env with arguments; the entry launches
+    through the menu, and env starts the mark program with its variable."""
+    menu, work, marks = prepare(ctx)
+    drives = {"KARVO_DRIVES": "C=%s;U=/usr" % menu.root}
+    M.import_menu(menu, "[[page]]\nname = \"Main Menu\"\n[[page.application]]\nname = \"First\"\n", env=drives)
+    before = {n: menu.read(n) for n in os.listdir(menu.dir)}
+
+    # Outside every drive of the default map: refused, nothing changed.
+    _, err = M.karvo_menu(menu, "add", menu.dir, "--page", "1", "--", "/usr/bin/env", status=1)
+    check("outside every drive" in err, "add outside the drives said %r" % err)
+    check({n: menu.read(n) for n in os.listdir(menu.dir)} == before, "a refused add changed the menu")
+
+    out, _ = M.karvo_menu(menu, "add", menu.dir, "--page", "1", "--name", "Env mark", "--",
+                          "/usr/bin/env", "KARVO_MARK=from-env", os.path.join(work, "mark"), "added", env=drives)
+    check("page 1, slot 2" in out, "add said %r" % out)
+    listing, _ = M.karvo_menu(menu, "list", menu.dir, env=drives)
+    check("U: ; CD \\BIN ; ENV KARVO_MARK=from-env" in listing, "karvo-menu list:\n" + listing)
+
+    pane = menu.pane(extra_env=drives)
+    rc = M.start_menu(menu, pane)
+    M.launch_entry(pane, "Env mark", marks, 1)
+    M.wait_menu(pane)
+    check(lines_of(marks) == ["added from-env /usr/bin"], "env ran mark as %r" % lines_of(marks))
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
+
+
+def snapshot(directory):
+    return {n: open(os.path.join(directory, n), "rb").read() for n in sorted(os.listdir(directory))}
+
+
+def read_only_import(ctx):
+    """As a user who may not write the menu directory: refused, nothing changed."""
+    if os.geteuid() != 0 or not shutil.which("setpriv"):
+        return "needs root and setpriv"
+    try:
+        nobody = pwd.getpwnam("nobody")
+    except KeyError:
+        return "no user nobody"
+    menu, _, _ = prepare(ctx)
+    as_nobody = ["setpriv", "--reuid=nobody", "--regid=%d" % nobody.pw_gid, "--clear-groups"]
+    if subprocess.run(as_nobody + ["test", "-x", menu.exe("karvo-menu")]).returncode != 0:
+        return "user nobody cannot run the programs"
+    M.import_menu(menu, HAND_WRITTEN.replace("../WORK/mark", "/bin/sh"), env={"KARVO_DRIVES": "C=/"})
+    before = snapshot(menu.dir)
+    os.chmod(menu.dir, 0o555)
+    try:
+        env = dict(os.environ, **menu.env({"KARVO_DRIVES": "C=/"}))
+        r = subprocess.run(as_nobody + [menu.exe("karvo-menu"), "import", menu.dir],
+                           input=HAND_WRITTEN.replace("Second", "Changed").replace("../WORK/mark", "/bin/sh").encode(),
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        err = r.stderr.decode(errors="replace")
+        check(r.returncode == 1, "import into a read-only directory ended with %d: %s" % (r.returncode, err))
+        check("denied" in err.lower() and "no menu file was changed" in err, "the refusal said %r" % err)
+    finally:
+        os.chmod(menu.dir, 0o755)
+    check(snapshot(menu.dir) == before, "a refused import changed the menu directory")
+    return None
+
+
+def full_disk_import(ctx):
+    """On a full disk: the staged files do not fit, nothing is changed, and
+    nothing is left behind."""
+    menu = ctx.menu()
+    disk = os.path.join(menu.root, "DISK")
+    os.mkdir(disk)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", disk],
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        return "cannot mount a small file system here"
+    try:
+        menu.dir = os.path.join(disk, "MENU")
+        os.mkdir(menu.dir)
+        M.import_menu(menu, "[[page]]\nname = \"Main Menu\"\n[[page.application]]\nname = \"First\"\n")
+        before = snapshot(menu.dir)
+        try:
+            with open(os.path.join(disk, "filler"), "wb") as f:
+                while True:
+                    f.write(b"\0" * 4096)
+                    f.flush()
+        except OSError:
+            pass
+        changed = "".join("[[page]]\nname = \"Page %d\"\n[[page.application]]\nname = \"Entry\"\n" % n
+                          for n in range(1, 20))
+        _, err = M.karvo_menu(menu, "import", menu.dir, stdin=changed.encode(), status=1)
+        check("no menu file was changed" in err, "the refusal on a full disk said %r" % err)
+        check(snapshot(menu.dir) == before, "an import on a full disk changed the menu directory")
+    finally:
+        menu.dir = os.path.join(menu.root, "MENU")
+        subprocess.run(["umount", disk])
+    return None
+
+
+def scenario_refusals(ctx):
+    skipped = [why for why in (read_only_import(ctx), full_disk_import(ctx)) if why]
+    if len(skipped) == 2:
+        raise Skip("; ".join(skipped))
