@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages KARVO needs to build, test and run.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsodium-dev libsqlite3-dev libgtest-dev googletest
+packages=(g++ cmake make pkg-config libsodium-dev libsqlite3-dev libtomlplusplus-dev libgtest-dev googletest
           tmux python3 python3-pyte bc dialog clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
