@@ -6,17 +6,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target karvo karvo0 karvosh karvo-menu >/dev/null
+cmake --build build -j"$(nproc)" --target karvo karvo0 karvosh karvo-menu karvo-demo >/dev/null
 # The demo keeps the default drive map, C: = /.
 unset KARVO_DRIVES
 demo="${KARVO_DEMO_DIR:-$root/demo-menu}"
 mkdir -p "$demo"
 cd "$demo"
-# A fresh directory gets the demo menu from its text form: two pages of
-# programs this system has, and the NUMRO calculator beside the menu.
-if [ ! -f KARVO.CNF ]; then
-  install -m 755 "$root/tools/demo/numro" numro
-  "$root/build/bin/karvo-menu" import "$PWD" "$root/tools/demo/demo-menu.toml" >/dev/null
-fi
+# A fresh directory gets the demo menu, imported from its text form
+# (tools/demo/demo-menu.toml): two pages of programs this system has, and
+# the NUMRO calculator beside the menu.
+[ -f KARVO.CNF ] || "$root/build/bin/karvo-demo" "$PWD" >/dev/null
 # karvo hands itself to karvosh, which runs 1.BAT (written when missing).
 exec "$root/build/bin/karvo"

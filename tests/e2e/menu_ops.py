@@ -7,9 +7,6 @@ import time
 from harness import Failure, check, lines_of
 import layouts as L
 
-# The demo menu's text form and its calculator, in the source tree.
-DEMO = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools", "demo")
-
 TITLES = {0: ("kARVO v4.50", 2), 1: ("Applications", 15), 2: ("Page", 29), 3: ("Edit", 35), 4: ("Options", 41)}
 
 

@@ -69,17 +69,20 @@ def scenario_options(ctx):
 
 
 def scenario_demo_menu(ctx):
-    """The demo menu that the README's first command opens, imported from
-    its text form as scripts/demo.sh does: its entries are shown, one
-    launches and the menu comes back, and its NUMRO calculator runs and
-    returns."""
+    """The demo menu that the README's first command opens, built by
+    karvo-demo: its entries are shown, one launches and the menu comes back,
+    and its NUMRO calculator runs and returns."""
     menu = ctx.menu()
-    if not os.path.exists(menu.exe("karvo-menu")):
-        raise Skip("karvo-menu is not built in %s" % ctx.bindir)
+    if not os.path.exists(menu.exe("karvo-demo")):
+        raise Skip("karvo-demo is not built in %s" % ctx.bindir)
     # The demo points at programs in the host's own directories: C: is /.
-    shutil.copy(os.path.join(M.DEMO, "numro"), menu.path("numro"))
-    M.karvo_menu(menu, "import", menu.dir, os.path.join(M.DEMO, "demo-menu.toml"), env={"KARVO_DRIVES": "C=/"})
+    shutil.rmtree(menu.dir)
     pane = menu.pane(extra_env={"KARVO_DRIVES": "C=/"})
+    pane.run("%s %s" % (menu.exe("karvo-demo"), menu.dir))
+    end = time.time() + 10
+    while not os.path.exists(menu.path("1.BAT")) and time.time() < end:
+        time.sleep(0.1)
+    check(os.path.exists(menu.path("1.BAT")), "karvo-demo made no menu")
     pane.run("cd %s && clear" % menu.dir)
     rc = M.start_menu(menu, pane)
     s = pane.screen()

@@ -1,0 +1,73 @@
+// karvo-demo DIR: makes DIR a ready menu directory for trying KARVO out.
+//
+// It imports the demo menu's text form (tools/demo/demo-menu.toml, built
+// into this program) into DIR the way `karvo-menu import DIR FILE` does,
+// after writing the calculator NUMRO beside it (tools/demo/numro, an
+// executable script named numro: NUMRO.EXE in the DOS view). The entries
+// name their programs, so the command lines are made for this machine and
+// this directory. A directory that already holds a menu is left alone.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "demo_texts.h"
+#include "menu/state.h"
+#include "menudir.h"
+#include "menutext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteCalculator(const fs::path& dir) {
+    const fs::path path = dir / "numro";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(demo::kCalculator), static_cast<std::streamsize>(sizeof demo::kCalculator));
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, ec);
+    return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: karvo-demo DIRECTORY\n"
+                             "Makes DIRECTORY a ready KARVO menu directory (two pages and the NUMRO calculator).\n");
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(argv[1], ec);
+    int status = 0;
+    std::optional<tools::OfflineMenu> menuDir = tools::OpenOfflineMenu("karvo-demo", argv[1], status);
+    if (!menuDir) return status;
+    const fs::path& dir = menuDir->dir;
+    if (console::FileExists("KARVO.CNF")) {
+        std::fprintf(stderr, "karvo-demo: %s already holds a menu (KARVO.CNF); nothing written\n", dir.c_str());
+        return 1;
+    }
+    if (!WriteCalculator(dir)) {
+        std::fprintf(stderr, "karvo-demo: cannot write %s/numro\n", dir.c_str());
+        return 1;
+    }
+    try {
+        menutext::Problems problems("demo-menu.toml");
+        const std::string text(reinterpret_cast<const char*>(demo::kMenu), sizeof demo::kMenu);
+        const bool ok = menutext::ImportText(text, menutext::PasswordCode::Menu(), problems);
+        for (const std::string& e : problems.errors()) std::fprintf(stderr, "karvo-demo: %s\n", e.c_str());
+        if (!ok) return 1;
+    } catch (const menu::RuntimeFailure& failure) {
+        std::fprintf(stderr, "karvo-demo: %s\n", failure.what.c_str());
+        return 1;
+    }
+    std::printf("karvo-demo: menu written in %s (%s); start it with: karvosh /C 1\n", dir.c_str(),
+                console::CurrentDirectoryText().c_str());
+    return 0;
+}
