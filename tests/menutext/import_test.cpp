@@ -114,7 +114,7 @@ commands = ["C:", "CD \\"]
     EXPECT_EQ(block.command(1), menu::PadTo("C:}CD \\GAMES}DOOM}echo:}pause}C:}CD \\MENU}1}", 120));
     EXPECT_EQ(block.pauseFlag(1), '1');
     EXPECT_EQ(menu::State().tables.texts[2][1], "Next");  // the slots in order, none left empty
-    EXPECT_TRUE(menu::IsBlank(block.command(2)) && menu::IsBlank(block.password(2)));
+    EXPECT_TRUE(menu::CommandLines(block.command(2)).empty() && menu::IsBlank(block.password(2)));  // runs nothing, asks nothing
     EXPECT_EQ(menu::State().tables.texts[2][2], "Two");
     for (int page : {1, 2}) {
         const std::string name = std::to_string(page) + ".BAT";

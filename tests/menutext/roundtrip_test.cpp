@@ -60,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Menus, RoundTrip,
                          ::testing::Values(Fixture{"FirstRun", FirstRun}, Fixture{"Edited", MakeMenu}),
                          [](const ::testing::TestParamInfo<Fixture>& p) { return std::string(p.param.name); });
 
+// The files of a first run, exported and imported into an empty
+// directory, are the files the menu program wrote.
+TEST_F(MenuTextTest, AFirstRunMenuImportsIntoAnEmptyDirectoryAsTheMenuProgramWroteIt) {
+    FirstRun(code);
+    Files first = Snapshot();
+    first.erase("karvogo.bat");  // the menu program's launch batch, no menu file
+    const std::string text = Export();
+    testing_support::HeadlessMenuDir other;
+    ASSERT_TRUE(Import(text)) << Errors();
+    EXPECT_EQ(FilesIn(other.menuDir()), first);
+}
+
 // The demo menu, imported from its text form into D:\MENU (its programs
 // are found on PATH, on C: = /), exports to a text that imports to the
 // same bytes, there and in a second D:\MENU.

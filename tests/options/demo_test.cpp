@@ -142,7 +142,7 @@ TEST(DemoTest, BuildsAReadyMenuDirectory) {
             EXPECT_FALSE(emptySeen && !name.empty());  // no gaps before the last entry
             emptySeen = emptySeen || name.empty();
             if (name.empty() || name == "-") {
-                EXPECT_TRUE(menu::IsBlank(field));
+                EXPECT_TRUE(menu::CommandLines(field).empty());  // runs nothing
                 continue;
             }
             ++named;

@@ -142,7 +142,9 @@ void Planner::page(const Page& p, int number, int oldCount, menu::ApplicationBlo
         const std::vector<std::string>& commandLines = entries[i].lines;
         const bool kept = app.slot <= oldCount;
         block.setName(slot, app.name);
-        if (!kept || menu::CommandLines(block.command(slot)) != commandLines) {
+        // A field that already holds these lines keeps its bytes (what
+        // follows its last "}", the zero bytes of a field never filled).
+        if (menu::CommandLines(block.command(slot)) != commandLines) {
             std::string field;
             for (const std::string& line : commandLines) field += line + "}";
             block.setCommand(slot, field);

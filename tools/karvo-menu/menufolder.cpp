@@ -45,13 +45,10 @@ std::string PageFileName(int page) { return "KARVO_." + std::to_string(page); }
 std::string PageBatchName(int page) { return std::to_string(page) + ".BAT"; }
 
 menu::ApplicationBlock NewPageBlock() {
-    menu::ApplicationBlock block;  // zero: pause flags and the reserved fields
-    for (int slot = 1; slot <= kSlots; ++slot) {
-        block.setName(slot, "");
-        block.setCommand(slot, "");
-        block.setPassword(slot, "");
-    }
+    menu::ApplicationBlock block;  // zero bytes, as the menu program starts a page
+    for (int slot = 1; slot <= kSlots; ++slot) block.setName(slot, "");
     block.setName(1, "your application here");
+    block.setPassword(1, "");
     return block;
 }
 
@@ -84,7 +81,10 @@ std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) 
         menu::ApplyColourScheme(folder.settings, menu::kSchemeByDisplay);
     }
 
-    folder.directory.bytes.fill(' ');
+    // Without KARVO_.0, the directory the menu program's first page starts:
+    // zero bytes, the names blank, page 1 without a password.
+    for (int page = 1; page <= kPages; ++page) folder.directory.setName(page, "");
+    folder.directory.setPassword(1, "");
     if (const auto d = folder.files.find(kDirectoryFile); d != folder.files.end()) {
         folder.hasDirectory = true;
         ok = TakeRecord(kDirectoryFile, d->second, folder.directory.bytes, problems) && ok;

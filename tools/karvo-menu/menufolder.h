@@ -25,7 +25,7 @@ struct MenuFolder {
     bool hasSettings = false;
     menu::SettingsRecord settings;  // as read; a new record when KARVO.CNF is missing
     bool hasDirectory = false;
-    menu::PageDirectory directory;  // as read; blanks when KARVO_.0 is missing
+    menu::PageDirectory directory;  // as read; as a first run starts it when KARVO_.0 is missing
 
     // The pages in use (1 up to the first page without a name; page 1
     // always), their names as the menu shows them (a page whose file is
@@ -45,8 +45,9 @@ struct MenuFolder {
 std::string PageFileName(int page);
 std::string PageBatchName(int page);
 
-// The ApplicationBlock of a page the menu creates: entry 1 "your
-// application here", every other text blank, the one-byte fields zero.
+// The ApplicationBlock of a page as the menu program creates it: zero
+// bytes, the names blank, entry 1 "your application here" with a blank
+// password.
 menu::ApplicationBlock NewPageBlock();
 
 // The applications in use on a page: slot 1 up to the first slot without
