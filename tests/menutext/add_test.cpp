@@ -39,14 +39,16 @@ TEST_F(AddTest, TheProgramGoesInTheFirstFreeSlotAsTheFileLocationServiceHandsItB
     request.page = 2;
     request.pause = true;
     request.program = Program("tool");
-    request.arguments = {"a b", "100%", "-x", ""};
+    request.arguments = {"a b", "100%", "-x", "", "say \"hi\"", "dir\\ x\\"};
     ASSERT_EQ(Add(request), 2) << Errors();
 
     menu::ApplicationBlock block;
     const Bytes page = Read("KARVO_.2");
     std::copy(page.begin(), page.end(), block.bytes.begin());
     EXPECT_EQ(menu::TrimRight(block.name(2)), "tool");
-    EXPECT_EQ(block.command(2), menu::PadTo("C:}CD \\APPS}TOOL \"a b\" 100%% -x \"\"}echo:}pause}C:}CD \\MENU}2}", 120));
+    EXPECT_EQ(block.command(2), menu::PadTo("C:}CD \\APPS}TOOL \"a b\" 100%% -x \"\" \"say \\\"hi\\\"\" \"dir\\ x\\\\\"}"
+                                            "echo:}pause}C:}CD \\MENU}2}",
+                                            120));
     EXPECT_EQ(block.pauseFlag(2), '1');
     EXPECT_TRUE(menu::IsBlank(block.password(2)));
     Files after = Snapshot();
@@ -92,7 +94,7 @@ TEST_F(AddTest, WhatCannotBeAddedIsRefusedAndNothingChanges) {
         {1, dir.root() + "/APPS/missing", {}, "/APPS/missing does not exist"},
         {1, dir.root() + "/APPS/notes.txt", {}, "notes.txt is not an executable file"},
         {1, "/bin/sh", {}, "is outside every drive (KARVO_DRIVES C=" + dir.root() + ")"},
-        {1, Program("tool"), {"say \"hi\""}, "cannot be written in a command line"},
+        {1, Program("tool"), {"a}b"}, "cannot be written in a command line"},
         {1, Program("tool"), {std::string(100, 'x')}, "the field holds 120"},
     };
     for (const Case& c : cases) {

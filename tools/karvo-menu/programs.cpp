@@ -147,6 +147,31 @@ std::optional<std::vector<std::string>> ProgramLines(const std::string& hostFile
     return lines;
 }
 
+namespace {
+
+// One argument as the C run-time libraries of DOS read it back: as it is
+// when it holds no blank and no double quote; else in double quotes, a
+// quote inside as \" and the backslashes before a quote (or before the
+// closing one) doubled.
+std::string QuotedArgument(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        out += c;
+        backslashes = 0;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + "\"";
+}
+
+}  // namespace
+
 std::optional<std::string> CommandTail(const std::vector<std::string>& args, std::string& problem) {
     std::string tail;
     for (const std::string& arg : args) {
@@ -155,14 +180,13 @@ std::optional<std::string> CommandTail(const std::vector<std::string>& args, std
             problem = "argument \"" + arg + "\": " + problem;
             return std::nullopt;
         }
-        if (text.find_first_of("\"}") != std::string::npos || text.find('\0') != std::string::npos) {
-            problem = "argument \"" + arg + "\" cannot be written in a command line (it holds \" or })";
+        if (text.find('}') != std::string::npos || text.find('\0') != std::string::npos) {
+            problem = "argument \"" + arg + "\" cannot be written in a command line (it holds })";
             return std::nullopt;
         }
         std::string word;
         for (char c : text) word += c == '%' ? std::string("%%") : std::string(1, c);
-        if (word.empty() || word.find_first_of(" \t") != std::string::npos) word = "\"" + word + "\"";
-        tail += (tail.empty() ? "" : " ") + word;
+        tail += (tail.empty() ? "" : " ") + QuotedArgument(word);
     }
     return tail;
 }

@@ -38,9 +38,10 @@ std::optional<std::vector<std::string>> ProgramLines(const std::string& hostFile
                                                      bool pause, int page, std::string& problem);
 
 // The command tail that hands args to a program unchanged: an argument
-// with a blank (or an empty one) in double quotes, "%" doubled so that
-// the command processor takes it as it is. Nothing, with the reason in
-// problem, for an argument that no command line can carry.
+// with a blank or a double quote (or an empty one) quoted as the C
+// run-time libraries of DOS split a command tail, "%" doubled so that the
+// command processor takes it as it is. Nothing, with the reason in
+// problem, for an argument that no command line can carry (one with "}").
 std::optional<std::string> CommandTail(const std::vector<std::string>& args, std::string& problem);
 
 }  // namespace menutext
