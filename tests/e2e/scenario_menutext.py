@@ -93,7 +93,8 @@ def scenario_import_and_launch(ctx):
 
 def scenario_add_env(ctx):
     """karvo-menu add of /usr/bin/env with arguments; the entry launches
-    through the menu, and env starts the mark program with its variable."""
+    through the menu, and env starts a program with its variable and the
+    arguments as they were given (blanks, "%" and quotes kept)."""
     menu, work, marks = prepare(ctx)
     drives = {"KARVO_DRIVES": "C=%s;U=/usr" % menu.root}
     M.import_menu(menu, "[[page]]\nname = \"Main Menu\"\n[[page.application]]\nname = \"First\"\n", env=drives)
@@ -104,8 +105,12 @@ def scenario_add_env(ctx):
     check("outside every drive" in err, "add outside the drives said %r" % err)
     check({n: menu.read(n) for n in os.listdir(menu.dir)} == before, "a refused add changed the menu")
 
-    out, _ = M.karvo_menu(menu, "add", menu.dir, "--page", "1", "--name", "Env mark", "--",
-                          "/usr/bin/env", "KARVO_MARK=from-env", os.path.join(work, "mark"), "added", env=drives)
+    # argv: each argument in brackets, then KARVO_MARK and where it ran.
+    M.write_exe(os.path.join(work, "argv"), 'printf "[%%s]" "$@" >> %s\necho " $KARVO_MARK $(pwd)" >> %s\n'
+                % (marks, marks))
+    out, _ = M.karvo_menu(menu, "add", menu.dir, "--page", "1", "--name", "Env mark", "--", "/usr/bin/env",
+                          "KARVO_MARK=from-env", os.path.join(work, "argv"), "two words", "100%", 'say "hi"',
+                          env=drives)
     check("page 1, slot 2" in out, "add said %r" % out)
     listing, _ = M.karvo_menu(menu, "list", menu.dir, env=drives)
     check("U: ; CD \\BIN ; ENV KARVO_MARK=from-env" in listing, "karvo-menu list:\n" + listing)
@@ -114,7 +119,7 @@ def scenario_add_env(ctx):
     rc = M.start_menu(menu, pane)
     M.launch_entry(pane, "Env mark", marks, 1)
     M.wait_menu(pane)
-    check(lines_of(marks) == ["added from-env /usr/bin"], "env ran mark as %r" % lines_of(marks))
+    check(lines_of(marks) == ['[two words][100%][say "hi"] from-env /usr/bin'], "env ran argv as %r" % lines_of(marks))
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
 

@@ -1,6 +1,7 @@
 // karvo-menu add and list.
 #include <filesystem>
 
+#include "commandline.h"
 #include "menu/menu.h"
 #include "menutext_fixture.h"
 #include "programs.h"
@@ -70,6 +71,22 @@ TEST_F(AddTest, TheCommandRunsTheProgramByItsDosName) {
         const std::optional<std::vector<std::string>> lines = menutext::ProgramLines(Program(c.file), "", false, 1, problem);
         ASSERT_TRUE(lines) << problem;
         EXPECT_EQ(lines->at(2), c.command) << c.file;
+    }
+}
+
+// The command processor splits the tail back into the very arguments.
+TEST(CommandTail, SplitsBackIntoTheArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-l", "/tmp"},
+        {"two words", "", "a  b"},
+        {"say \"hi\"", "\"", "a\\\"b"},
+        {"C:\\DIR\\", "dir\\ x\\", "\\\\server\\share"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        std::string problem;
+        const std::optional<std::string> tail = menutext::CommandTail(args, problem);
+        ASSERT_TRUE(tail) << problem;
+        EXPECT_EQ(karvosh::SplitArguments(*tail), args) << *tail;
     }
 }
 
