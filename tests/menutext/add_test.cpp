@@ -134,9 +134,7 @@ TEST_F(AddTest, ListShowsThePagesAndTheirEntriesInOneTable) {
         "PAGE  SLOT  NAME                                 PWD  COMMANDS\n"
         "   1        Main Menu\n"
         "   1     1  List files                                C: ; CD \\USR\\BIN ; LS -L ; echo: ; pause ; C: ; CD \\MENU ; 1\n"
-        // Slot 2 still holds the zero bytes of the first run's page in its
-        // password field: a password no one can give.
-        "   1     2  -                                    yes\n"
+        "   1     2  -\n"
         "   1     3  Guarded \xC2\xBD                            yes  C: ; CD \\ ; GAME ; echo: ; C: ; CD \\MENU ; 1\n"
         "   2        Tools\n"
         "   2     1  Editor                                    C: ; CD \\BIN ; VI ; echo: ; C: ; CD \\MENU ; 2\n";

@@ -1,5 +1,6 @@
 // Files that are not a valid menu, and menu directories that cannot be
 // read or written: a clear error naming the place, and no file changed.
+#include "host/menudir.h"
 #include "menutext_fixture.h"
 
 namespace menutext_test {
@@ -102,6 +103,28 @@ TEST_F(DirectoryTest, DamagedFilesAndDirectoriesWithoutAMenuAreRefused) {
             << p.errors().at(0);
     }
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(DirectoryTest, ADirectoryUnderAMenuFileNameStopsTheImportBeforeAnyWrite) {
+    MakeMenu(code);
+    std::filesystem::create_directory(dir.file("KARVO_.3"));
+    const Files before = Snapshot();
+    EXPECT_FALSE(Import(kPage + kPage + kPage));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("KARVO_.3 in C:\\MENU is a directory, not a menu file"), std::string::npos) << Errors();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(DirectoryTest, ADirectoryAMenuProgramHoldsIsNotWritten) {
+    MakeMenu(code);
+    const Files before = Snapshot();
+    const host::DirectoryLock running = host::DirectoryLock::Take(dir.menuDir());  // as karvo holds it
+    ASSERT_EQ(running.state(), host::DirectoryLock::State::Held);
+    EXPECT_FALSE(Import("[[page]]\nname = \"P\"\n[[page.application]]\nname = \"A\"\n"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("C:\\MENU is in use by a menu program"), std::string::npos) << Errors();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(Export().empty());  // reading it is fine
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ std::optional<std::string> EntryName(const AddRequest& request, const std::strin
 }  // namespace
 
 std::optional<int> AddProgram(const AddRequest& request, const PasswordCode& code, Problems& problems) {
+    const std::optional<host::DirectoryLock> held = HoldMenuDirectory(problems);
+    if (!held) return std::nullopt;
     const std::optional<MenuFolder> folder = ReadMenuFolder(true, problems);
     if (!folder) return std::nullopt;
     if (request.page < 1 || request.page > folder->pageCount) {

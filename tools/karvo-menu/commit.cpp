@@ -3,6 +3,7 @@
 // there (the disk had room, the directory took them) is each menu file
 // replaced, one whole file at a time, and the pages left over removed.
 #include "console/console.h"
+#include "host/menudir.h"
 #include "menutext.h"
 
 namespace menutext {
@@ -10,6 +11,12 @@ namespace menutext {
 namespace {
 
 constexpr std::uint8_t kFiles = host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
+
+// The menu's records hold password digests: a new one is the owner's alone,
+// as the menu program makes them. The page batches are for everyone.
+host::NewFileAccess AccessOf(const std::string& name) {
+    return name.rfind("KARVO", 0) == 0 ? host::NewFileAccess::OwnerOnly : host::NewFileAccess::Shared;
+}
 
 std::string StageName(std::size_t index) {
     const std::string number = std::to_string(index + 1);
@@ -27,12 +34,21 @@ void RemoveOldStages() {
 
 }  // namespace
 
+std::optional<host::DirectoryLock> HoldMenuDirectory(Problems& problems) {
+    host::DirectoryLock lock = console::LockMenuDirectory();
+    if (lock.state() != host::DirectoryLock::State::InUse) return lock;
+    problems.error({}, console::CurrentDirectoryText() + " is in use by a menu program; nothing was written");
+    return std::nullopt;
+}
+
 bool CommitPlan(const FilePlan& plan, Problems& problems) {
-    RemoveOldStages();
     const std::string where = console::CurrentDirectoryText();
+    if (plan.writes.empty() && plan.removals.empty()) return true;
+    RemoveOldStages();
     std::size_t staged = 0;
     for (; staged < plan.writes.size(); ++staged) {
-        const host::IoStatus status = console::ReplaceFile(StageName(staged), plan.writes[staged].second);
+        const host::IoStatus status =
+            console::ReplaceFile(StageName(staged), plan.writes[staged].second, host::NewFileAccess::OwnerOnly);
         if (!status) {
             problems.error({}, "cannot write in " + where + " (" + plan.writes[staged].first + "): " + status.error +
                                    "; no menu file was changed");
@@ -48,7 +64,7 @@ bool CommitPlan(const FilePlan& plan, Problems& problems) {
         // The staged copy makes room for the file's own replacement.
         console::RemoveFile(StageName(i));
         const auto& [name, bytes] = plan.writes[i];
-        const host::IoStatus status = console::ReplaceFile(name, bytes);
+        const host::IoStatus status = console::ReplaceFile(name, bytes, AccessOf(name));
         if (!status) {
             std::string done;
             for (std::size_t k = 0; k < i; ++k) done += (done.empty() ? "" : ", ") + plan.writes[k].first;

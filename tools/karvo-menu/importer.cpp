@@ -57,7 +57,9 @@ private:
 std::string Planner::passwordField(const Password& p, const std::string& old, std::size_t size) {
     switch (p.kind) {
     case Password::Kind::None:
-        return std::string(size, ' ');
+        // A field that holds no password (blanks, or the zero bytes of a
+        // field never set) keeps its bytes.
+        return menu::IsSet(old) ? std::string(size, ' ') : old;
     case Password::Kind::Text:
         // The same password again keeps its digest (and the file its bytes).
         if (menu::FormOf(old) == menu::FieldForm::Digest && code_.matches(p.value, old)) return old;
@@ -237,6 +239,8 @@ std::optional<FilePlan> PlanImport(const MenuFolder& folder, const Menu& menu, c
 }
 
 bool ImportMenu(const Menu& menu, const PasswordCode& code, Problems& problems, FilePlan* done) {
+    const std::optional<host::DirectoryLock> held = HoldMenuDirectory(problems);
+    if (!held) return false;
     const std::optional<MenuFolder> folder = ReadMenuFolder(false, problems);
     if (!folder) return false;
     const std::optional<FilePlan> plan = PlanImport(*folder, menu, code, problems);

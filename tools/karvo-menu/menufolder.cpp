@@ -58,10 +58,32 @@ int ApplicationCount(const menu::ApplicationBlock& block) {
     return count;
 }
 
+namespace {
+
+// A directory under a menu file's name, which no write could replace.
+bool NoDirectoryNamedAsAMenuFile(Problems& problems) {
+    host::FindResult found;
+    bool ok = true;
+    for (bool more = console::FindFirst("*.*", host::kAttrDirectory, found); more; more = console::FindNext(found)) {
+        if ((found.attr & host::kAttrDirectory) == 0) continue;
+        bool menuName = found.name == kSettingsFile || found.name == kDirectoryFile;
+        for (int page = 1; page <= kPages; ++page)
+            menuName = menuName || found.name == PageFileName(page) || found.name == PageBatchName(page);
+        if (menuName) {
+            problems.error({}, found.name + " in " + console::CurrentDirectoryText() + " is a directory, not a menu file");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
 std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) {
     MenuFolder folder;
     folder.directoryText = console::CurrentDirectoryText();
-    bool ok = ReadIfPresent(kSettingsFile, menu::SettingsRecord::kSize, folder, problems) &&
+    bool ok = NoDirectoryNamedAsAMenuFile(problems) &&
+              ReadIfPresent(kSettingsFile, menu::SettingsRecord::kSize, folder, problems) &&
               ReadIfPresent(kDirectoryFile, menu::PageDirectory::kSize, folder, problems);
     for (int page = 1; ok && page <= kPages; ++page)
         ok = ReadIfPresent(PageFileName(page), menu::ApplicationBlock::kSize, folder, problems) &&

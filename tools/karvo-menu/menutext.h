@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/menudir.h"
 #include "menufolder.h"
 #include "model.h"
 #include "problems.h"
@@ -49,12 +50,16 @@ std::optional<std::string> ExportText(const PasswordCode& code, Problems& proble
 // commands remove it.
 std::optional<FilePlan> PlanImport(const MenuFolder& folder, const Menu& menu, const PasswordCode& code,
                                    Problems& problems);
+// The menu directory held against a menu program while it is read and
+// written (karvo holds it while it runs); nothing, with the error, when a
+// menu program has it.
+std::optional<host::DirectoryLock> HoldMenuDirectory(Problems& problems);
 // Writes the plan: every file is first written beside the menu files, so
 // that a full disk or a read-only directory is found before any menu file
 // changes; then each file is put in place whole.
 bool CommitPlan(const FilePlan& plan, Problems& problems);
-// Reads, checks and writes in one go: false (and nothing written) when
-// anything is wrong.
+// Holds the directory, reads, checks and writes in one go: false (and
+// nothing written) when anything is wrong.
 bool ImportMenu(const Menu& menu, const PasswordCode& code, Problems& problems, FilePlan* done = nullptr);
 bool ImportText(std::string_view text, const PasswordCode& code, Problems& problems, FilePlan* done = nullptr);
 
