@@ -142,6 +142,10 @@ def read_only_import(ctx):
         return "user nobody cannot run the programs"
     M.import_menu(menu, HAND_WRITTEN.replace("../WORK/mark", "/bin/sh"), env={"KARVO_DRIVES": "C=/"})
     before = snapshot(menu.dir)
+    # Readable for everyone (the records are made the owner's alone), and
+    # nothing in the directory writable.
+    for name in os.listdir(menu.dir):
+        os.chmod(menu.path(name), 0o444)
     os.chmod(menu.dir, 0o555)
     try:
         env = dict(os.environ, **menu.env({"KARVO_DRIVES": "C=/"}))
