@@ -43,38 +43,17 @@ std::string DriveMapText() {
 }  // namespace
 
 std::optional<DosPlace> DosPlaceOf(const std::string& hostFile) {
-    // The one place that asks the DOS view for a host file's DOS path.
+    // The DOS view's own names, from the shared name store: the
+    // directory's path, and the name of the file's own entry there (a
+    // link keeps its name, as the File Location Service lists it).
+    host::DosFs& dos = console::Platform().dos();
     const fs::path file(hostFile);
     const std::string dir = file.parent_path().string();
-    const std::string leaf = file.filename().string();
-    host::DosFs view(console::Platform().dos().drives(), dir);
-    if (view.currentHostDirectory() != dir) return std::nullopt;
-    const auto place = [&](const std::string& dosName) -> std::optional<DosPlace> {
-        if (view.hostPath(dosName) != hostFile) return std::nullopt;
-        return DosPlace{view.currentDirectoryText(), dosName};
-    };
-
-    // Most programs keep their own name, upper-cased, with ".EXE" when
-    // it has no program extension.
-    std::string guess = host::DosUpper(leaf);
-    const std::size_t dot = guess.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : guess.substr(dot + 1);
-    if (extension != "BAT" && extension != "COM" && extension != "EXE") guess += ".EXE";
-    if (auto found = place(guess)) return found;
-
-    // Else one of the names that begin as an alias of it would.
-    const std::size_t first = leaf.find_first_not_of(". ");
-    if (first == std::string::npos) return std::nullopt;
-    const auto c = static_cast<unsigned char>(leaf[first]);
-    const char start = c < 0x80 && host::IsDosNameChar(c) ? host::DosUpper(static_cast<char>(c)) : '_';
-    constexpr std::uint8_t kFiles = host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
-    std::vector<std::string> names;
-    host::FindResult found;
-    for (bool more = view.findFirst(std::string(1, start) + "*.*", kFiles, found); more; more = view.findNext(found))
-        names.push_back(found.name);
-    for (const std::string& name : names)
-        if (auto hit = place(name)) return hit;
-    return std::nullopt;
+    const std::optional<std::string> directoryText = dos.dosPathOf(dir);
+    if (!directoryText) return std::nullopt;
+    const std::optional<std::string> name = dos.names().dosNameOf(dir, file.filename().string());
+    if (!name) return std::nullopt;
+    return DosPlace{*directoryText, *name};
 }
 
 std::optional<std::string> FindProgram(const std::string& program, const std::string& base, std::string& problem) {

@@ -19,8 +19,8 @@ struct DosPlace {
 };
 
 // The DOS place of hostFile (an absolute path whose directory is
-// canonical) on the drives of the attached session; nothing when it lies
-// outside every drive.
+// canonical) in the DOS view of the attached session, by the names of the
+// shared name store; nothing when it lies outside every drive.
 std::optional<DosPlace> DosPlaceOf(const std::string& hostFile);
 
 // The host path of a program: program itself when it holds a "/" (taken
