@@ -64,11 +64,13 @@ TEST_F(AddTest, TheCommandRunsTheProgramByItsDosName) {
         const char* file;
         const char* command;
     };
-    for (const Case& c : {Case{"tool", "TOOL"}, Case{"Long Name Tool", "LONGNA~1"},
+    fs::create_symlink("tool", dir.root() + "/APPS/ed");  // a link runs by its own name, as vi does
+    for (const Case& c : {Case{"tool", "TOOL"}, Case{"ed", "ED"}, Case{"Long Name Tool", "LONGNA~1"},
                           Case{"echo", "C:\\APPS\\ECHO.EXE"},  // not the command processor's ECHO
                           Case{"setup.bat", "%COMSPEC% /C SETUP"}}) {
         std::string problem;
-        const std::optional<std::vector<std::string>> lines = menutext::ProgramLines(Program(c.file), "", false, 1, problem);
+        const std::string file = fs::is_symlink(dir.root() + "/APPS/" + c.file) ? dir.root() + "/APPS/" + c.file : Program(c.file);
+        const std::optional<std::vector<std::string>> lines = menutext::ProgramLines(file, "", false, 1, problem);
         ASSERT_TRUE(lines) << problem;
         EXPECT_EQ(lines->at(2), c.command) << c.file;
     }
