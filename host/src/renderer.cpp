@@ -21,6 +21,12 @@ bool IsBlank(const Cell& c) { return SameColours(c.attr) || c.ch == 0 || c.ch ==
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
+std::size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// What a cell that shows this code point looks like depends on its
+// background only.
+bool BlankGlyph(char32_t c) { return c == U' ' || c == 0xA0; }
+
 }  // namespace
 
 Renderer::Renderer(RenderMode mode) : mode_(mode) {}
@@ -135,6 +141,54 @@ std::size_t Renderer::glyphCost(const Cell& cell) const {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
 }
 
+char32_t Renderer::shownGlyph(const Cell& cell) const {
+    if (SameColours(cell.attr)) return U' ';
+    if (mode_.utf8) return Cp437ToUnicode(cell.ch);
+    return static_cast<unsigned char>(Cp437ToAscii(cell.ch));
+}
+
+int Renderer::putRun(const std::vector<Cell>& want, int i, bool all, std::string& out) {
+    if (!mode_.repeat && !mode_.erase) return 0;
+    const int col = i % Display::kColumns + 1;
+    if (col == Display::kColumns) return 0;
+    const char32_t glyph = shownGlyph(want[static_cast<std::size_t>(i)]);
+    const bool blank = BlankGlyph(glyph);
+    // The run: cells of this row that show the same; it ends at the last
+    // one that needs sending.
+    int n = 1;
+    for (int k = i + 1, c = col + 1; c <= Display::kColumns; ++k, ++c) {
+        const Cell& next = want[static_cast<std::size_t>(k)];
+        if (shownGlyph(next) != glyph || !fits(styleOf(next.attr), blank)) break;
+        if (all || !(next == shown_[static_cast<std::size_t>(k)])) n = k - i + 1;
+    }
+    if (n < 2) return 0;
+    const std::size_t each = glyphCost(want[static_cast<std::size_t>(i)]);
+    const std::size_t plain = each * static_cast<std::size_t>(n);
+    const std::size_t repeat = each + 3 + Digits(n - 1);
+    // An erase leaves the cursor where it is: unless the run ends the row,
+    // the next cell costs a move.
+    const bool endsRow = col + n - 1 == Display::kColumns;
+    const std::size_t erase = 3 + Digits(n) + (endsRow ? 0 : 3 + Digits(n));
+    const bool canErase =
+        mode_.erase && mode_.backgroundErase && mode_.colour && glyph == U' ' && !(style_ & 0x80);
+    if (mode_.repeat && repeat < plain && (!canErase || repeat <= erase)) {
+        putGlyph(want[static_cast<std::size_t>(i)], out);
+        out += "\x1b[";
+        AppendNumber(out, n - 1);
+        out += 'b';
+        col_ += n - 1;
+        if (col_ > Display::kColumns) row_ = col_ = 0;
+    } else if (canErase && erase < plain) {
+        out += "\x1b[";
+        AppendNumber(out, n);
+        out += 'X';
+    } else {
+        return 0;
+    }
+    for (int k = i; k < i + n; ++k) shown_[static_cast<std::size_t>(k)] = want[static_cast<std::size_t>(k)];
+    return n;
+}
+
 void Renderer::putGlyph(const Cell& cell, std::string& out) {
     if (SameColours(cell.attr)) {
         out += ' ';
@@ -202,6 +256,10 @@ std::string Renderer::frame(const Display& display, const PointerOverlay& pointe
         }
         int style = styleOf(cell.attr);
         if (!fits(style, IsBlank(cell))) setStyle(style, out);
+        if (int sent = putRun(want, i, all, out); sent > 0) {
+            i += sent - 1;
+            continue;
+        }
         putGlyph(cell, out);
         shown_[ui] = cell;
     }

@@ -170,28 +170,100 @@ TEST_F(RendererTest, FullRepaintAfterInvalidate) {
     EXPECT_EQ(fresh.cursorStyle(), "4 q");
 }
 
-// Random changes frame after frame: the terminal always shows the grid,
-// whatever moves and fills the renderer chose.
-TEST_F(RendererTest, TerminalFollowsRandomChanges) {
+// The repaint forms a terminal may declare: plain cells only; the repeat
+// and erase controls (xterm); erase only (the Linux console, rxvt); repeat
+// only; erase declared without background-colour erase (never used).
+struct Form {
+    const char* name;
+    RenderMode mode;
+};
+
+const Form kForms[] = {
+    {"plain", RenderMode{true, true, false}},
+    {"repeat_and_erase", RenderMode{true, true, false, true, true, true}},
+    {"erase_only", RenderMode{true, true, false, false, true, true}},
+    {"repeat_only", RenderMode{true, true, false, true, false, false}},
+    {"erase_without_bce", RenderMode{true, true, false, false, true, false}},
+    {"monochrome_repeat_and_erase", RenderMode{true, false, false, true, true, true}},
+};
+
+class RepaintForms : public ::testing::TestWithParam<Form> {};
+
+// Random changes frame after frame, many of them runs of one character:
+// the terminal always shows the grid, whatever moves, fills, repeats and
+// erases the renderer chose.
+TEST_P(RepaintForms, TerminalFollowsRandomChanges) {
+    const RenderMode mode = GetParam().mode;
+    Display display(25);
+    Renderer renderer(mode);
+    vt::Screen screen(25, 80);
     std::mt19937 rng(99);
-    frame();
+    screen.feed(renderer.frame(display, {}));
     for (int round = 0; round < 300; ++round) {
         int changes = static_cast<int>(rng() % 40);
         for (int k = 0; k < changes; ++k) {
             int r = static_cast<int>(rng() % 25) + 1, c = static_cast<int>(rng() % 80) + 1;
-            int len = static_cast<int>(rng() % 12) + 1;
+            int len = static_cast<int>(rng() % 30) + 1;
             auto attr = static_cast<std::uint8_t>(rng() % 256);
-            for (int i = 0; i < len && c + i <= 80; ++i)
-                display.at(r, c + i) = Cell{static_cast<std::uint8_t>(rng() % 256), rng() % 3 ? attr : static_cast<std::uint8_t>(rng() % 256)};
+            auto ch = static_cast<std::uint8_t>(rng() % 4 == 0 ? ' ' : rng() % 256);
+            bool run = rng() % 2 == 0;
+            for (int i = 0; i < len && c + i <= 80; ++i) {
+                auto a = rng() % 3 ? attr : static_cast<std::uint8_t>(rng() % 256);
+                display.at(r, c + i) = Cell{run ? ch : static_cast<std::uint8_t>(rng() % 256), a};
+            }
         }
+        if (round % 50 == 0) renderer.invalidate();
         PointerOverlay p{rng() % 2 == 0, static_cast<int>(rng() % 25) + 1, static_cast<int>(rng() % 80) + 1};
         display.setCursor(static_cast<int>(rng() % 25) + 1, static_cast<int>(rng() % 80) + 1);
-        frame(p);
-        ExpectShows(screen, display, p);
+        screen.feed(renderer.frame(display, p));
+        if (mode.colour) ExpectShows(screen, display, p);
+        else ASSERT_TRUE(screen.errors().empty()) << screen.errors().front();
         if (HasFatalFailure()) return;
         EXPECT_EQ(screen.cursorRow(), display.cursorRow());
         EXPECT_EQ(screen.cursorCol(), display.cursorCol());
     }
+}
+
+// A desktop of shade characters under a menu bar, a box with its shadow
+// and a status line whose blanks run to the last column.
+Display Desktop() {
+    Display d(25);
+    for (int r = 2; r <= 24; ++r) Put(d, r, 1, std::string(80, '\xB0'), 0x17);
+    Put(d, 1, 1, " kARVO v4.50  Applications  Page  Edit  Options" + std::string(33, ' '), 0x70);
+    Put(d, 3, 14, "\xDA" + std::string(24, '\xC4') + "\xBF", 0x70);
+    Put(d, 4, 14, "\xB3 your application here \xB3", 0x70);
+    Put(d, 5, 14, "\xC0" + std::string(24, '\xC4') + "\xD9", 0x70);
+    for (int r = 4; r <= 6; ++r) d.at(r, 40) = d.at(r, 41) = Cell{0xB0, 0x08};
+    Put(d, 25, 1, " Main Menu" + std::string(70, ' '), 0x1F);
+    return d;
+}
+
+// A full repaint in each form: the same screen as the grid, in no more
+// bytes than the plain form.
+TEST_P(RepaintForms, FullRepaintShowsTheGrid) {
+    const RenderMode mode = GetParam().mode;
+    Display d = Desktop();
+    Renderer plain(RenderMode{true, mode.colour, false});
+    Renderer r(mode);
+    vt::Screen s(25, 80);
+    std::string bytes = r.frame(d, {});
+    s.feed(bytes);
+    if (mode.colour) ExpectShows(s, d, {});
+    else ASSERT_TRUE(s.errors().empty()) << s.errors().front();
+    EXPECT_LE(bytes.size(), plain.frame(d, {}).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, RepaintForms, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<Form>& param) { return std::string(param.param.name); });
+
+// With repeat and erase a whole screen costs about a kilobyte, not six.
+TEST(RendererModes, RepeatMakesAFullScreenSmall) {
+    Display d = Desktop();
+    Renderer plain(RenderMode{true, true, false});
+    Renderer short_form(RenderMode{true, true, false, true, true, true});
+    const std::size_t full = plain.frame(d, {}).size(), repeated = short_form.frame(d, {}).size();
+    EXPECT_GT(full, 5000u);
+    EXPECT_LT(repeated, 1000u);
 }
 
 TEST(RendererModes, AsciiFallbackKeepsFramesReadable) {

@@ -1,6 +1,8 @@
 // A small model of a terminal screen that understands what the renderer
-// sends (cursor moves, erase, SGR, cursor controls, UTF-8), with xterm's
-// delayed wrap at the last column, so tests can check what a user sees.
+// sends (cursor moves, erase, SGR, cursor controls, UTF-8, the repeat and
+// erase-characters controls), with xterm's delayed wrap at the last column
+// and erasing in the current background colour, so tests can check what a
+// user sees.
 #pragma once
 
 #include <string>
@@ -39,6 +41,7 @@ public:
             } else if (b == '\r') {
                 col_ = 1;
                 wrapPending_ = false;
+                last_ = 0;
                 ++i;
             } else if (b < 0x20) {
                 errors_.push_back("control " + std::to_string(b));
@@ -67,6 +70,7 @@ private:
         Cell& cell = cells_[static_cast<std::size_t>((row_ - 1) * cols_ + col_ - 1)];
         cell = pen_;
         cell.ch = c;
+        last_ = c;
         if (col_ == cols_) wrapPending_ = true;
         else ++col_;
     }
@@ -101,8 +105,24 @@ private:
         std::vector<int> n = numbers(params);
         auto arg = [&](std::size_t k, int dflt) { return k < n.size() && n[k] > 0 ? n[k] : dflt; };
         bool priv = !params.empty() && params[0] == '?';
-        wrapPending_ = wrapPending_ && (final == 'm' || final == 'h' || final == 'l' || final == 'q' || final == 'c');
+        wrapPending_ = wrapPending_ && (final == 'm' || final == 'h' || final == 'l' || final == 'q' || final == 'c' ||
+                                        final == 'b');
+        // The repeat control repeats the character sent just before it.
+        const char32_t last = last_;
+        last_ = 0;
         switch (final) {
+            case 'b':
+                if (last == 0) errors_.push_back("repeat without a character before it");
+                for (int k = 0; k < arg(0, 1) && last != 0; ++k) put(last);
+                last_ = 0;
+                break;
+            case 'X':
+                for (int k = 0; k < arg(0, 1) && col_ + k <= cols_; ++k) {
+                    Cell& c = cells_[static_cast<std::size_t>((row_ - 1) * cols_ + col_ + k - 1)];
+                    c = Cell{};
+                    c.bg = pen_.bg;
+                }
+                break;
             case 'H': row_ = arg(0, 1); col_ = arg(1, 1); break;
             case 'A': row_ -= arg(0, 1); break;
             case 'B': row_ += arg(0, 1); break;
@@ -146,6 +166,7 @@ private:
     Cell pen_{};
     int row_ = 1, col_ = 1;
     bool wrapPending_ = false;
+    char32_t last_ = 0;
     bool cursorVisible_ = true;
     std::string cursorStyle_;
     std::vector<std::string> errors_;

@@ -18,6 +18,12 @@
 // black, as on a monochrome adapter), reverse (a background lighter than
 // the foreground) and blink.
 //
+// Where the terminal declares them, a run of equal cells goes out as one
+// character and the repeat control (REP), and a run of blanks as the erase
+// control (ECH) when the terminal erases in the current background colour
+// (bce); a full screen then costs about a kilobyte instead of six. Both
+// forms leave the same screen.
+//
 // The mouse pointer is drawn over the grid (its cell's colours inverted,
 // as a DOS text-mode pointer), never into it.
 #pragma once
@@ -34,6 +40,9 @@ struct RenderMode {
     bool utf8 = true;
     bool colour = true;
     bool linuxConsole = false;  // the Linux console's own cursor and bold forms
+    bool repeat = false;        // ESC [ n b repeats the character before it
+    bool erase = false;         // ESC [ n X blanks n cells from the cursor
+    bool backgroundErase = false;  // erased cells take the current background
     bool operator==(const RenderMode&) const = default;
 };
 
@@ -75,6 +84,11 @@ private:
     void moveTo(int row, int col, std::string& out);
     void putGlyph(const Cell& cell, std::string& out);
     std::size_t glyphCost(const Cell& cell) const;
+    char32_t shownGlyph(const Cell& cell) const;
+    // Sends the cells from index i on that show the same as cell i, if a
+    // repeat or an erase is cheaper than writing them; returns how many
+    // cells it sent (0: none, the caller writes cell i itself).
+    int putRun(const std::vector<Cell>& want, int i, bool all, std::string& out);
 
     RenderMode mode_;
     std::vector<Cell> shown_;
