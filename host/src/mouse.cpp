@@ -72,8 +72,10 @@ void MouseDriver::apply() {
         queue_.pop_front();
         x_ = r.x;
         y_ = r.y;
+        positionKnown_ = true;
         clampPosition();
         int pressed = r.buttons & ~buttons_;
+        const bool changed = r.buttons != buttons_;
         buttons_ = r.buttons;
         for (int i = 0; i < 3; ++i) {
             if (pressed & (1 << i)) {
@@ -82,7 +84,7 @@ void MouseDriver::apply() {
                 pressY_[i] = y_;
             }
         }
-        if (pressed) break;
+        if (changed) break;
     }
 }
 

@@ -4,9 +4,11 @@
 // nested show/hide counter and the limits that confine the pointer.
 //
 // The terminal (or a test script) queues reports; they are applied in
-// order at the start of each poll pass (apply()). A press ends the batch
-// applied in one pass, so every press is seen as held by at least one poll
-// before its release takes effect.
+// order at the start of each poll pass (apply()). A press or a release
+// ends the batch applied in one pass, so every press is seen as held by at
+// least one poll before its release takes effect, and every release as up
+// by at least one poll before the next press: a double click whose four
+// reports came in one read is still two clicks.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,14 @@ public:
     void show();   // counter + 1, never above 0
     void hide();   // counter - 1
     bool pointerVisible() const { return present_ && counter_ == 0; }
+    // True once the terminal has reported where the pointer is (it tells
+    // nothing before the first event); until then the pointer is not drawn.
+    bool positionKnown() const { return positionKnown_; }
+    // The terminal belonged to another program: where the pointer is now
+    // is unknown until the next report.
+    void forgetPosition() { positionKnown_ = false; ++version_; }
+    // The buttons down as the applied reports left them.
+    int buttonsDown() const { return buttons_ & 7; }
     int counter() const { return counter_; }
 
     // Function 3.
@@ -53,7 +63,7 @@ public:
     // after the event.
     void queueReport(int row, int col, int buttons);
     bool hasQueued() const { return !queue_.empty(); }
-    // Applies queued reports up to and including the next press.
+    // Applies queued reports up to and including the next press or release.
     void apply();
     // Called once per key poll; a run of state() calls with no key poll in
     // between (a loop waiting for a release) applies reports itself.
@@ -72,6 +82,7 @@ private:
 
     bool present_ = false;
     bool inUse_ = false;
+    bool positionKnown_ = false;
     int counter_ = -1;
     int x_ = 0, y_ = 0, buttons_ = 0;
     int counts_[3] = {0, 0, 0};
