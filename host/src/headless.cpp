@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/idlewait.h"
+
 namespace host {
 namespace {
 
@@ -112,21 +114,28 @@ void HeadlessPlatform::pump() {
     }
 }
 
-// One poll that found nothing: a timer tick passes.
+// One poll that found nothing: it waits as the terminal would. While the
+// script says that time passes without input, the wait lasts as long as
+// the terminal's would (a tick while a button is held, else up to the
+// clock's next minute), within the time the script allows; a program that
+// waits after the script has ended counts its polls one tick each.
 void HeadlessPlatform::advance() {
-    ++ticks_;
-    if (ticks_ >= kTicksPerDay) ticks_ = 0;
+    std::uint32_t step = 1;
+    Idle* idle = script_.empty() ? nullptr : std::get_if<Idle>(&script_.front());
+    if (idle) {
+        const bool busy = mouse_.buttonsDown() != 0 || mouse_.hasQueued();
+        step = std::min<std::uint32_t>(IdleWaitTicks(busy, ticks_), static_cast<std::uint32_t>(idle->ticks));
+        idle->ticks -= static_cast<int>(step);
+        if (idle->ticks <= 0) script_.pop_front();
+        idlePolls_ = 0;
+        ++idleWaits;
+    }
+    ticks_ = (ticks_ + step) % kTicksPerDay;
     long seconds = static_cast<long>(ticks_) * 86400L / static_cast<long>(kTicksPerDay);
     time_.hour = static_cast<int>(seconds / 3600);
     time_.minute = static_cast<int>(seconds / 60 % 60);
     time_.second = static_cast<int>(seconds % 60);
-    if (!script_.empty()) {
-        if (auto* idle = std::get_if<Idle>(&script_.front())) {
-            if (--idle->ticks <= 0) script_.pop_front();
-            idlePolls_ = 0;
-            return;
-        }
-    }
+    if (idle) return;
     if (script_.empty() && !mouse_.hasQueued() && ++idlePolls_ > options_.idleLimit)
         throw ScriptExhausted{"the program waits for input after the script ended"};
 }

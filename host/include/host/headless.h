@@ -1,7 +1,9 @@
 // The headless platform for tests: an in-memory screen, scripted keys and
-// mouse reports, a settable clock that advances one tick for every poll
-// that finds nothing, the real DOS drive view over temporary directories,
-// and child programs run by a handler the test supplies.
+// mouse reports, a settable clock that a poll finding nothing advances as
+// far as the terminal's wait would last (host/idlewait.h: one tick while a
+// button is held, else up to the clock's next minute, never past the idle
+// time the script gives), the real DOS drive view over temporary
+// directories, and child programs run by a handler the test supplies.
 #pragma once
 
 #include <deque>
@@ -46,7 +48,7 @@ public:
     // A mouse report at a text cell with the buttons down after it.
     void mouseAt(int row, int col, int buttons);
     void click(int row, int col, int button = MouseDriver::kLeft);  // press + release
-    void idle(int ticks);                            // polls that find nothing
+    void idle(int ticks);                            // time that passes without input
     bool scriptDone() const;
 
     // The handler for runCommand; by default nothing can be started.
@@ -61,6 +63,7 @@ public:
     std::string rowText(int row) const;
     int beeps = 0;
     int flushes = 0;
+    int idleWaits = 0;                               // polls that waited through idle time
     std::vector<std::string> failures;
 
     // --- Platform ---
