@@ -54,8 +54,15 @@ int main(int argc, char** argv) {
         return host::kNoTerminalStatus;
     }
     console::Session session(*platform);
-    // The browser is laid out for the rows the display has; the grid takes
-    // them all.
-    console::SetLineCount(console::QueryVideoState());
-    return locator::RunFileLocationService();
+    try {
+        // The browser is laid out for the rows the display has; the grid
+        // takes them all.
+        console::SetLineCount(console::QueryVideoState());
+        return locator::RunFileLocationService();
+    } catch (const host::TerminalLost& lost) {
+        // The terminal or the menu program has gone: nobody waits for an
+        // answer, so none is written.
+        console::ReportFailure(lost.what);
+        return 1;
+    }
 }

@@ -27,10 +27,11 @@ HeadlessPlatform::HeadlessPlatform(Options options)
     : options_(std::move(options)), display_(options_.rows), time_(options_.time) {
     ticks_ = options_.ticks != 0 ? options_.ticks : TicksOf(time_);
     mouse_.setPresent(options_.mouse);
-    // A loop that only asks the mouse for its state waits like a key poll.
+    // A loop that only asks the mouse for its state (a wait for a button
+    // release) waits like a key poll while a button is held.
     mouse_.setInputHook([this] {
         pump();
-        if (!mouse_.hasQueued()) advance();
+        if (!mouse_.hasQueued() && mouse_.buttonsDown() != 0) advance();
     });
     DriveMap drives = options_.drives;
     if (drives.empty()) drives['C'] = "/";

@@ -288,8 +288,10 @@ KeyDecoder::Step KeyDecoder::decodeText(std::string_view in, std::size_t start, 
 
 KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, bool alt, bool timedOut,
                                        std::size_t& used, std::vector<InputEvent>& out) {
-    // Nothing after the introducer yet.
+    // Nothing after the introducer yet: it begins a sequence far more
+    // often than it is typed, so it waits as long as a begun sequence.
     if (in.size() <= start) {
+        waitingForRest_ = true;
         if (!timedOut) return Step::NeedMore;
         if (alt) out.push_back(Key(27));
         out.push_back(Key('[', 0, true));
@@ -351,6 +353,13 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
         return Step::Done;
     }
     if (prefix != 0 || !plainParams) return Step::Done;
+    if (final == 'R' && p.size() == 2 && p[0] >= 2) {  // where the cursor is
+        InputEvent e;
+        e.kind = InputEvent::Kind::Cursor;
+        e.cursor = CursorReport{p[0], p[1]};
+        out.push_back(e);
+        return Step::Done;
+    }
     if (final == 'M' && p.size() == 3) {  // urxvt's decimal mouse form
         legacyMouse(p[0] - 32, p[1], p[2], out);
         return Step::Done;
@@ -380,6 +389,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
 KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view in, std::size_t start, bool alt, bool timedOut,
                                        std::size_t& used, std::vector<InputEvent>& out) {
     if (in.size() <= start) {
+        waitingForRest_ = true;
         if (!timedOut) return Step::NeedMore;
         if (alt) out.push_back(Key(27));
         out.push_back(AltChar('O'));

@@ -31,9 +31,9 @@ bool BlankGlyph(char32_t c) { return c == U' ' || c == 0xA0; }
 
 Renderer::Renderer(RenderMode mode) : mode_(mode) {}
 
-void Renderer::setMode(const RenderMode& mode) {
+void Renderer::setMode(const RenderMode& mode, bool repaint) {
     mode_ = mode;
-    invalidate();
+    if (repaint) invalidate();
 }
 
 void Renderer::invalidate() {
@@ -165,13 +165,16 @@ int Renderer::putRun(const std::vector<Cell>& want, int i, bool all, std::string
     const std::size_t each = glyphCost(want[static_cast<std::size_t>(i)]);
     const std::size_t plain = each * static_cast<std::size_t>(n);
     const std::size_t repeat = each + 3 + Digits(n - 1);
-    // An erase leaves the cursor where it is: unless the run ends the row,
-    // the next cell costs a move.
+    // An erase leaves the cursor where it is, so the next cell costs a
+    // move. It is kept for runs inside a row: tmux keeps erased cells at
+    // the end of a line out of its copies of the screen (capture-pane),
+    // though it shows them.
     const bool endsRow = col + n - 1 == Display::kColumns;
-    const std::size_t erase = 3 + Digits(n) + (endsRow ? 0 : 3 + Digits(n));
-    const bool canErase =
-        mode_.erase && mode_.backgroundErase && mode_.colour && glyph == U' ' && !(style_ & 0x80);
-    if (mode_.repeat && repeat < plain && (!canErase || repeat <= erase)) {
+    const std::size_t erase = 3 + Digits(n) + 3 + Digits(n);
+    const bool canErase = mode_.erase && mode_.backgroundErase && mode_.colour && glyph == U' ' &&
+                          !(style_ & 0x80) && !endsRow;
+    const bool canRepeat = mode_.repeat && (glyph < 0x80 || !mode_.repeatAsciiOnly);
+    if (canRepeat && repeat < plain && (!canErase || repeat <= erase)) {
         putGlyph(want[static_cast<std::size_t>(i)], out);
         out += "\x1b[";
         AppendNumber(out, n - 1);

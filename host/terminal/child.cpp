@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "menuwatch.h"
 #include "spawn.h"
 
 namespace host::term {
@@ -54,6 +55,9 @@ ChildResult RunAndWait(const std::string& program, const std::vector<std::string
     request.dir = dir;
     request.signals = karvosh::ChildSignals::UndoOwnChanges;
     request.terminal = terminal;
+    // The child learns whose child it is, so that it can end with us.
+    const std::vector<std::string> env = EnvironmentNamingThisMenu();
+    request.env = &env;
     const karvosh::SpawnResult spawned = karvosh::SpawnAndWait(request);
     ChildResult result;
     result.started = spawned.started;

@@ -28,6 +28,16 @@ std::uint32_t TickClock::ticks() {
     return t < kTicksPerDay ? t : kTicksPerDay - 1;
 }
 
+int TickClock::msIntoMinute() const {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    time_t secs = ts.tv_sec;
+    ::localtime_r(&secs, &local);
+    const int second = local.tm_sec < 60 ? local.tm_sec : 59;  // a leap second
+    return second * 1000 + static_cast<int>(ts.tv_nsec / 1000000);
+}
+
 LocalTime TickClock::now() const {
     time_t secs = ::time(nullptr);
     tm local{};

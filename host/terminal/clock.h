@@ -20,6 +20,8 @@ public:
     // when the system clock is set or summer time ends.
     std::uint32_t ticks();
     LocalTime now() const;
+    // How far the local time is into its minute, in milliseconds.
+    int msIntoMinute() const;
 
 private:
     bool started_ = false;

@@ -17,17 +17,19 @@
 #include "child.h"
 #include "clock.h"
 #include "environment.h"
+#include "host/idlewait.h"
 #include "host/keydecoder.h"
-#include "resolve.h"
 #include "host/renderer.h"
 #include "host/terminal.h"
 #include "host/terminal_reset.h"
+#include "menuwatch.h"
+#include "resolve.h"
+#include "terminfo.h"
 #include "tty.h"
 
 namespace host {
 namespace {
 
-constexpr int kTickMs = 55;          // one timer tick, the longest a poll waits
 constexpr std::size_t kMaxKeys = 256;  // keys typed ahead beyond this are dropped
 constexpr int kMinRows = 24;     // with 80 columns, the smallest terminal the programs use
 
@@ -41,19 +43,24 @@ constexpr int kShiftStateAlt = 1 << 3;
 
 class TerminalPlatform final : public Platform {
 public:
-    TerminalPlatform(std::unique_ptr<term::Tty> tty, const term::TerminalTraits& traits, std::unique_ptr<DosFs> dos)
+    TerminalPlatform(std::unique_ptr<term::Tty> tty, const term::TerminalTraits& traits,
+                     const term::RepaintCapabilities& caps, std::unique_ptr<DosFs> dos)
         : tty_(std::move(tty)),
           traits_(traits),
-          renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole}),
-          dos_(std::move(dos)) {
+          renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole, caps.repeat, caps.erase,
+                               caps.backgroundErase}),
+          dos_(std::move(dos)),
+          menu_(term::MenuWatch::FromEnvironment()) {
         decoder_.setUtf8(traits.utf8);
         decoder_.setEscapeTimeout(traits.escapeTimeoutMs);
         mouse_.setPresent(traits.mouse);
         // A loop that only asks the mouse for its state (a wait for a
-        // button release) shows the screen and reads input like a key poll.
+        // button release) shows the screen and reads input like a key poll;
+        // it waits, a tick at most, only while a button is held.
         mouse_.setInputHook([this] {
             flush();
-            pump(mouse_.hasQueued() ? 0 : kTickMs);
+            pump(!mouse_.hasQueued() && mouse_.buttonsDown() != 0 ? kTickMs : 0);
+            if (lost_) throw TerminalLost{lostReason_};
         });
         // The grid takes the terminal's rows; a smaller terminal gets the
         // smallest grid and the size notice until it is large enough.
@@ -64,7 +71,7 @@ public:
 
     ~TerminalPlatform() override {
         flush();
-        tty_->leaveRaw();
+        tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
         tty_.reset();
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
         // Said once the terminal is back in line mode, never over the screen.
@@ -102,31 +109,26 @@ public:
 
     void flush() override {
         service();
-        if (tooSmall_) {
-            if (!noticeShown_) showNotice();
-            return;
-        }
-        if (wantMouse() && !mouseReporting_ && tty_->raw()) {
-            tty_->write(kMouseOn);
-            mouseReporting_ = true;
-        }
-        PointerOverlay pointer;
-        pointer.visible = mouse_.pointerVisible();
-        pointer.row = mouse_.pointerRow();
-        pointer.col = mouse_.pointerCol();
-        std::string bytes = renderer_.frame(display_, pointer);
-        if (!bytes.empty()) tty_->write(bytes);
+        send(frameBytes());
     }
 
     void beep() override { tty_->write("\a"); }
 
     bool pollKey(KeyEvent& key) override {
-        flush();
+        service();
         // A key that arrives while this poll waits is left for the next
         // one: the caller asked whether Alt is held before this read, and
         // must be able to ask again before it takes the key.
         const bool waited = keys_.empty();
-        pump(keys_.empty() && !mouse_.hasQueued() ? kTickMs : 0);
+        int wait = 0;
+        if (!keys_.empty() || mouse_.hasQueued()) {
+            flush();
+        } else if (!holdFrame()) {
+            flush();
+            wait = idleWaitMs();
+        }
+        pump(wait);
+        if (lost_) throw TerminalLost{lostReason_};
         mouse_.notePoll();
         mouse_.apply();
         if (keys_.empty() || waited) return false;
@@ -184,6 +186,112 @@ public:
     }
 
 private:
+    // The bytes that bring the terminal up to the grid, with the mouse
+    // pointer drawn over it once the terminal has told where it is.
+    std::string frameBytes() {
+        if (tooSmall_) {
+            send({});
+            if (!noticeShown_) showNotice();
+            return {};
+        }
+        std::string bytes;
+        if (wantMouse() && !mouseReporting_ && tty_->raw()) {
+            bytes = kMouseOn;
+            mouseReporting_ = true;
+        }
+        if (!probed_) probeRepeat();
+        PointerOverlay pointer;
+        pointer.visible = mouse_.pointerVisible() && mouse_.positionKnown();
+        pointer.row = mouse_.pointerRow();
+        pointer.col = mouse_.pointerCol();
+        bytes += renderer_.frame(display_, pointer);
+        return bytes;
+    }
+
+    // Writes what a poll held back, then bytes.
+    void send(std::string bytes) {
+        if (!held_.empty()) {
+            bytes.insert(0, held_);
+            held_.clear();
+        }
+        holding_ = false;
+        if (!bytes.empty()) tty_->write(bytes);
+    }
+
+    // A poll that finds the screen changed and nothing to read holds the
+    // frame back for one pass and returns at once: what the loop draws on
+    // its way back to the poll (the clock) then goes out with it, and the
+    // user never sees a frame that is complete only a wait later. The next
+    // poll, or any flush, sends it. True when it held the frame.
+    bool holdFrame() {
+        if (holding_ || tooSmall_) return false;
+        std::string bytes = frameBytes();
+        if (bytes.empty()) return false;
+        held_ += bytes;
+        holding_ = true;
+        return true;
+    }
+
+    // Terminals whose entry declares the repeat control do not all repeat
+    // every character (tmux repeats ASCII only, and TERM may name another
+    // terminal than the one in use). Before the first frame goes a probe:
+    // on row 2, "x" repeated twice, then (on a UTF-8 terminal) a shade
+    // character repeated twice, a request for the cursor position, and the
+    // row erased again. The answer, a round trip later, tells which
+    // repeats the terminal does. The first frame waits for it a short
+    // while (a local terminal answers within a millisecond); without an
+    // answer by then it goes out repeating ASCII only, and a late answer
+    // still counts for later frames.
+    enum class Probe { None, Sent };
+    static constexpr int kProbeWaitMs = 20;
+
+    void probeRepeat() {
+        probed_ = true;
+        if (!renderer_.mode().repeat || !tty_->raw()) return;
+        tty_->write(std::string("\x1b[2Hx\x1b[2b") + (traits_.utf8 ? "\xe2\x96\x91\x1b[2b" : "") +
+                    "\x1b[6n\r\x1b[2K");
+        probe_ = Probe::Sent;
+        const std::int64_t deadline = term::MonotonicMs() + kProbeWaitMs;
+        while (probe_ == Probe::Sent && !lost_) {
+            const std::int64_t left = deadline - term::MonotonicMs();
+            if (left <= 0) break;
+            pollfd p{tty_->fd(), POLLIN, 0};
+            int r = ::poll(&p, 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            if (!readInput()) break;
+        }
+        if (probe_ == Probe::Sent) {
+            RenderMode mode = renderer_.mode();
+            mode.repeatAsciiOnly = true;
+            renderer_.setMode(mode, false);
+        }
+    }
+
+    void probeAnswered(const CursorReport& at) {
+        if (probe_ != Probe::Sent || at.row != 2) return;
+        probe_ = Probe::None;
+        // The column the probe ended at: every repeat done, ASCII ones only,
+        // or none.
+        const int all = traits_.utf8 ? 7 : 4, ascii = 5, none = traits_.utf8 ? 3 : 2;
+        RenderMode mode = renderer_.mode();
+        if (at.col == all) mode.repeatAsciiOnly = false;
+        else if (at.col == ascii && traits_.utf8) mode.repeatAsciiOnly = true;
+        else if (at.col == none) mode.repeat = false;
+        else return;
+        if (mode == renderer_.mode()) return;
+        // Fewer repeats than assumed: what was sent may show wrong.
+        const bool fewer = !mode.repeat || (mode.repeatAsciiOnly && !renderer_.mode().repeatAsciiOnly);
+        renderer_.setMode(mode, fewer);
+        if (fewer) redraw_ = true;
+    }
+
+    // How long a poll that found nothing may wait (host/idlewait.h).
+    int idleWaitMs() {
+        const bool busy = mouse_.buttonsDown() != 0 || decoder_.buttons() != 0 || mouse_.hasQueued();
+        return IdleWaitMs(busy, clock_.msIntoMinute());
+    }
+
     // Mouse reports are asked for once the program has reset the mouse, so
     // that a keyboard-only program leaves the terminal's own selection alone.
     bool wantMouse() const { return traits_.mouse && mouse_.inUse(); }
@@ -201,12 +309,26 @@ private:
 
     // The terminal goes back to its ordinary state for a child program.
     void giveTerminal() {
-        tty_->leaveRaw();
+        send({});
+        const std::string late = tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
         mouseReporting_ = false;
+        // Keys typed before the terminal stopped reporting the mouse are
+        // kept; the reports it sent until then are dropped.
+        for (const InputEvent& e : decoder_.feed(late, term::MonotonicMs()))
+            if (e.kind == InputEvent::Kind::Key && keys_.size() < kMaxKeys) keys_.push_back(e.key);
         // A button held when the child started is released by the time it
         // ends, but the release went to the child.
         if (decoder_.buttons() != 0) mouse_.queueReport(mouse_.pointerRow(), mouse_.pointerCol(), 0);
         decoder_.reset();
+        // Where the pointer is when the child ends, only the terminal's
+        // next report tells.
+        mouse_.forgetPosition();
+    }
+
+    // Input has ended for good; the next wait for input says so.
+    void lose(const std::string& reason) {
+        if (!lost_) lostReason_ = reason;
+        lost_ = true;
     }
 
     // Looks at what the signal handlers noted.
@@ -253,7 +375,10 @@ private:
     }
 
     // Reads what the terminal sent, waiting up to waitMs for something
-    // when nothing is queued yet.
+    // when nothing is queued yet. The wait also ends when held-back bytes
+    // fall due, when a signal has come (the caller looks at it next), and
+    // when input ends for good: the terminal hung up or failed, or the
+    // menu program this one serves has ended.
     void pump(int waitMs) {
         const std::int64_t deadline = term::MonotonicMs() + waitMs;
         for (;;) {
@@ -263,32 +388,46 @@ private:
             int timeout = have ? 0 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
             int due = decoder_.msUntilTimeout(now);
             if (due >= 0 && due < timeout) timeout = due;
-            if (hungUp_) {  // nothing will come any more; wait without spinning
-                ::poll(nullptr, 0, timeout);
-                return;
-            }
-            pollfd p{tty_->fd(), POLLIN, 0};
-            int r = ::poll(&p, 1, timeout);
+            if (lost_) return;
+            pollfd p[3] = {{tty_->fd(), POLLIN, 0}, {tty_->signalFd(), POLLIN, 0}, {menu_.fd(), POLLIN, 0}};
+            int r = ::poll(p, 3, timeout);
             if (r < 0) {
-                if (errno != EINTR) hungUp_ = true;
+                if (errno != EINTR) lose(std::string("terminal: ") + std::strerror(errno));
                 return;  // a signal: the caller looks at it next
             }
             if (r == 0) {
                 if (have || term::MonotonicMs() >= deadline) return;
                 continue;  // held-back bytes are due
             }
-            if (p.revents & POLLIN) {
-                char buf[4096];
-                ssize_t n = ::read(tty_->fd(), buf, sizeof buf);
-                if (n > 0) {
-                    deliver(decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), term::MonotonicMs()));
-                    continue;
-                }
-                if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+            if (p[1].revents) return;
+            if (p[2].revents) {
+                lose("the menu program has ended");
+                return;
             }
-            hungUp_ = true;
-            return;
+            if (!(p[0].revents & POLLIN)) {
+                lose("terminal: hung up");
+                return;
+            }
+            if (!readInput()) return;
+            if (redraw_) {  // the screen must be drawn again: the caller's next poll does it
+                redraw_ = false;
+                return;
+            }
         }
+    }
+
+    // One read of what the terminal sent, decoded; false when nothing
+    // came (a signal) or input has ended.
+    bool readInput() {
+        char buf[4096];
+        ssize_t n = ::read(tty_->fd(), buf, sizeof buf);
+        if (n > 0) {
+            deliver(decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), term::MonotonicMs()));
+            return true;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+        lose(n == 0 ? std::string("terminal: end of input") : std::string("terminal: ") + std::strerror(errno));
+        return false;
     }
 
     void deliver(const std::vector<InputEvent>& events) {
@@ -297,6 +436,10 @@ private:
         for (const InputEvent& e : events) {
             if (e.kind == InputEvent::Kind::Key) {
                 if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
+                continue;
+            }
+            if (e.kind == InputEvent::Kind::Cursor) {
+                probeAnswered(e.cursor);
                 continue;
             }
             // A run of moves with the same buttons down keeps only its end.
@@ -318,12 +461,19 @@ private:
     KeyDecoder decoder_;
     Renderer renderer_;
     std::unique_ptr<DosFs> dos_;
+    term::MenuWatch menu_;
     term::TickClock clock_;
     std::deque<KeyEvent> keys_;
+    std::string held_;      // a frame held back by the last poll
+    bool holding_ = false;
+    Probe probe_ = Probe::None;
+    bool probed_ = false;
+    bool redraw_ = false;   // the renderer changed its mode: end the wait
     int termRows_ = kMinRows, termCols_ = Display::kColumns;
     bool tooSmall_ = false;
     bool noticeShown_ = false;
-    bool hungUp_ = false;
+    bool lost_ = false;
+    std::string lostReason_;
     int lastButtons_ = 0;
     std::string failure_;
 };
@@ -345,7 +495,8 @@ std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error) {
         error = "no terminal";
         return nullptr;
     }
-    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), std::move(dos));
+    const term::RepaintCapabilities caps = term::ReadRepaintCapabilities(tty->fd());
+    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), caps, std::move(dos));
 }
 
 }  // namespace host

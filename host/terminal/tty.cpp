@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +32,10 @@ struct Guard {
     volatile std::sig_atomic_t active = 0;  // the terminal is ours and raw
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t continued = 0;
+    // The self-pipe the handlers write to, so that a wait for input ends
+    // at once when a signal has come.
+    int wakeRead = -1;
+    int wakeWrite = -1;
     bool exitHookSet = false;
     bool stackSet = false;
     struct Saved {
@@ -94,8 +100,44 @@ extern "C" void OnStop(int) {
     errno = saved;
 }
 
-extern "C" void OnContinue(int) { guard.continued = 1; }
-extern "C" void OnResize(int) { guard.resized = 1; }
+void Wake() {
+    if (guard.wakeWrite < 0) return;
+    int saved = errno;
+    char byte = 1;
+    ssize_t ignored = ::write(guard.wakeWrite, &byte, 1);  // a full pipe already wakes
+    (void)ignored;
+    errno = saved;
+}
+
+extern "C" void OnContinue(int) {
+    guard.continued = 1;
+    Wake();
+}
+extern "C" void OnResize(int) {
+    guard.resized = 1;
+    Wake();
+}
+
+// The terminal's answer to a status request: ESC [ digits n.
+std::size_t FindStatusReply(const std::string& s, std::size_t& length) {
+    for (std::size_t i = s.find('\x1b'); i != std::string::npos; i = s.find('\x1b', i + 1)) {
+        std::size_t j = i + 1;
+        if (j >= s.size() || s[j] != '[') continue;
+        ++j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+        if (j < s.size() && j > i + 2 && s[j] == 'n') {
+            length = j + 1 - i;
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+std::int64_t NowMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 extern "C" void RestoreAtExit() { RestoreNow(); }
 
@@ -159,6 +201,11 @@ std::unique_ptr<Tty> Tty::Open() {
     }
     guard.fd = fd;
     guard.saved = saved;
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+        guard.wakeRead = wake[0];
+        guard.wakeWrite = wake[1];
+    }
     InstallHandlers();
     return std::unique_ptr<Tty>(new Tty(fd, saved));
 }
@@ -170,6 +217,10 @@ Tty::~Tty() {
     UninstallHandlers();
     guard.active = 0;
     guard.fd = -1;
+    for (int* end : {&guard.wakeRead, &guard.wakeWrite}) {
+        if (*end >= 0) ::close(*end);
+        *end = -1;
+    }
     ::close(fd_);
 }
 
@@ -192,22 +243,43 @@ void Tty::enterRaw(std::string_view setup, const std::string& restore) {
     write(setup);
 }
 
-void Tty::leaveRaw() {
-    if (!raw_) return;
+std::string Tty::leaveRaw(bool fence) {
+    std::string read;
+    if (!raw_) return read;
     guard.active = 0;
     raw_ = false;
     WriteAll(fd_, guard.restore, guard.restoreLength);
-    // Mouse reports already on their way when reporting went off would
-    // reach the shell as typed text: let the line go quiet and drop them.
-    ::tcdrain(fd_);
-    char scratch[256];
-    for (int i = 0; i < 10; ++i) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 15) <= 0 || !(p.revents & POLLIN)) break;
-        if (::read(fd_, scratch, sizeof scratch) <= 0) break;
+    if (fence) {
+        static constexpr char kStatusRequest[] = "\x1b[5n";
+        WriteAll(fd_, kStatusRequest, sizeof kStatusRequest - 1);
+        // Byte by byte, so that nothing after the answer is taken: that
+        // is typed for the next reader.
+        const std::int64_t deadline = NowMs() + kFenceTimeoutMs;
+        for (;;) {
+            std::size_t length = 0;
+            std::size_t at = FindStatusReply(read, length);
+            if (at != std::string::npos) {
+                read.erase(at, length);
+                break;
+            }
+            const std::int64_t left = deadline - NowMs();
+            if (left <= 0) break;
+            pollfd p{fd_, POLLIN, 0};
+            int r = ::poll(&p, 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0 || !(p.revents & POLLIN)) break;
+            char byte = 0;
+            ssize_t n = ::read(fd_, &byte, 1);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) break;  // the terminal has gone
+            read += byte;
+        }
     }
-    while (::tcsetattr(fd_, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
+    // Without flushing: what the user types from here on belongs to the
+    // next reader.
+    while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
     }
+    return read;
 }
 
 void Tty::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
@@ -220,8 +292,15 @@ bool Tty::size(int& rows, int& cols) const {
     return true;
 }
 
+int Tty::signalFd() const { return guard.wakeRead; }
+
 SignalFlags Tty::takeSignals() {
     SignalFlags f;
+    if (guard.wakeRead >= 0) {
+        char buf[64];
+        while (::read(guard.wakeRead, buf, sizeof buf) > 0) {
+        }
+    }
     if (guard.resized) {
         guard.resized = 0;
         f.resized = true;

@@ -33,10 +33,17 @@ public:
     // restore is the prepared text that gives the terminal back (written
     // by leaveRaw, at exit and from the signal handlers).
     void enterRaw(std::string_view setup, const std::string& restore);
-    // Writes the restore text, lets the terminal settle, drops what it
-    // still sends and sets the saved mode again. Until the next enterRaw
-    // (a child owns the terminal) the signal handlers leave it alone.
-    void leaveRaw();
+    // Writes the restore text and sets the saved mode again. With fence
+    // (mouse reporting was on) it also asks the terminal for a status
+    // report and reads up to the answer: the terminal answers only after
+    // it has taken the restore text, so every report it sent before is
+    // read by then and never reaches the next reader as typed text. The
+    // wait lasts as long as the terminal takes to answer, and gives up after
+    // kFenceTimeoutMs for one that never does. Nothing after the answer
+    // is read. Returns what was read before it. Until the next enterRaw (a child owns the
+    // terminal) the signal handlers leave it alone.
+    std::string leaveRaw(bool fence = false);
+    static constexpr int kFenceTimeoutMs = 200;
     bool raw() const { return raw_; }
 
     void write(std::string_view bytes);
@@ -45,6 +52,11 @@ public:
 
     // Takes and clears the flags set by SIGWINCH and SIGCONT.
     SignalFlags takeSignals();
+    // Becomes readable when a signal has set a flag, so that a wait for
+    // input can watch it too: a signal that lands between the look at the
+    // flags and the start of the wait still ends the wait at once.
+    // takeSignals empties it.
+    int signalFd() const;
 
 private:
     explicit Tty(int fd, const termios& saved);

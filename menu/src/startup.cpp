@@ -182,6 +182,10 @@ int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
         return 0;
     } catch (const RuntimeFailure& failure) {
         return EndAfterFailure(failure.what);
+    } catch (const host::TerminalLost& lost) {
+        // Nothing more can be read. No file is being written between two
+        // reads of input, so every file is whole.
+        return EndAfterFailure(lost.what);
     } catch (const std::bad_alloc&) {
         return EndAfterFailure("out of memory");
     } catch (const std::exception& e) {

@@ -144,8 +144,16 @@ def check_status_line(s, page_name, row=None, colour=112):
     check(text.startswith(STATUS_PREFIX), "status line row %d reads %r" % (row, text))
     check(text[19:19 + len(page_name)] == page_name and text[61] == "\u2502",
           "status line does not name %r at column 20: %r" % (page_name, text))
-    bad = [c for c in range(1, 81) if s.attr(row, c) != colour]
+    bad = [c for c in range(1, 81) if not shows_in(s.cell(row, c), colour)]
     check(not bad, "status line cells %s not in BoxColour %d" % (bad[:6], colour))
+
+
+def shows_in(cell, colour):
+    """A cell looks as attribute colour: a blank shows only its background
+    (a terminal may erase cells in the background colour alone)."""
+    if cell.ch == " ":
+        return (cell.attr & 0xF0) == (colour & 0xF0)
+    return cell.attr == colour
 
 
 def status_shown(s, page_name="Main Menu", row=None):

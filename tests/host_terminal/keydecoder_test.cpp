@@ -12,7 +12,8 @@ using host::InputEvent;
 using host::KeyDecoder;
 
 // "k<code>" an ordinary key, "x<scan>" an extended key, "+a" when it came
-// with Alt; "m<row>,<col>,<buttons>" a mouse report.
+// with Alt; "m<row>,<col>,<buttons>" a mouse report; "c<row>,<col>" a
+// cursor position report.
 std::string Describe(const std::vector<InputEvent>& events) {
     std::string out;
     for (const InputEvent& e : events) {
@@ -20,6 +21,10 @@ std::string Describe(const std::vector<InputEvent>& events) {
         if (e.kind == InputEvent::Kind::Mouse) {
             out += "m" + std::to_string(e.mouse.row) + "," + std::to_string(e.mouse.col) + "," +
                    std::to_string(e.mouse.buttons);
+            continue;
+        }
+        if (e.kind == InputEvent::Kind::Cursor) {
+            out += "c" + std::to_string(e.cursor.row) + "," + std::to_string(e.cursor.col);
             continue;
         }
         out += e.key.ch ? "k" + std::to_string(e.key.ch) : "x" + std::to_string(e.key.scan);
@@ -104,6 +109,9 @@ const Case kCases[] = {
     {"Esc Esc after the timeout is two Escs", {{0, "\x1b\x1b"}}, "k27 k27"},
     {"ESC [ alone is Alt+[", {{0, "\x1b["}}, "k91+a"},
     {"ESC O alone is Alt+O", {{0, "\x1bO"}}, "x24+a"},
+    {"ESC [ then the rest a tenth of a second later", {{0, "\x1b["}, {100, "D"}}, "x75"},
+    {"ESC O then the rest a tenth of a second later", {{0, "\x1bO"}, {100, "P"}}, "x59"},
+    {"Alt and ESC [ with the rest late", {{0, "\x1b\x1b["}, {100, "A"}}, "x72+a"},
     {"an unfinished sequence that times out is dropped", {{0, "\x1b[1;5"}}, ""},
     {"sequence split across two feeds", {{0, "\x1b[1;"}, {3, "5A"}}, "x141"},
     {"sequence split after the Escape", {{0, "a\x1b"}, {2, "[Bb"}}, "k97 x80 k98"},
@@ -130,6 +138,9 @@ const Case kCases[] = {
     {"SGR wheel ignored", {{0, "\x1b[<64;3;4M\x1b[<65;3;4M"}}, ""},
     {"SGR report split across feeds", {{0, "\x1b[<0;1"}, {2, "2;3M"}}, "m3,12,1"},
     {"legacy mouse press and release", {{0, "\x1b[M !!\x1b[M#!!"}}, "m1,1,1 m1,1,0"},
+    // Answers of the terminal
+    {"a cursor position report below row 1", {{0, "\x1b[2;5R"}}, "c2,5"},
+    {"row 1 is Shift+F3, as xterm sends it", {{0, "\x1b[1;2R"}}, "x86"},
     // Sequences that are not keys
     {"bracketed paste marks and focus reports dropped", {{0, "\x1b[200~\x1b[I\x1b[O"}}, ""},
     {"an overlong sequence is skipped to its end", {{0, "\x1b[" + std::string(100, '1') + "Az"}}, "k122"},

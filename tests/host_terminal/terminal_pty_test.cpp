@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "host/terminal_reset.h"
+#include "vt_screen.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -26,15 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The helper program under a pty of 30 rows by 100 columns.
+// The helper program under a pty of 30 rows by 100 columns. Like a
+// terminal, it answers the status requests the program sends.
 class PtyProgram {
 public:
-    PtyProgram(std::vector<std::string> args, std::vector<std::string> env, const fs::path& dir) {
+    PtyProgram(std::vector<std::string> args, std::vector<std::string> env, const fs::path& dir,
+               bool ignoreHangUp = false) {
         winsize ws{};
         ws.ws_row = 30;
         ws.ws_col = 100;
         pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
+            if (ignoreHangUp) ::signal(SIGHUP, SIG_IGN);  // as vim and less do
             ::unsetenv("KARVO_DRIVES");
             ::unsetenv("COMSPEC");
             ::setenv("TERM", "xterm-256color", 1);
@@ -61,11 +66,11 @@ public:
 
     bool started() const { return pid_ > 0; }
 
-    // Reads until text has appeared (or the program has gone quiet for
-    // long); true when it appeared.
-    bool waitFor(const std::string& text) {
+    // Reads until text has appeared after offset from (or the program has
+    // gone quiet for long); true when it appeared.
+    bool waitFor(const std::string& text, std::size_t from = 0) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (output_.find(text) == std::string::npos) {
+        while (output_.find(text, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             if (!readSome(100) && reaped_) return false;
         }
@@ -74,6 +79,34 @@ public:
 
     void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
     void signal(int sig) { ::kill(pid_, sig); }
+    void resize(int rows, int cols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ::ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    // The terminal goes away (its window closed).
+    void hangUp() {
+        ::close(master_);
+        master_ = -1;
+    }
+
+    // Reads until the program has slept without waking for a quarter of a
+    // second (it waits for input and nothing is due); true when it did.
+    bool asleep() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string before = Status();
+            if (before.find("State:\tS") == std::string::npos) {
+                readSome(10);
+                continue;
+            }
+            auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            while (std::chrono::steady_clock::now() < quiet) readSome(10);
+            if (Switches(Status()) == Switches(before)) return true;
+        }
+        return false;
+    }
 
     // Waits for the program to end, reading what it still sends.
     int wait() {
@@ -105,14 +138,34 @@ public:
 
     const std::string& output() const { return output_; }
 
+    // Sent with every answer to a status request: what was on its way
+    // before it, and what the user types after it.
+    std::string beforeAnswer, afterAnswer;
+
 private:
+    std::string Status() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::string Switches(const std::string& status) {
+        std::size_t at = status.find("voluntary_ctxt_switches");
+        return at == std::string::npos ? "" : status.substr(at, status.find('\n', at) - at);
+    }
+
     bool readSome(int ms) {
+        if (master_ < 0) return false;
         pollfd p{master_, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0 || !(p.revents & POLLIN)) return false;
         char buf[4096];
         ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) return false;
         output_.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t at; (at = output_.find("\x1b[5n", answered_)) != std::string::npos;) {
+            answered_ = at + 4;
+            send(beforeAnswer + "\x1b[0n" + afterAnswer);
+        }
         return true;
     }
 
@@ -120,6 +173,7 @@ private:
     int master_ = -1;
     bool reaped_ = false;
     std::string output_;
+    std::size_t answered_ = 0;  // the status requests before this offset are answered
 };
 
 bool Raw(const termios& t) { return !(t.c_lflag & (ECHO | ICANON | ISIG)); }
@@ -277,6 +331,109 @@ TEST_F(TerminalPlatformPty, NoTerminalIsRefused) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(out, "ERROR=no terminal\n");
+}
+
+// A poll that finds the screen changed returns at once, so what the
+// loop draws after it (the clock) is sent before the program first
+// sleeps, not a wait later.
+TEST_F(TerminalPlatformPty, WhatTheLoopDrawsAfterThePollJoinsTheFirstFrame) {
+    PtyProgram p({"clock"}, {}, dir);
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    ASSERT_TRUE(p.asleep()) << "the program never stayed asleep";
+    EXPECT_NE(p.output().find("CLOCK"), std::string::npos) << p.output();
+    p.send("q");
+    EXPECT_EQ(WEXITSTATUS(p.wait()), 0);
+}
+
+TEST_F(TerminalPlatformPty, AResizeWhileAsleepRepaintsAtOnce) {
+    PtyProgram p({"clock"}, {}, dir);
+    ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+    ASSERT_TRUE(p.asleep());
+    const std::size_t mark = p.output().size();
+    p.resize(32, 100);
+    ASSERT_TRUE(p.waitFor("\x1b[2J", mark)) << "no repaint after the resize";
+    EXPECT_NE(p.output().find("CLOCK", mark), std::string::npos);
+    p.send("q");
+    p.wait();
+}
+
+// A slow link delivers "ESC [" and, a tenth of a second later, the rest of
+// the Left key: one key, not Alt+[ and a typed D.
+TEST_F(TerminalPlatformPty, ASequenceSplitOverASlowLinkIsOneKey) {
+    PtyProgram p({"wait"}, {}, dir);
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    p.send("\x1b[");
+    ::usleep(100 * 1000);
+    p.send("D");
+    ::usleep(100 * 1000);
+    p.send("\x1bO");
+    ::usleep(100 * 1000);
+    p.send("Pq");
+    int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(p.output().find("KEYS x75 x59 k113"), std::string::npos) << p.output();
+}
+
+// Handing the terminal to a child: mouse reports the terminal sent before
+// it took the restore text never reach the child, and what the user types
+// afterwards does.
+TEST_F(TerminalPlatformPty, MouseReportsInFlightAtAHandOverNeverReachTheChild) {
+    fs::path script = dir / "fakesh";
+    fs::path out = dir / "typed.txt";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nstty -icanon -echo min 0 time 3\nhead -c 64 > \"" << out.string() << "\"\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    PtyProgram p({"run", "X"}, {"COMSPEC=" + script.string()}, dir);
+    p.beforeAnswer = "\x1b[<35;10;5M\x1b[<0;10;5M";
+    p.afterAnswer = "typed";
+    int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(p.output().find("STARTED=1 STATUS=0"), std::string::npos) << p.output();
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "typed");
+}
+
+// With hang-ups ignored (as vim and less ignore them), a terminal that goes
+// away ends the program through its failure path; nothing keeps waiting.
+TEST_F(TerminalPlatformPty, AProgramIgnoringHangUpsEndsWhenItsTerminalGoes) {
+    fs::path report = dir / "report.txt";
+    PtyProgram p({"wait"}, {"KARVO_HELPER_REPORT=" + report.string()}, dir, true);
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    p.hangUp();
+    int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(report);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("LOST terminal: ", 0), 0u) << line;
+}
+
+// A terminal tells where the pointer is only with its first report: the
+// pointer is drawn from then on, never at the top left before.
+TEST_F(TerminalPlatformPty, ThePointerIsDrawnOnceTheTerminalHasToldWhereItIs) {
+    PtyProgram p({"clock", "pointer"}, {}, dir);
+    ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+    ASSERT_TRUE(p.asleep());
+    auto shown = [&p] {
+        vt::Screen s(30, 100);
+        s.feed(p.output());
+        return s;
+    };
+    EXPECT_EQ(shown().at(1, 1).bg, 0) << "a pointer at the top left before any report";
+    const std::size_t mark = p.output().size();
+    p.send("\x1b[<35;10;5M");  // the pointer moved to row 5, column 10
+    ASSERT_TRUE(p.waitFor("\x1b[", mark));
+    ASSERT_TRUE(p.asleep());
+    vt::Screen s = shown();
+    EXPECT_EQ(s.at(5, 10).bg, 7) << "no pointer where the terminal reported it";
+    EXPECT_EQ(s.at(1, 1).bg, 0);
+    p.send("q");
+    p.wait();
 }
 
 }  // namespace

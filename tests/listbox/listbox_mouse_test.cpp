@@ -228,6 +228,20 @@ TEST_F(ListBoxTest, HoldingAnArrowKeepsScrolling) {
     EXPECT_EQ(shotText(6, 22, 8), "Name 6  ");
 }
 
+// Held for a whole minute the arrow keeps stepping, every other tick: a
+// held button keeps each wait for input to one tick.
+TEST_F(ListBoxTest, HoldingAnArrowForAMinuteKeepsScrolling) {
+    Names(900);
+    p().mouseAt(19, 58, 1);
+    p().idle(1092);
+    p().mouseAt(19, 58, 0);
+    p().idle(1);
+    p().key(27);
+    OpenNames();
+    EXPECT_GT(current, 500);
+    EXPECT_LT(current, 600);
+}
+
 TEST_F(ListBoxTest, BottomFrameRowStepsDownWithAScrollBarOnly) {
     Names(19);
     p().click(20, 30);

@@ -23,12 +23,13 @@
 //
 // Timing: an Escape alone becomes the Esc key (27) once nothing more has
 // come for the escape timeout. Bytes that could still start a longer form
-// are held back, never given out early; when they time out, "ESC [" alone
-// is Alt+'[' and "ESC O" alone is Alt+O (exactly what typing those gives).
-// A sequence that has begun beyond its introducer (parameters, a mouse
-// report, part of a UTF-8 character) is no typing: it waits for its rest
-// for the much longer sequence timeout, since a slow link may deliver it
-// in pieces, and only then is dropped; its pieces never come out as keys.
+// are held back, never given out early. A sequence that has begun (its
+// introducer "ESC [" or "ESC O", parameters, a mouse report, part of a
+// UTF-8 character) waits for its rest for the much longer sequence
+// timeout, since a slow link may deliver it in pieces: "ESC [" and, a
+// tenth of a second later, "D" is Left. Once that wait is over, "ESC ["
+// alone is Alt+'[' and "ESC O" alone is Alt+O (exactly what typing those
+// gives); anything longer is dropped. Its pieces never come out as keys.
 //
 // Every byte ends up in a key, a mouse report or nowhere; the decoder
 // holds at most a few dozen bytes and never fails on any input.
@@ -51,11 +52,20 @@ struct MouseReport {
     int buttons = 0;
 };
 
+// A cursor position report, the terminal's answer to "ESC [ 6 n". Only
+// answers for row 2 and below are told from keys: "ESC [ 1 ; m R" is also
+// F3 with modifiers m.
+struct CursorReport {
+    int row = 0;
+    int col = 0;
+};
+
 struct InputEvent {
-    enum class Kind { Key, Mouse };
+    enum class Kind { Key, Mouse, Cursor };
     Kind kind = Kind::Key;
     KeyEvent key{};
     MouseReport mouse{};
+    CursorReport cursor{};
 };
 
 class KeyDecoder {

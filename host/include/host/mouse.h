@@ -69,8 +69,8 @@ public:
     // between (a loop waiting for a release) applies reports itself.
     void notePoll() { statesSincePoll_ = 0; }
     // Called before such a state() applies reports: the platform reads what
-    // input is waiting (for up to one tick) so that a wait for a release
-    // sees it arrive.
+    // input is waiting (for up to one tick while a button is held) so that
+    // a wait for a release sees it arrive.
     void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
 
     // Bumped whenever the pointer moves or is shown or hidden.

@@ -31,6 +31,16 @@ struct LocalTime {
     int hour = 0, minute = 0, second = 0;
 };
 
+// Thrown by the calls that wait for input (pollKey, waitKey, and a mouse
+// state query that reads input) once input has ended for good: the
+// terminal hung up or failed, or the menu program this one serves has
+// ended. Nothing more can be read, so the program ends through its
+// failure path. Not derived from std::exception, so that no handler for
+// other errors takes it for one of them.
+struct TerminalLost {
+    std::string what;
+};
+
 // Result of handing a command line to the command processor.
 struct ChildResult {
     bool started = false;   // false: the command processor could not be run
@@ -57,8 +67,13 @@ public:
     virtual void flush() = 0;
     virtual void beep() = 0;
 
-    // Keyboard. pollKey never blocks for more than one timer tick; it
-    // flushes the display before it waits. waitKey blocks.
+    // Keyboard. pollKey shows the display before it waits, and waits only
+    // while nothing is to be read: one timer tick at most while anything
+    // is under way (a mouse button held), else up to the clock's next
+    // minute (host/idlewait.h); input ends the wait at once. A poll that
+    // finds the display changed returns at once instead, so that what the
+    // caller draws next (the clock) joins that frame. waitKey blocks. Both
+    // throw TerminalLost when input has ended.
     virtual bool pollKey(KeyEvent& key) = 0;
     virtual KeyEvent waitKey() = 0;
     // True while the next key waiting to be read came with Alt (or, on the

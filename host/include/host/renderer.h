@@ -43,6 +43,7 @@ struct RenderMode {
     bool repeat = false;        // ESC [ n b repeats the character before it
     bool erase = false;         // ESC [ n X blanks n cells from the cursor
     bool backgroundErase = false;  // erased cells take the current background
+    bool repeatAsciiOnly = false;  // the repeat works for ASCII characters only
     bool operator==(const RenderMode&) const = default;
 };
 
@@ -56,8 +57,10 @@ public:
     explicit Renderer(RenderMode mode = {});
 
     const RenderMode& mode() const { return mode_; }
-    // A new mode takes effect with a full repaint.
-    void setMode(const RenderMode& mode);
+    // A new mode takes effect with a full repaint, unless the caller knows
+    // that what the terminal shows is right either way (a mode that only
+    // adds a capability).
+    void setMode(const RenderMode& mode, bool repaint = true);
 
     // The terminal's content and state are no longer known (after a child
     // program, a resize, or text written around the renderer): the next

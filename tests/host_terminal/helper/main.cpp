@@ -2,16 +2,62 @@
 //
 //   helper wait       draws "READY" and reads keys until 'q'; then prints
 //                     the keys it read ("KEYS x72 k113") after closing
+//   helper clock      draws "READY", then, like a menu loop drawing its
+//                     clock after every poll, "CLOCK" below it; ends at 'q'
+//                     ("clock pointer": with the mouse pointer shown)
 //   helper run LINE   hands LINE to the command processor, then prints
 //                     "STARTED=1 STATUS=n" or "STARTED=0 ERROR=reason"
 //   helper fail TEXT  reports TEXT as a failure and ends
 //   helper keyboard   as wait, but never resets the mouse (a keyboard-only
 //                     program)
+// When input ends for good it reports "LOST reason" and ends with status 1.
+// The report also goes to the file named by KARVO_HELPER_REPORT, if set.
 // Without a terminal it prints the error and ends with status 2.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "host/terminal.h"
+
+namespace {
+
+void Draw(host::Platform& platform, int row, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        platform.display().at(row, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(text[i]);
+    platform.display().touch();
+}
+
+std::string Run(host::Platform& platform, const std::string& mode, const std::string& arg) {
+    if (mode == "wait") {
+        Draw(platform, 1, "READY");
+        std::string report = "KEYS";
+        for (;;) {
+            host::KeyEvent k = platform.waitKey();
+            report += k.ch ? " k" + std::to_string(k.ch) : " x" + std::to_string(k.scan);
+            if (k.alt) report += "a";
+            if (k.ch == 'q') return report;
+        }
+    }
+    if (mode == "clock") {
+        if (arg == "pointer") platform.mouse().show();
+        Draw(platform, 1, "READY");
+        for (;;) {
+            host::KeyEvent k;
+            bool got = platform.pollKey(k);
+            Draw(platform, 2, "CLOCK");
+            if (got && k.ch == 'q') return "DONE";
+        }
+    }
+    if (mode == "run") {
+        host::ChildResult r = platform.runCommand(arg);
+        return r.started ? "STARTED=1 STATUS=" + std::to_string(r.status) : "STARTED=0 ERROR=" + r.error;
+    }
+    if (mode == "fail") platform.reportFailure(arg);
+    return "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "wait";
@@ -26,24 +72,15 @@ int main(int argc, char** argv) {
     if (mode == "keyboard") mode = "wait";
     else platform->mouse().reset();
     std::string report;
-    if (mode == "wait") {
-        const std::string ready = "READY";
-        for (std::size_t i = 0; i < ready.size(); ++i) platform->display().at(1, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(ready[i]);
-        platform->display().touch();
-        report = "KEYS";
-        for (;;) {
-            host::KeyEvent k = platform->waitKey();
-            report += k.ch ? " k" + std::to_string(k.ch) : " x" + std::to_string(k.scan);
-            if (k.alt) report += "a";
-            if (k.ch == 'q') break;
-        }
-    } else if (mode == "run") {
-        host::ChildResult r = platform->runCommand(arg);
-        report = r.started ? "STARTED=1 STATUS=" + std::to_string(r.status) : "STARTED=0 ERROR=" + r.error;
-    } else if (mode == "fail") {
-        platform->reportFailure(arg);
+    int status = 0;
+    try {
+        report = Run(*platform, mode, arg);
+    } catch (const host::TerminalLost& lost) {
+        report = "LOST " + lost.what;
+        status = 1;
     }
     platform.reset();
+    if (const char* file = std::getenv("KARVO_HELPER_REPORT")) std::ofstream(file) << report << "\n";
     if (!report.empty()) std::printf("%s\n", report.c_str());
-    return 0;
+    return status;
 }
