@@ -141,6 +141,8 @@ public:
     // Sent with every answer to a status request: what was on its way
     // before it, and what the user types after it.
     std::string beforeAnswer, afterAnswer;
+    // The answer to a cursor position request; none when empty.
+    std::string cursorAnswer;
 
 private:
     std::string Status() const {
@@ -166,6 +168,10 @@ private:
             answered_ = at + 4;
             send(beforeAnswer + "\x1b[0n" + afterAnswer);
         }
+        for (std::size_t at; !cursorAnswer.empty() && (at = output_.find("\x1b[6n", located_)) != std::string::npos;) {
+            located_ = at + 4;
+            send(cursorAnswer);
+        }
         return true;
     }
 
@@ -174,6 +180,7 @@ private:
     bool reaped_ = false;
     std::string output_;
     std::size_t answered_ = 0;  // the status requests before this offset are answered
+    std::size_t located_ = 0;   // the same for cursor position requests
 };
 
 bool Raw(const termios& t) { return !(t.c_lflag & (ECHO | ICANON | ISIG)); }
@@ -435,5 +442,51 @@ TEST_F(TerminalPlatformPty, ThePointerIsDrawnOnceTheTerminalHasToldWhereItIs) {
     p.send("q");
     p.wait();
 }
+
+// Where the terminal's entry declares the repeat control, a probe before
+// the first frame finds out which characters the terminal really repeats
+// (tmux repeats ASCII only): the frame uses the repeat only for those.
+struct ProbeCase {
+    const char* name;
+    std::string answer;  // the cursor position after the probe; "" none
+    bool boxRepeated;    // the line of box characters goes out repeated
+    bool asciiRepeated;  // runs of blanks go out repeated
+};
+
+class RepeatProbe : public TerminalPlatformPty, public ::testing::WithParamInterface<ProbeCase> {};
+
+// True when bytes hold glyph followed by the repeat control.
+bool Repeats(const std::string& bytes, const std::string& glyph) {
+    const std::string lead = glyph + "\x1b[";
+    for (std::size_t at = bytes.find(lead); at != std::string::npos; at = bytes.find(lead, at + 1)) {
+        std::size_t j = at + lead.size();
+        while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9') ++j;
+        if (j > at + lead.size() && j < bytes.size() && bytes[j] == 'b') return true;
+    }
+    return false;
+}
+
+TEST_P(RepeatProbe, TheFirstFrameRepeatsOnlyWhatTheTerminalRepeats) {
+    PtyProgram p({"clock"}, {}, dir);
+    p.cursorAnswer = GetParam().answer;
+    ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+    ASSERT_TRUE(p.asleep());
+    const std::string frame = p.output().substr(p.output().find("\x1b[2J"));
+    const std::string line = "\xe2\x94\x80";  // the box character, in UTF-8
+    EXPECT_EQ(Repeats(frame, line), GetParam().boxRepeated) << frame;
+    EXPECT_EQ(Repeats(frame, " "), GetParam().asciiRepeated) << frame;
+    vt::Screen s(30, 100);
+    s.feed(frame);
+    for (int c = 1; c <= 20; ++c) EXPECT_EQ(s.at(3, c).ch, U'\u2500') << c;
+    p.send("q");
+    p.wait();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RepeatProbe, ::testing::Values(
+    ProbeCase{"repeats_everything", "\x1b[2;7R", true, true},
+    ProbeCase{"repeats_ascii_only", "\x1b[2;5R", false, true},
+    ProbeCase{"repeats_nothing", "\x1b[2;3R", false, false},
+    ProbeCase{"never_answers", "", false, true}),
+    [](const ::testing::TestParamInfo<ProbeCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -2,9 +2,10 @@
 //
 //   helper wait       draws "READY" and reads keys until 'q'; then prints
 //                     the keys it read ("KEYS x72 k113") after closing
-//   helper clock      draws "READY", then, like a menu loop drawing its
-//                     clock after every poll, "CLOCK" below it; ends at 'q'
-//                     ("clock pointer": with the mouse pointer shown)
+//   helper clock      draws "READY" and a line of 20 box-drawing
+//                     characters on row 3, then, like a menu loop drawing
+//                     its clock after every poll, "CLOCK" on row 2; ends at
+//                     'q' ("clock pointer": with the mouse pointer shown)
 //   helper run LINE   hands LINE to the command processor, then prints
 //                     "STARTED=1 STATUS=n" or "STARTED=0 ERROR=reason"
 //   helper fail TEXT  reports TEXT as a failure and ends
@@ -42,6 +43,7 @@ std::string Run(host::Platform& platform, const std::string& mode, const std::st
     if (mode == "clock") {
         if (arg == "pointer") platform.mouse().show();
         Draw(platform, 1, "READY");
+        Draw(platform, 3, std::string(20, '\xC4'));
         for (;;) {
             host::KeyEvent k;
             bool got = platform.pollKey(k);
