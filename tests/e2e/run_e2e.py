@@ -22,6 +22,7 @@ import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
 import scenario_karvosh  # noqa: E402
+import scenario_input  # noqa: E402
 import scenario_launch  # noqa: E402
 import scenario_locator  # noqa: E402
 import scenario_menutext  # noqa: E402
@@ -71,6 +72,8 @@ SCENARIOS = [
     ("menu-text-import-launch", scenario_menutext.scenario_import_and_launch),
     ("menu-text-add-env", scenario_menutext.scenario_add_env),
     ("menu-text-refusals", scenario_menutext.scenario_refusals),
+    ("uneven-input", scenario_input.scenario_uneven_input),
+    ("terminal-loss", scenario_input.scenario_terminal_loss),
 ]
 
 
