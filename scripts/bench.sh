@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Builds a Release tree in build-bench and measures KARVO: start-up against
-# Debian's dialog, idle processor time, bytes per highlight move, the launch
-# round trip, a password check and a 2000-entry listing. Prints the table
-# and writes it to bench/RESULTS.md.
+# Builds a Release tree in build-bench and measures what a user of KARVO
+# waits for, through a pseudo-terminal, side by side with Debian's dialog
+# and whiptail: start to the complete first frame, its bytes, a highlight
+# move, the launch round trip, Esc closing a dialog, wake-ups while idle,
+# karvo0 on 2000, 20 000 and 100 000 programs against ls -l, karvosh /C
+# true and a password check. Prints the table and writes bench/RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKARVO_TESTS=OFF -DKARVO_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target karvo karvo0 karvosh bench_password bench_listing >/dev/null
-python3 bench/bench_terminal.py --bin "$build/bin" --out bench/RESULTS.md "$@"
+cmake --build "$build" -j"$(nproc)" --target karvo karvo0 karvosh bench_password >/dev/null
+# The terminal emulation needs pyte (python3-pyte); take the Python that has it.
+python=python3
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import pyte' 2>/dev/null; then python=$candidate; break; fi
+done
+"$python" bench/bench_terminal.py --bin "$build/bin" --out bench/RESULTS.md "$@"

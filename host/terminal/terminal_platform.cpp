@@ -67,6 +67,7 @@ public:
         int rows = 0, cols = 0;
         if (tty_->size(rows, cols) && rows > kMinRows) display_.resize(rows);
         takeTerminal();
+        sendProbe();
     }
 
     ~TerminalPlatform() override {
@@ -199,7 +200,7 @@ private:
             bytes = kMouseOn;
             mouseReporting_ = true;
         }
-        if (!probed_) probeRepeat();
+        if (!probeAwaited_) awaitProbe();
         PointerOverlay pointer;
         pointer.visible = mouse_.pointerVisible() && mouse_.positionKnown();
         pointer.row = mouse_.pointerRow();
@@ -234,23 +235,27 @@ private:
 
     // Terminals whose entry declares the repeat control do not all repeat
     // every character (tmux repeats ASCII only, and TERM may name another
-    // terminal than the one in use). Before the first frame goes a probe:
-    // on row 2, "x" repeated twice, then (on a UTF-8 terminal) a shade
-    // character repeated twice, a request for the cursor position, and the
-    // row erased again. The answer, a round trip later, tells which
-    // repeats the terminal does. The first frame waits for it a short
-    // while (a local terminal answers within a millisecond); without an
+    // terminal than the one in use). So a probe goes out as soon as the
+    // terminal is ours: on row 2, "x" repeated twice, then (on a UTF-8
+    // terminal) a shade character repeated twice, a request for the cursor
+    // position, and the row erased again. Its answer, a round trip later,
+    // tells which repeats the terminal does; it usually arrives while the
+    // program reads its files. The first frame waits for it a short while
+    // (a local terminal answers within a millisecond or two); without an
     // answer by then it goes out repeating ASCII only, and a late answer
     // still counts for later frames.
     enum class Probe { None, Sent };
-    static constexpr int kProbeWaitMs = 20;
+    static constexpr int kProbeWaitMs = 10;
 
-    void probeRepeat() {
-        probed_ = true;
+    void sendProbe() {
         if (!renderer_.mode().repeat || !tty_->raw()) return;
         tty_->write(std::string("\x1b[2Hx\x1b[2b") + (traits_.utf8 ? "\xe2\x96\x91\x1b[2b" : "") +
                     "\x1b[6n\r\x1b[2K");
         probe_ = Probe::Sent;
+    }
+
+    void awaitProbe() {
+        probeAwaited_ = true;
         const std::int64_t deadline = term::MonotonicMs() + kProbeWaitMs;
         while (probe_ == Probe::Sent && !lost_) {
             const std::int64_t left = deadline - term::MonotonicMs();
@@ -261,6 +266,7 @@ private:
             if (r <= 0) break;
             if (!readInput()) break;
         }
+        redraw_ = false;  // the frame about to be drawn is the first
         if (probe_ == Probe::Sent) {
             RenderMode mode = renderer_.mode();
             mode.repeatAsciiOnly = true;
@@ -467,7 +473,7 @@ private:
     std::string held_;      // a frame held back by the last poll
     bool holding_ = false;
     Probe probe_ = Probe::None;
-    bool probed_ = false;
+    bool probeAwaited_ = false;
     bool redraw_ = false;   // the renderer changed its mode: end the wait
     int termRows_ = kMinRows, termCols_ = Display::kColumns;
     bool tooSmall_ = false;

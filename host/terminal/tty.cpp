@@ -296,7 +296,9 @@ int Tty::signalFd() const { return guard.wakeRead; }
 
 SignalFlags Tty::takeSignals() {
     SignalFlags f;
-    if (guard.wakeRead >= 0) {
+    // A handler sets its flag before it writes to the pipe, and runs to
+    // its end before this code goes on: with no flag set the pipe is empty.
+    if (guard.wakeRead >= 0 && (guard.resized || guard.continued)) {
         char buf[64];
         while (::read(guard.wakeRead, buf, sizeof buf) > 0) {
         }
