@@ -95,7 +95,7 @@ public:
     // the terminal is gone); keys typed meanwhile are dropped.
     bool setLineCount(int /*n*/) override {
         service();
-        while ((termCols_ < Display::kColumns || termRows_ < kMinRows) && !hungUp_) {
+        while ((termCols_ < Display::kColumns || termRows_ < kMinRows) && !lost_) {
             KeyEvent ignored;
             pollKey(ignored);
         }

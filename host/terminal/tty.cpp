@@ -248,6 +248,12 @@ std::string Tty::leaveRaw(bool fence) {
     if (!raw_) return read;
     guard.active = 0;
     raw_ = false;
+    // A program that is no longer in the terminal's foreground (its
+    // parent died and the shell took the terminal back) leaves it to the
+    // program that is: no restore text, no status request whose answer
+    // would reach the shell as typed text, no modes over the shell's.
+    const pid_t foreground = ::tcgetpgrp(fd_);
+    if (foreground > 0 && foreground != ::getpgrp()) return read;
     WriteAll(fd_, guard.restore, guard.restoreLength);
     if (fence) {
         static constexpr char kStatusRequest[] = "\x1b[5n";

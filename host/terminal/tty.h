@@ -40,8 +40,10 @@ public:
     // read by then and never reaches the next reader as typed text. The
     // wait lasts as long as the terminal takes to answer, and gives up after
     // kFenceTimeoutMs for one that never does. Nothing after the answer
-    // is read. Returns what was read before it. Until the next enterRaw (a child owns the
-    // terminal) the signal handlers leave it alone.
+    // is read. Returns what was read before it. A process that is no
+    // longer in the terminal's foreground touches nothing. Until the next
+    // enterRaw (a child owns the terminal) the signal handlers leave it
+    // alone.
     std::string leaveRaw(bool fence = false);
     static constexpr int kFenceTimeoutMs = 200;
     bool raw() const { return raw_; }
