@@ -430,11 +430,13 @@ def fmt_ms(v):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
-    ap.add_argument("--runs", type=int, default=15)
+    ap.add_argument("--runs", type=int, default=21)
     ap.add_argument("--idle", type=float, default=30.0, help="seconds of idle to count wake-ups over")
     ap.add_argument("--sizes", default="2000,20000,100000", help="directory sizes for karvo0")
     ap.add_argument("--out")
+    ap.add_argument("--readme", help="a file whose bench table (between the bench-table markers) is replaced")
     args = ap.parse_args()
+    load = os.getloadavg()[0]
     b = Bench(os.path.abspath(args.bin), max(15, args.runs))
     med = statistics.median
     try:
@@ -482,7 +484,8 @@ def main():
     row("wake-ups a second while idle (%.0f s), karvo0" % args.idle, "%.2f" % wakes["karvo0"], "-", "-", "-",
         "<= 1 (aim 1/60)", wakes["karvo0"] <= 1)
     for n, (first, complete, ls, cold) in lists.items():
-        row("karvo0, %d programs: title and hint rows" % n, fmt_ms(first), "-", "-", "-", "at once", True)
+        row("karvo0, %d programs: title and hint rows" % n, fmt_ms(first), "-", "-", "-",
+            "< 20 ms, before the listing", first < 20 and first < complete)
         row("karvo0, %d programs: listing complete (ls -l %s)" % (n, fmt_ms(ls)), fmt_ms(complete), "-", "-",
             "%.2f" % (complete / ls), "< 0.35 x ls -l" if n >= 100000 else "-",
             complete < 0.35 * ls if n >= 100000 else True)
@@ -496,14 +499,27 @@ def main():
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
     table = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"] + [line(r) for r in rows]
     print("\n".join(table))
+    heading = ("Release build, %s, load average %.1f on %d processors; medians of %d interleaved runs "
+               "(karvo0 on 100 000 programs: %d)."
+               % (time.strftime("%Y-%m-%d"), load, os.cpu_count(), b.runs, max(5, b.runs // 3)))
+    if args.readme:
+        with open(args.readme) as f:
+            readme = f.read()
+        begin, end = "<!-- bench table -->\n", "<!-- end bench table -->"
+        if begin in readme and end in readme:
+            head_part, rest = readme.split(begin, 1)
+            readme = head_part + begin + heading + "\n\n" + "\n".join(table) + "\n" + end + rest.split(end, 1)[1]
+            with open(args.readme, "w") as f:
+                f.write(readme)
     if args.out:
         with open(args.out, "w") as f:
             f.write("# Benchmark results\n\n")
             f.write("Release build, %s; through a pseudo-terminal of 80x25 with TERM=xterm-256color, "
                     "the bench answering as xterm does; every time runs until the screen is complete, the clock "
                     "included; medians of %d interleaved runs (karvo0 on 100 000 programs: %d); ratio: KARVO "
-                    "against the better of dialog and whiptail, or as named.\n\n"
-                    % (time.strftime("%Y-%m-%d"), b.runs, max(5, b.runs // 3)))
+                    "against the better of dialog and whiptail, or as named. Load average at the start: %.1f "
+                    "on %d processors.\n\n"
+                    % (time.strftime("%Y-%m-%d"), b.runs, max(5, b.runs // 3), load, os.cpu_count()))
             f.write("\n".join(table) + "\n")
 
 

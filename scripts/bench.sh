@@ -4,7 +4,8 @@
 # and whiptail: start to the complete first frame, its bytes, a highlight
 # move, the launch round trip, Esc closing a dialog, wake-ups while idle,
 # karvo0 on 2000, 20 000 and 100 000 programs against ls -l, karvosh /C
-# true and a password check. Prints the table and writes bench/RESULTS.md.
+# true and a password check. Prints the table, writes bench/RESULTS.md and
+# puts the table into the README's Performance section.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
@@ -15,4 +16,4 @@ python=python3
 for candidate in python3 /usr/bin/python3; do
   if "$candidate" -c 'import pyte' 2>/dev/null; then python=$candidate; break; fi
 done
-"$python" bench/bench_terminal.py --bin "$build/bin" --out bench/RESULTS.md "$@"
+"$python" bench/bench_terminal.py --bin "$build/bin" --out bench/RESULTS.md --readme README.md "$@"
