@@ -17,12 +17,14 @@ std::uint32_t TicksSince(std::uint32_t start, std::uint32_t now) {
 void PauseTicks(int ticks) {
     auto& held = detail::Current().heldKeys;
     const std::uint32_t start = TickCount();
-    // Each poll waits for input for up to a tick; a key it brings is kept
-    // for the reads after the pause.
+    // The platform learns when the pause ends, so that no poll waits past
+    // it; a key a poll brings is kept for the reads after the pause.
+    Platform().wakeWithin(ticks);
     while (ticks > 0 && TicksSince(start, TickCount()) < static_cast<std::uint32_t>(ticks)) {
         host::KeyEvent key;
         if (Platform().pollKey(key) && held.size() < kMostHeldKeys) held.push_back(key);
     }
+    Platform().wakeWithin(0);
 }
 
 }  // namespace console

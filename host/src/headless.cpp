@@ -118,19 +118,22 @@ void HeadlessPlatform::pump() {
 // One poll that found nothing: it waits as the terminal would. While the
 // script says that time passes without input, the wait lasts as long as
 // the terminal's would (a tick while a button is held, else up to the
-// clock's next minute), within the time the script allows; a program that
-// waits after the script has ended counts its polls one tick each.
+// clock's next minute, never past what a timed loop stated), within the
+// time the script allows; a program that waits after the script has ended
+// counts its polls one tick each.
 void HeadlessPlatform::advance() {
     std::uint32_t step = 1;
     Idle* idle = script_.empty() ? nullptr : std::get_if<Idle>(&script_.front());
     if (idle) {
         const bool busy = mouse_.buttonsDown() != 0 || mouse_.hasQueued();
         step = std::min<std::uint32_t>(IdleWaitTicks(busy, ticks_), static_cast<std::uint32_t>(idle->ticks));
+        if (wakeLeft_ > 0) step = std::min(step, wakeLeft_);
         idle->ticks -= static_cast<int>(step);
         if (idle->ticks <= 0) script_.pop_front();
         idlePolls_ = 0;
         ++idleWaits;
     }
+    wakeLeft_ = wakeLeft_ > step ? wakeLeft_ - step : 0;
     ticks_ = (ticks_ + step) % kTicksPerDay;
     long seconds = static_cast<long>(ticks_) * 86400L / static_cast<long>(kTicksPerDay);
     time_.hour = static_cast<int>(seconds / 3600);

@@ -145,6 +145,10 @@ public:
         return key;
     }
 
+    void wakeWithin(int ticks) override {
+        wakeBy_ = ticks > 0 ? term::MonotonicMs() + (static_cast<std::int64_t>(ticks) * 86400000 + 1572999) / 1573040 : 0;
+    }
+
     bool altKeyDown() override {
         pump(0);
         if (!keys_.empty() && keys_.front().alt) return true;
@@ -295,7 +299,13 @@ private:
     // How long a poll that found nothing may wait (host/idlewait.h).
     int idleWaitMs() {
         const bool busy = mouse_.buttonsDown() != 0 || decoder_.buttons() != 0 || mouse_.hasQueued();
-        return IdleWaitMs(busy, clock_.msIntoMinute());
+        int wait = IdleWaitMs(busy, clock_.msIntoMinute());
+        if (wakeBy_ != 0) {  // a timed loop runs until then
+            const std::int64_t left = wakeBy_ - term::MonotonicMs();
+            if (left <= 0) wakeBy_ = 0;
+            else wait = static_cast<int>(std::min<std::int64_t>(wait, left + 1));
+        }
+        return wait;
     }
 
     // Mouse reports are asked for once the program has reset the mouse, so
@@ -475,6 +485,7 @@ private:
     Probe probe_ = Probe::None;
     bool probeAwaited_ = false;
     bool redraw_ = false;   // the renderer changed its mode: end the wait
+    std::int64_t wakeBy_ = 0;  // monotonic ms a timed loop runs until; 0 none
     int termRows_ = kMinRows, termCols_ = Display::kColumns;
     bool tooSmall_ = false;
     bool noticeShown_ = false;

@@ -75,6 +75,7 @@ public:
     void beep() override { ++beeps; }
     bool pollKey(KeyEvent& key) override;
     KeyEvent waitKey() override;
+    void wakeWithin(int ticks) override { wakeLeft_ = ticks > 0 ? static_cast<std::uint32_t>(ticks) : 0; }
     bool altKeyDown() override;
     MouseDriver& mouse() override { return mouse_; }
     std::uint32_t tickCount() override { return ticks_; }
@@ -100,6 +101,7 @@ private:
     LocalTime time_;
     std::uint32_t ticks_;
     int idlePolls_ = 0;
+    std::uint32_t wakeLeft_ = 0;  // ticks a timed loop still runs
     CommandHandler handler_;
 };
 

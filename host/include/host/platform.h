@@ -76,6 +76,10 @@ public:
     // throw TerminalLost when input has ended.
     virtual bool pollKey(KeyEvent& key) = 0;
     virtual KeyEvent waitKey() = 0;
+    // A loop timed in ticks that does not wait for input (a pause) states
+    // how long it runs: until `ticks` timer ticks from now have passed, no
+    // wait for input lasts past that moment. 0 takes it back.
+    virtual void wakeWithin(int ticks) { (void)ticks; }
     // True while the next key waiting to be read came with Alt (or, on the
     // Linux console, while Alt is held).
     virtual bool altKeyDown() = 0;
