@@ -105,15 +105,12 @@ def scenario_terminal_loss(ctx):
             expect(False, "closed pane, locator %s: %s" % (in_locator, str(e).split("\n")[0]))
 
     # The menu program dies while the File Location Service runs: the
-    # service ends too, and the terminal comes back to the shell. (The
-    # shell gets the terminal back at once; the pause keeps it from reading
-    # before the service has given the terminal back.)
+    # service ends too, and the terminal comes back to the shell.
     menu = ctx.menu()
     pane = menu.pane()
     M.first_run(menu, pane)
     pane.run("clear")
-    rc = menu.run_and_wait(pane, "%s /C 1; sleep 1" % menu.exe("karvosh"))
-    M.wait_menu(pane)
+    rc = M.start_menu(menu, pane)
     M.name_new_application(pane, "Orphan")
     wait_pid(menu.exe("karvo0"), menu.dir)
     os.kill(wait_pid(menu.exe("karvo"), menu.dir), signal.SIGKILL)
