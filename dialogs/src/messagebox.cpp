@@ -101,7 +101,7 @@ int MessageBox(const std::string& text, int row, int width, int attribute) {
 
     const std::string horizontal = Repeat('\xC4', width + 2);
     PutAt("\xDA" + horizontal + "\xBF", row, left, attribute);
-    const std::string interior = "\xB3" + Repeat(' ', width + 2) + "\xB3";
+    const std::string interior = '\xB3' + Repeat(' ', width + 2) + '\xB3';
     for (int i = 0; i < lineCount; ++i) {
         PutAt(interior, row + 1 + i, left, attribute);
         if (!lines[i].empty()) {

@@ -139,7 +139,7 @@ void Interpreter::execute(const std::string& rawLine, bool fromBatch) {
         line = TrimLeft(line.substr(1));
     }
     if (line.empty() || line[0] == ':') return;  // empty lines and labels
-    if (fromBatch && echo_ && !quiet) io_.write("\n" + prompt() + line + "\n");
+    if (fromBatch && echo_ && !quiet) io_.write('\n' + prompt() + line + '\n');
     dispatch(line);
 }
 

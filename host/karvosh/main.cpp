@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         if (option.rfind("/C", 0) == 0 || option.rfind("/K", 0) == 0) {
             mode = option[1] == 'C' ? Mode::Once : Mode::ThenPrompt;
             line = std::string(argv[1]).substr(2);  // "/CDIR" is "/C DIR"
-            for (int i = 2; i < argc; ++i) line += (line.empty() ? "" : " ") + std::string(argv[i]);
+            for (int i = 2; i < argc; ++i) line.append(line.empty() ? "" : " ").append(argv[i]);
         } else {
             std::fprintf(stderr, "karvosh: unknown option %s\n\n%s", argv[1], kUsage);
             return 1;

@@ -21,7 +21,7 @@ bool NormalizeRoot(const std::string& path, std::string& out) {
         if (part == "..") return false;
         out += "/" + part;
     }
-    if (out.empty()) out = "/";
+    if (out.empty()) out = '/';
     return true;
 }
 

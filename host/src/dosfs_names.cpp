@@ -74,7 +74,7 @@ void AliasParts(const std::string& hostName, bool executable, std::string& stem,
         stem = CleanPart(base);
         ext = CleanPart(rawExt).substr(0, 3);
     }
-    if (stem.empty()) stem = "_";
+    if (stem.empty()) stem = '_';
 }
 
 std::string Hex4(std::uint16_t v) {

@@ -176,7 +176,7 @@ std::string DosFs::Impl::dosPathText(char drive) {
 }
 
 std::unique_ptr<DosFs> DosFs::Open(DriveMap drives, const std::string& hostCwd, std::string& error) {
-    if (drives.empty()) drives['C'] = "/";
+    if (drives.empty()) drives.try_emplace('C', "/");
     for (const auto& [letter, root] : drives) {
         struct stat st {};
         const std::string which = "drive " + std::string(1, letter) + ": (" + root + ")";
@@ -195,7 +195,7 @@ std::unique_ptr<DosFs> DosFs::Open(DriveMap drives, const std::string& hostCwd, 
         if (InsideRoot(RealPath(root).value_or(root), cwd)) inside = true;
     if (!inside) {
         std::string map;
-        for (const auto& [letter, root] : drives) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
+        for (const auto& [letter, root] : drives) map.append(map.empty() ? "" : ";").append(1, letter).append("=").append(root);
         error = "the current directory " + cwd + " is on none of the drives (" + map + ")";
         return nullptr;
     }
@@ -204,7 +204,7 @@ std::unique_ptr<DosFs> DosFs::Open(DriveMap drives, const std::string& hostCwd, 
 }
 
 DosFs::DosFs(DriveMap drives, const std::string& hostCwd) : impl_(std::make_unique<Impl>()) {
-    if (drives.empty()) drives['C'] = "/";
+    if (drives.empty()) drives.try_emplace('C', "/");
     for (auto& [letter, root] : drives) {
         if (auto real = RealPath(root)) root = *real;
         impl_->drives[UpperLetter(letter)] = root;

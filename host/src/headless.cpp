@@ -34,7 +34,7 @@ HeadlessPlatform::HeadlessPlatform(Options options)
         if (!mouse_.hasQueued() && mouse_.buttonsDown() != 0) advance();
     });
     DriveMap drives = options_.drives;
-    if (drives.empty()) drives['C'] = "/";
+    if (drives.empty()) drives.try_emplace('C', "/");
     dos_ = std::make_unique<DosFs>(drives, options_.hostDir);
 }
 

@@ -101,7 +101,7 @@ std::optional<std::vector<std::string>> Planner::lines(const Application& app, i
     std::string why;
     for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
     if (run.optional) {
-        problems_.note("\"" + ToUtf8(app.name) + "\" on page " + std::to_string(page) + " is left out: " + why);
+        problems_.note('"' + ToUtf8(app.name) + "\" on page " + std::to_string(page) + " is left out: " + why);
         leftOut = true;
     } else {
         problems_.error(run.at, why);

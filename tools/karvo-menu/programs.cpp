@@ -36,7 +36,7 @@ bool IsExecutableFile(const fs::path& path) {
 std::string DriveMapText() {
     std::string text;
     for (const auto& [letter, root] : console::Platform().dos().drives())
-        text += (text.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
+        text.append(text.empty() ? "" : ";").append(1, letter).append("=").append(root);
     return text;
 }
 
@@ -165,7 +165,7 @@ std::optional<std::string> CommandTail(const std::vector<std::string>& args, std
         }
         std::string word;
         for (char c : text) word += c == '%' ? std::string("%%") : std::string(1, c);
-        tail += (tail.empty() ? "" : " ") + QuotedArgument(word);
+        tail.append(tail.empty() ? "" : " ").append(QuotedArgument(word));
     }
     return tail;
 }
