@@ -38,9 +38,19 @@ bool WriteCalculator(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: karvo-demo DIRECTORY\n"
-                             "Makes DIRECTORY a ready KARVO menu directory (two pages and the NUMRO calculator).\n");
+    static const char kUsage[] =
+        "usage: karvo-demo DIRECTORY\n"
+        "Makes DIRECTORY a ready KARVO menu directory (two pages and the NUMRO calculator).\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("karvo-demo (KARVO) " KARVO_VERSION);
+        return 0;
+    }
+    if (argc != 2) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::error_code ec;
@@ -67,7 +77,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "karvo-demo: %s\n", failure.what.c_str());
         return 1;
     }
-    std::printf("karvo-demo: menu written in %s (%s); start it with: karvosh /C 1\n", dir.c_str(),
-                console::CurrentDirectoryText().c_str());
+    std::printf("karvo-demo: menu written in %s (%s); start it with: cd %s && karvo\n", dir.c_str(),
+                console::CurrentDirectoryText().c_str(), dir.c_str());
     return 0;
 }

@@ -174,7 +174,7 @@ int Run(const std::vector<std::string>& args) {
         return 0;
     }
     if (command == "--version") {
-        std::puts("karvo-menu 4.50");
+        std::puts("karvo-menu (KARVO) " KARVO_VERSION);
         return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
