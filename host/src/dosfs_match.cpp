@@ -1,46 +1,58 @@
 // DOS wildcard matching in the fixed 8.3 fields.
 #include <string>
+#include <string_view>
 
 #include "host/dosnames.h"
 
 namespace host {
 namespace {
 
-char Upper(char c) { return DosUpper(c); }
-
 // One field of the 11-character form: "*" becomes "?" up to the field's
 // end, the rest is padded with blanks.
-std::string Field(const std::string& part, std::size_t width) {
-    std::string out;
+void Field(std::string_view part, std::size_t width, char* out) {
+    std::size_t n = 0;
     for (char c : part) {
-        if (out.size() == width) break;
+        if (n == width) break;
         if (c == '*') {
-            out.append(width - out.size(), '?');
+            while (n < width) out[n++] = '?';
             break;
         }
-        out += Upper(c);
+        out[n++] = DosUpper(c);
     }
-    out.append(width - out.size(), ' ');
-    return out;
+    while (n < width) out[n++] = ' ';
 }
 
-std::string Fields(const std::string& name) {
-    if (name == "." || name == "..") return Field(name, 8) + Field("", 3);
+void Fields(std::string_view name, char* out) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return Field(name, 8) + Field("", 3);
-    return Field(name.substr(0, dot), 8) + Field(name.substr(dot + 1), 3);
+    if (name == "." || name == ".." || dot == std::string_view::npos) {
+        Field(name, 8, out);
+        Field({}, 3, out + 8);
+        return;
+    }
+    Field(name.substr(0, dot), 8, out);
+    Field(name.substr(dot + 1), 3, out + 8);
 }
 
 }  // namespace
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-bool DosWildcardMatch(const std::string& pattern, const std::string& dosName) {
-    const std::string p = Fields(pattern);
-    const std::string n = Fields(dosName);
-    for (std::size_t i = 0; i < p.size(); ++i)
-        if (p[i] != '?' && p[i] != n[i]) return false;
+DosPattern::Fields DosPattern::FieldsOf(std::string_view name) {
+    Fields f;
+    host::Fields(name, f.data());
+    return f;
+}
+
+DosPattern::DosPattern(std::string_view pattern) : fields_(FieldsOf(pattern)) {}
+
+bool DosPattern::matches(const Fields& name) const {
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (fields_[i] != '?' && fields_[i] != name[i]) return false;
     return true;
+}
+
+bool DosWildcardMatch(const std::string& pattern, const std::string& dosName) {
+    return DosPattern(pattern).matches(dosName);
 }
 
 }  // namespace host

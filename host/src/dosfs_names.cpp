@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
 #include "host/dosnames.h"
 
@@ -19,33 +18,37 @@ std::string DosUpper(std::string text) {
 
 namespace {
 
-bool IsRunExtension(const std::string& ext) {
-    const std::string e = DosUpper(ext);
-    return e == "BAT" || e == "COM" || e == "EXE";
+bool IsRunExtension(std::string_view ext) {
+    if (ext.size() != 3) return false;
+    const char e[3] = {DosUpper(ext[0]), DosUpper(ext[1]), DosUpper(ext[2])};
+    const std::string_view u(e, 3);
+    return u == "BAT" || u == "COM" || u == "EXE";
 }
 
-bool AllDosChars(const std::string& s) {
+bool AllDosChars(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return IsDosNameChar(static_cast<unsigned char>(c)); });
 }
 
 // Base and extension of a host name; a dot at the start does not begin an
 // extension.
-void SplitName(const std::string& name, std::string& base, std::string& ext, bool& hasDot) {
-    std::size_t p = name.rfind('.');
-    hasDot = p != std::string::npos && p != 0;
+void SplitName(std::string_view name, std::string_view& base, std::string_view& ext, bool& hasDot) {
+    const std::size_t p = name.rfind('.');
+    hasDot = p != std::string_view::npos && p != 0;
     if (!hasDot) {
         base = name;
-        ext.clear();
+        ext = {};
     } else {
         base = name.substr(0, p);
         ext = name.substr(p + 1);
     }
 }
 
-// Upper case, forbidden characters as "_", blanks and dots dropped.
-std::string CleanPart(const std::string& s) {
+// The first max characters of s made upper case, forbidden characters as
+// "_", blanks and dots dropped. Only the start of a name ever goes into an
+// alias, so the rest is never looked at.
+std::string CleanPart(std::string_view s, std::size_t max) {
     std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = 0; i < s.size() && out.size() < max; ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == ' ' || c == '.') continue;
         if (IsDosNameChar(c)) {
@@ -60,31 +63,24 @@ std::string CleanPart(const std::string& s) {
     return out;
 }
 
-void AliasParts(const std::string& hostName, bool executable, std::string& stem, std::string& ext) {
-    std::string n = hostName;
+// The start of an alias (at most stemMax characters of its stem) and its
+// extension.
+void AliasParts(std::string_view hostName, bool executable, std::size_t stemMax, std::string& stem,
+                std::string& ext) {
+    std::string_view n = hostName;
     const std::size_t first = n.find_first_not_of('.');
-    n.erase(0, first == std::string::npos ? n.size() : first);
-    std::string base, rawExt;
+    n.remove_prefix(first == std::string_view::npos ? n.size() : first);
+    std::string_view base, rawExt;
     bool hasDot = false;
     SplitName(n, base, rawExt, hasDot);
     if (executable && !(hasDot && IsRunExtension(rawExt))) {
-        stem = CleanPart(n);
+        stem = CleanPart(n, stemMax);
         ext = "EXE";
     } else {
-        stem = CleanPart(base);
-        ext = CleanPart(rawExt).substr(0, 3);
+        stem = CleanPart(base, stemMax);
+        ext = CleanPart(rawExt, 3);
     }
     if (stem.empty()) stem = '_';
-}
-
-std::string Hex4(std::uint16_t v) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s(4, '0');
-    for (int i = 3; i >= 0; --i) {
-        s[static_cast<std::size_t>(i)] = digits[v & 0xF];
-        v = static_cast<std::uint16_t>(v >> 4);
-    }
-    return s;
 }
 
 // The first alias that taken does not refuse. Beyond the hashed forms
@@ -94,34 +90,107 @@ std::string Hex4(std::uint16_t v) {
 template <typename Taken>
 std::string Alias(const std::string& hostName, bool executable, const Taken& taken) {
     std::string stem, ext;
-    AliasParts(hostName, executable, stem, ext);
-    const std::string dotExt = ext.empty() ? "" : "." + ext;
-    const std::string six = stem.substr(0, 6);
-    for (int n = 1; n <= 4; ++n) {
-        std::string c = six + "~" + std::to_string(n) + dotExt;
-        if (!taken(c)) return c;
+    AliasParts(hostName, executable, 6, stem, ext);
+    // Each candidate is made in place: the start, "~" and the number,
+    // then the extension.
+    char c[16];
+    const auto with = [&](std::size_t length) {
+        if (!ext.empty()) {
+            c[length++] = '.';
+            for (char x : ext) c[length++] = x;
+        }
+        return std::string_view(c, length);
+    };
+    const std::size_t six = std::min<std::size_t>(stem.size(), 6);
+    stem.copy(c, six);
+    c[six] = '~';
+    for (char n = '1'; n <= '4'; ++n) {
+        c[six + 1] = n;
+        if (const std::string_view v = with(six + 2); !taken(v)) return std::string(v);
     }
-    const std::string two = stem.substr(0, 2);
+    static const char hex[] = "0123456789ABCDEF";
+    const std::size_t two = std::min<std::size_t>(stem.size(), 2);
+    stem.copy(c, two);
     std::uint16_t h = DosNameHash(hostName);
     for (int round = 0; round < 0x10000; ++round, h = static_cast<std::uint16_t>(h + 1)) {
-        for (int n = 1; n <= 9; ++n) {
-            std::string c = two + Hex4(h) + "~" + std::to_string(n) + dotExt;
-            if (!taken(c)) return c;
+        for (int i = 0; i < 4; ++i) c[two + static_cast<std::size_t>(i)] = hex[(h >> (12 - 4 * i)) & 0xF];
+        c[two + 4] = '~';
+        for (char n = '1'; n <= '9'; ++n) {
+            c[two + 5] = n;
+            if (const std::string_view v = with(two + 6); !taken(v)) return std::string(v);
         }
     }
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (std::uint64_t k = 0;; ++k) {
-        std::string c = stem.substr(0, 1) + "~";
+        c[0] = stem[0];
+        c[1] = '~';
         std::uint64_t v = k;
-        for (int i = 0; i < 6; ++i, v /= 36) c += digits[v % 36];
-        c += dotExt;
-        if (!taken(c)) return c;
+        for (std::size_t i = 0; i < 6; ++i, v /= 36) c[2 + i] = digits[v % 36];
+        if (const std::string_view a = with(8); !taken(a)) return std::string(a);
     }
 }
 
 bool NeedsRecord(const DosEntry& e) {
     return e.hostName != e.dosName || e.dosName.find('~') != std::string::npos;
 }
+
+std::string_view ExtensionOf(std::string_view dosName) {
+    const std::size_t dot = dosName.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : dosName.substr(dot + 1);
+}
+
+// A set of names (or a map of names to indexes) in one flat table, for the
+// tens of thousands of names of a large directory. The names are views of
+// strings that outlive the set.
+class NameIndex {
+public:
+    explicit NameIndex(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2) capacity *= 2;
+        slots_.resize(capacity);
+    }
+    // The index stored with name, or null.
+    const std::uint32_t* find(std::string_view name) const {
+        const Slot& s = slots_[locate(name, Hash(name))];
+        return s.used ? &s.value : nullptr;
+    }
+    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    // Adds name with value unless it is there; the stored value, and
+    // whether it was added.
+    std::pair<std::uint32_t*, bool> emplace(std::string_view name, std::uint32_t value = 0) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        const std::size_t h = Hash(name);
+        Slot& s = slots_[locate(name, h)];
+        if (s.used) return {&s.value, false};
+        s = Slot{name, h, value, true};
+        ++count_;
+        return {&s.value, true};
+    }
+
+private:
+    struct Slot {
+        std::string_view name;
+        std::size_t hash = 0;
+        std::uint32_t value = 0;
+        bool used = false;
+    };
+    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    std::size_t locate(std::string_view name, std::size_t h) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (!s.used || (s.hash == h && s.name == name)) return i;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.used) slots_[locate(s.name, s.hash)] = s;
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -131,24 +200,22 @@ bool IsDosNameChar(unsigned char c) {
 }
 
 bool IsDosName(const std::string& name) {
-    const std::size_t dot = name.find('.');
-    const std::string base = name.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    const std::string_view n = name;
+    const std::size_t dot = n.find('.');
+    const std::string_view base = n.substr(0, dot);
+    const std::string_view ext = dot == std::string_view::npos ? std::string_view() : n.substr(dot + 1);
     if (base.empty() || base.size() > 8) return false;
-    if (dot != std::string::npos && (ext.empty() || ext.size() > 3)) return false;
+    if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
     const auto upperDos = [](char c) {
         return IsDosNameChar(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'z');
     };
     return std::all_of(base.begin(), base.end(), upperDos) && std::all_of(ext.begin(), ext.end(), upperDos);
 }
 
-std::string DosExtension(const std::string& dosName) {
-    const std::size_t dot = dosName.rfind('.');
-    return dot == std::string::npos ? std::string() : dosName.substr(dot + 1);
-}
+std::string DosExtension(const std::string& dosName) { return std::string(ExtensionOf(dosName)); }
 
 std::optional<std::string> PlainDosName(const std::string& n, bool executable) {
-    std::string base, ext;
+    std::string_view base, ext;
     bool hasDot = false;
     SplitName(n, base, ext, hasDot);
     if (executable && !(hasDot && IsRunExtension(ext))) {
@@ -157,25 +224,27 @@ std::optional<std::string> PlainDosName(const std::string& n, bool executable) {
     }
     if (base.empty() || base.size() > 8 || !AllDosChars(base)) return std::nullopt;
     if (hasDot && (ext.empty() || ext.size() > 3 || !AllDosChars(ext))) return std::nullopt;
-    return hasDot ? DosUpper(base) + "." + DosUpper(ext) : DosUpper(base);
+    return DosUpper(n);  // the name itself: at most one dot, which stays
 }
 
 std::string DosExtensionFor(const std::string& hostName, bool executable) {
     std::string stem, ext;
-    AliasParts(hostName, executable, stem, ext);
+    AliasParts(hostName, executable, 1, stem, ext);
     return ext;
 }
 
 bool MayMatchDosPattern(const std::string& hostName, const std::string& pattern) {
     const std::size_t dot = pattern.rfind('.');
-    const std::string base = pattern.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : pattern.substr(dot + 1);
+    const std::string_view base = std::string_view(pattern).substr(0, dot);
+    const std::string_view ext =
+        dot == std::string::npos ? std::string_view() : std::string_view(pattern).substr(dot + 1);
+    const char first = base.empty() ? ' ' : DosUpper(base[0]);
+    const DosPattern extension("X." + std::string(ext));
     for (bool executable : {false, true}) {
         std::string stem, x;
-        AliasParts(hostName, executable, stem, x);
-        const char first = base.empty() ? ' ' : DosUpper(base[0]);
+        AliasParts(hostName, executable, 1, stem, x);
         if (first != '?' && first != '*' && first != stem[0]) continue;
-        if (DosWildcardMatch("X." + ext, x.empty() ? "X" : "X." + x)) return true;
+        if (extension.matches(x.empty() ? "X" : "X." + x)) return true;
     }
     return false;
 }
@@ -190,55 +259,72 @@ std::uint16_t DosNameHash(const std::string& hostName) {
 }
 
 std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
-    std::unordered_map<std::string, std::vector<const std::string*>> byHost;
-    std::unordered_set<std::string> reserved;
-    byHost.reserve(rows.size());
-    reserved.reserve(rows.size());
-    for (const StoredName& r : rows) {
-        byHost[r.host].push_back(&r.dos);
-        reserved.insert(r.dos);
-    }
-    std::unordered_set<std::string> held;
-    held.reserve(entries.size());
+    // The rows by host name, then DOS name (as the store reads them).
+    const auto rowLess = [&](std::uint32_t a, std::uint32_t b) {
+        const int c = rows[a].host.compare(rows[b].host);
+        return c < 0 || (c == 0 && rows[a].dos < rows[b].dos);
+    };
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    if (!std::is_sorted(order.begin(), order.end(), rowLess)) std::sort(order.begin(), order.end(), rowLess);
+
+    NameIndex reserved(rows.size());
+    for (const StoredName& r : rows) reserved.emplace(r.dos);
+    NameIndex held(entries.size());
     std::vector<bool> fromStore(entries.size(), false);
 
     // 1. Stored names of the extension the entry's kind gives.
+    std::size_t at = 0;  // the first row whose host name is not below the entry's
+    const std::string* previous = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         DosEntry& e = entries[i];
         e.dosName.clear();
-        auto it = byHost.find(e.hostName);
-        if (it == byHost.end()) continue;
-        std::vector<const std::string*> names = it->second;
-        std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        if (previous != nullptr && e.hostName < *previous)  // entries out of order: look it up
+            at = static_cast<std::size_t>(
+                std::lower_bound(order.begin(), order.end(), e.hostName,
+                                 [&](std::uint32_t r, const std::string& h) { return rows[r].host < h; }) -
+                order.begin());
+        previous = &e.hostName;
+        while (at < order.size() && rows[order[at]].host < e.hostName) ++at;
+        if (at == order.size() || rows[order[at]].host != e.hostName) continue;
         const std::string ext = DosExtensionFor(e.hostName, e.executable);
-        for (const std::string* d : names) {
-            if (DosExtension(*d) == ext && !held.count(*d)) {
-                e.dosName = *d;
-                held.insert(*d);
+        for (std::size_t k = at; k < order.size() && rows[order[k]].host == e.hostName; ++k) {
+            const std::string& d = rows[order[k]].dos;
+            if (ExtensionOf(d) == ext && !held.contains(d)) {
+                e.dosName = d;
+                held.emplace(d);
                 fromStore[i] = true;
                 break;
             }
         }
     }
-    // 2. Plain names no one holds or held.
-    std::unordered_map<std::string, std::size_t> winner;
+    // 2. Plain names no one holds or held; of several the same, the host
+    // name that is the plain name itself, else the first.
+    std::vector<std::string> plains(entries.size());
+    NameIndex winner(entries.size());
+    std::vector<std::uint32_t> claimed;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (fromStore[i]) continue;
-        const std::optional<std::string> plain = PlainDosName(entries[i].hostName, entries[i].executable);
-        if (!plain || reserved.count(*plain) || held.count(*plain)) continue;
-        auto [it, added] = winner.emplace(*plain, i);
-        if (!added && entries[i].hostName == *plain) it->second = i;  // the host name itself wins
+        std::optional<std::string> plain = PlainDosName(entries[i].hostName, entries[i].executable);
+        if (!plain || reserved.contains(*plain) || held.contains(*plain)) continue;
+        plains[i] = std::move(*plain);
+        auto [w, added] = winner.emplace(plains[i], static_cast<std::uint32_t>(i));
+        if (added)
+            claimed.push_back(static_cast<std::uint32_t>(i));
+        else if (entries[i].hostName == plains[i])
+            *w = static_cast<std::uint32_t>(i);
     }
-    for (const auto& [plain, i] : winner) {
-        entries[i].dosName = plain;
-        held.insert(plain);
+    for (std::uint32_t first : claimed) {
+        const std::uint32_t i = *winner.find(plains[first]);
+        entries[i].dosName = plains[i];
+        held.emplace(plains[i]);
     }
     // 3. Aliases.
-    const auto taken = [&](const std::string& c) { return held.count(c) != 0 || reserved.count(c) != 0; };
+    const auto taken = [&](std::string_view c) { return held.contains(c) || reserved.contains(c); };
     for (DosEntry& e : entries) {
         if (!e.dosName.empty()) continue;
         e.dosName = Alias(e.hostName, e.executable, taken);
-        held.insert(e.dosName);
+        held.emplace(e.dosName);
     }
     std::vector<StoredName> added;
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -248,12 +334,11 @@ std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::v
 
 std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
                                                  const std::vector<StoredName>& rows) {
-    std::unordered_set<std::string> held;
-    held.reserve(entries.size());
-    for (const DosEntry& e : entries) held.insert(e.dosName);
+    NameIndex held(entries.size());
+    for (const DosEntry& e : entries) held.emplace(e.dosName);
     std::map<std::string, std::string> reserved;
     for (const StoredName& r : rows)
-        if (!held.count(r.dos)) reserved.emplace(r.dos, r.host);
+        if (!held.contains(r.dos)) reserved.emplace(r.dos, r.host);
     return reserved;
 }
 
@@ -268,7 +353,7 @@ const DosEntry* FindDosEntry(const DosTable& table, const std::string& name) {
     for (const DosEntry& e : table.entries)
         if (e.hostName == name) return &e;
     for (const DosEntry& e : table.entries)
-        if (DosUpper(e.hostName) == upper) return &e;
+        if (e.hostName.size() == upper.size() && DosUpper(e.hostName) == upper) return &e;
     return nullptr;
 }
 

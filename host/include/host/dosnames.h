@@ -35,12 +35,14 @@
 // case.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/namestore.h"
@@ -100,6 +102,20 @@ const DosEntry* FindDosEntry(const DosTable& table, const std::string& name);
 // "?" matches any character (or none at the end of a field), "*" the rest
 // of its field; "*.*" matches every name, "*" only names without extension.
 bool DosWildcardMatch(const std::string& pattern, const std::string& dosName);
+// The same for one pattern and many names.
+class DosPattern {
+public:
+    // A name in the fixed fields: 8 of the base, 3 of the extension.
+    using Fields = std::array<char, 11>;
+    static Fields FieldsOf(std::string_view name);
+
+    explicit DosPattern(std::string_view pattern);
+    bool matches(std::string_view dosName) const { return matches(FieldsOf(dosName)); }
+    bool matches(const Fields& name) const;
+
+private:
+    Fields fields_;
+};
 bool HasWildcards(const std::string& name);
 // False when no name an entry of that host name can have (of either kind)
 // matches the pattern: its first character and its extension tell.
@@ -124,6 +140,8 @@ public:
 
     // The whole directory (empty when it cannot be read).
     DosTable table(const std::string& hostDir);
+    // The same, shared rather than copied.
+    std::shared_ptr<const DosTable> listing(const std::string& hostDir);
     // The entries whose DOS names match a wildcard pattern, sorted by host
     // name. A pattern that starts with a fixed character looks only at the
     // host names that can have such a name; others list the directory.
