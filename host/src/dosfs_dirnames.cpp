@@ -4,6 +4,8 @@
 // may be unrecorded.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <unordered_map>
 
 #include "host/dosnames.h"
@@ -57,25 +62,85 @@ bool StatEntry(const std::string& dir, const std::string& name, DosEntry& e) {
     return true;
 }
 
+// Looks at entries [from, to) of the directory fd, links followed (a
+// broken or looping link as itself).
+void LookAt(int fd, std::vector<DosEntry>& entries, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        DosEntry& e = entries[i];
+        struct stat st {};
+        if (::fstatat(fd, e.hostName.c_str(), &st, 0) == 0 ||
+            ::fstatat(fd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            Fill(e, st);
+    }
+}
+
+// Looks at every entry. The system's work per entry is most of the time a
+// large directory takes, so one of thousands of entries is looked at in a
+// few threads at once, each on its own share of the entries; they take no
+// signals, which stay with the program's own thread.
+void LookAtAll(int fd, std::vector<DosEntry>& entries) {
+    constexpr std::size_t kEntriesPerThread = 2048;
+    constexpr std::size_t kMostThreads = 4;
+    const std::size_t n = entries.size();
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min({kMostThreads, cores, n / kEntriesPerThread});
+    if (threads <= 1) {
+        LookAt(fd, entries, 0, n);
+        return;
+    }
+    const auto share = [&](std::size_t t) { return n * t / threads; };
+    sigset_t all, old;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(threads - 1);
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(LookAt, fd, std::ref(entries), share(t), share(t + 1));
+    } catch (const std::exception&) {
+        // No thread to spare: the rest is looked at here.
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    LookAt(fd, entries, 0, share(1));
+    for (std::thread& h : helpers) h.join();
+    for (std::size_t t = helpers.size() + 1; t < threads; ++t) LookAt(fd, entries, share(t), share(t + 1));
+}
+
 // Every entry, looked at, sorted by host name. A directory that goes away
 // while it is read gives what was read.
 std::vector<DosEntry> ReadEntries(const std::string& hostDir) {
-    std::vector<DosEntry> entries;
+    std::vector<DosEntry> read;
     DIR* dir = ::opendir(hostDir.c_str());
-    if (dir == nullptr) return entries;
-    const int fd = ::dirfd(dir);
+    if (dir == nullptr) return read;
     while (dirent* d = ::readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-        DosEntry e;
-        e.hostName = d->d_name;
-        struct stat st {};
-        if (::fstatat(fd, d->d_name, &st, 0) == 0 || ::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            Fill(e, st);
-        entries.push_back(std::move(e));
+        read.emplace_back().hostName = d->d_name;
     }
+    LookAtAll(::dirfd(dir), read);
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const DosEntry& a, const DosEntry& b) { return a.hostName < b.hostName; });
+    // Sorted by keys of their first 16 bytes (most names differ there), each
+    // entry moved once.
+    struct Key {
+        std::uint64_t high, low;
+        std::uint32_t index;
+    };
+    const auto bigEndian = [](const std::string& s, std::size_t from) {
+        std::uint64_t v = 0;
+        for (std::size_t i = from; i < from + 8; ++i)
+            v = v << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+        return v;
+    };
+    std::vector<Key> keys(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        keys[i] = Key{bigEndian(read[i].hostName, 0), bigEndian(read[i].hostName, 8), static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return read[a.index].hostName < read[b.index].hostName;
+    });
+    std::vector<DosEntry> entries;
+    entries.reserve(read.size());
+    for (const Key& k : keys) entries.push_back(std::move(read[k.index]));
     return entries;
 }
 
@@ -111,7 +176,7 @@ struct DosNames::Impl {
     // The last whole listing, for the rest of one answer.
     std::string tableDir;
     std::uint64_t tableEpoch = 0;
-    DosTable lastTable;
+    std::shared_ptr<const DosTable> lastTable;
 
     void tick() {
         if (holds == 0) ++epoch;
@@ -129,7 +194,7 @@ struct DosNames::Impl {
     std::optional<std::string> canonicalOf(const std::string& dir);
 
     const std::vector<std::string>& namesIn(const std::string& dir);
-    const DosTable& table(const std::string& dir);
+    std::shared_ptr<const DosTable> table(const std::string& dir);
 
     enum class State { Free, Held, Reserved };
     struct Lookup {
@@ -210,23 +275,26 @@ const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) 
     return slot.names;
 }
 
-const DosTable& DosNames::Impl::table(const std::string& dir) {
-    if (tableDir == dir && tableEpoch == epoch) return lastTable;
-    DosTable t;
-    t.entries = ReadEntries(dir);
+std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
+    if (lastTable && tableDir == dir && tableEpoch == epoch) return lastTable;
+    auto t = std::make_shared<DosTable>();
+    t->entries = ReadEntries(dir);
     const std::optional<std::string> canon = canonicalOf(dir);
     std::vector<StoredName> rows;
     if (canon) rows = store.rows(*canon);
-    std::vector<StoredName> added = NameEntries(t.entries, rows);
+    std::vector<StoredName> added = NameEntries(t->entries, rows);
     if (!added.empty() && canon) {
         store.assign(*canon, [&](const std::vector<StoredName>& current) {
-            rows = current;
-            added = NameEntries(t.entries, rows);
+            // Named again only when another program has added rows since.
+            if (current != rows) {
+                rows = current;
+                added = NameEntries(t->entries, rows);
+            }
             return added;
         });
     }
     rows.insert(rows.end(), added.begin(), added.end());
-    t.reserved = ReservedNames(t.entries, rows);
+    t->reserved = ReservedNames(t->entries, rows);
     tableDir = dir;
     tableEpoch = epoch;
     lastTable = std::move(t);
@@ -234,7 +302,8 @@ const DosTable& DosNames::Impl::table(const std::string& dir) {
 }
 
 DosNames::Impl::Lookup DosNames::Impl::fromTable(const std::string& dir, const std::string& dos) {
-    const DosTable& t = table(dir);
+    const std::shared_ptr<const DosTable> table = this->table(dir);
+    const DosTable& t = *table;
     Lookup l;
     for (const DosEntry& e : t.entries) {
         if (e.dosName == dos) {
@@ -331,6 +400,11 @@ DosNames::Hold::~Hold() { --names_.impl_->holds; }
 
 DosTable DosNames::table(const std::string& hostDir) {
     impl_->tick();
+    return *impl_->table(hostDir);
+}
+
+std::shared_ptr<const DosTable> DosNames::listing(const std::string& hostDir) {
+    impl_->tick();
     return impl_->table(hostDir);
 }
 
@@ -380,8 +454,9 @@ std::optional<std::string> DosNames::Impl::nameOf(const std::string& canon, cons
         const Lookup l = lookupDos(canon, dir, *plain);
         if (l.state == State::Held && l.entry.hostName == e.hostName) return plain;
     }
-    for (const DosEntry& t : table(dir).entries)
-        if (t.hostName == e.hostName) return t.dosName;
+    const std::shared_ptr<const DosTable> t = table(dir);
+    for (const DosEntry& x : t->entries)
+        if (x.hostName == e.hostName) return x.dosName;
     return std::nullopt;
 }
 
@@ -397,9 +472,11 @@ std::vector<DosEntry> DosNames::matching(const std::string& hostDir, const std::
     impl_->tick();
     std::vector<DosEntry> out;
     const std::string p = DosUpper(pattern);
+    const DosPattern match(p);
     const auto whole = [&] {
-        for (const DosEntry& e : impl_->table(hostDir).entries)
-            if (DosWildcardMatch(p, e.dosName)) out.push_back(e);
+        const std::shared_ptr<const DosTable> t = impl_->table(hostDir);
+        for (const DosEntry& e : t->entries)
+            if (match.matches(e.dosName)) out.push_back(e);
         return out;
     };
     const std::optional<std::string> canon = impl_->canonicalOf(hostDir);
@@ -414,7 +491,7 @@ std::vector<DosEntry> DosNames::matching(const std::string& hostDir, const std::
         DosEntry e;
         if (!StatEntry(hostDir, n, e)) continue;
         std::optional<std::string> name = impl_->nameOf(*canon, hostDir, e);
-        if (!name || !DosWildcardMatch(p, *name)) continue;
+        if (!name || !match.matches(*name)) continue;
         e.dosName = std::move(*name);
         out.push_back(std::move(e));
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,18 +31,30 @@ struct DosFs::Impl {
     DriveMap drives;                                  // canonical host roots
     char current = 'C';
     std::map<char, std::vector<std::string>> dirs;    // each drive's directory, host names below its root
-    std::vector<FindResult> found;                    // the running directory search
-    std::size_t next = 0;
+    // A directory search's results: its own, then those it picked from a
+    // listing's.
+    struct Search {
+        std::vector<FindResult> own;
+        std::shared_ptr<const std::vector<FindResult>> shared;
+        std::vector<std::uint32_t> picks;
+        std::size_t next = 0;
+        std::size_t size() const { return own.size() + picks.size(); }
+    };
+    Search found;  // the running directory search
     NameStore store;
     DosNames names{store};
 
     // The listing of the last wildcard search, reused by the searches that
-    // follow it directly (a browser lists *.*, then *.BAT, *.COM, *.EXE).
-    // Every other operation ends it.
+    // follow it directly (a browser lists *.*, then *.BAT, *.COM, *.EXE),
+    // with the results made of its entries so far. Every other operation
+    // ends it.
     std::uint64_t serial = 0;
     std::uint64_t listingSerial = 0;
     std::string listingDir;
-    DosTable listing;
+    std::shared_ptr<const DosTable> listing;
+    std::shared_ptr<std::vector<FindResult>> listingResults;
+    std::vector<bool> listingMade;
+    std::vector<DosPattern::Fields> listingFields;
     void touch() { ++serial; }
 
     // Takes a DOS path apart. With pattern set the last component always
@@ -51,7 +64,7 @@ struct DosFs::Impl {
     // Resolves a DOS path that names a directory.
     bool locateDirectory(const std::string& dosPath, char& drive, std::vector<std::string>& parts, int& err);
     std::string dosPathText(char drive);
-    bool search(const std::string& pattern, std::uint8_t attrMask, std::vector<FindResult>& out);
+    bool search(const std::string& pattern, std::uint8_t attrMask, Search& out);
     // The DOS name of an existing entry of a directory (its host name in
     // upper case when it has gone).
     std::string dosNameIn(const std::string& dirHost, const std::string& hostName);

@@ -8,7 +8,21 @@
 namespace host {
 namespace {
 
-void PackDateTime(std::time_t t, FindResult& r) {
+// The packed date and time of a modification time; the last one is kept,
+// since the entries of a directory often share their times.
+struct DateCache {
+    bool valid = false;
+    std::time_t t = 0;
+    std::uint16_t date = 0;
+    std::uint16_t time = 0;
+};
+
+void PackDateTime(std::time_t t, FindResult& r, DateCache& cache) {
+    if (cache.valid && cache.t == t) {
+        r.date = cache.date;
+        r.time = cache.time;
+        return;
+    }
     std::tm tm{};
     if (localtime_r(&t, &tm) == nullptr || tm.tm_year < 80) {
         tm = std::tm{};
@@ -26,22 +40,29 @@ void PackDateTime(std::time_t t, FindResult& r) {
     const int second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second
     r.time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | second / 2);
     r.date = static_cast<std::uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+    cache = DateCache{true, t, r.date, r.time};
 }
 
-FindResult ResultOf(const DosEntry& e) {
+std::uint8_t AttrOf(const DosEntry& e) {
+    std::uint8_t attr = 0;
+    if (e.directory)
+        attr |= kAttrDirectory;
+    else if (e.regular)
+        attr |= kAttrArchive;
+    else
+        attr |= kAttrSystem;
+    if (!e.hostName.empty() && e.hostName[0] == '.') attr |= kAttrHidden;
+    if ((e.mode & 0222) == 0) attr |= kAttrReadOnly;
+    return attr;
+}
+
+FindResult ResultOf(const DosEntry& e, DateCache& cache) {
     FindResult r;
     r.name = e.dosName;
     r.hostName = e.hostName;
-    if (e.directory)
-        r.attr |= kAttrDirectory;
-    else if (e.regular)
-        r.attr |= kAttrArchive;
-    else
-        r.attr |= kAttrSystem;
-    if (!e.hostName.empty() && e.hostName[0] == '.') r.attr |= kAttrHidden;
-    if ((e.mode & 0222) == 0) r.attr |= kAttrReadOnly;
+    r.attr = AttrOf(e);
     r.size = e.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(e.size);
-    PackDateTime(e.mtime, r);
+    PackDateTime(e.mtime, r, cache);
     return r;
 }
 
@@ -61,21 +82,22 @@ DosEntry DotEntry(const std::string& name, const std::string& hostPath) {
     return e;
 }
 
-bool Wanted(const FindResult& r, std::uint8_t attrMask) {
+bool Wanted(std::uint8_t attr, std::uint8_t attrMask) {
     const std::uint8_t special = kAttrHidden | kAttrSystem | kAttrDirectory;
-    return (r.attr & special & ~attrMask) == 0;
+    return (attr & special & ~attrMask) == 0;
 }
 
 }  // namespace
 
-bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, std::vector<FindResult>& out) {
-    out.clear();
+bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, Search& out) {
+    out = Search{};
     // Searches that follow each other directly share one listing.
     const bool continuing = listingSerial == serial;
     ++serial;
     DosLocation loc;
     int err = 0;
     if (!locate(pattern, loc, true, err) || loc.leaf.empty()) return false;
+    DateCache dates;
     std::vector<DosEntry> candidates;
     if (!loc.dirParts.empty()) {
         std::vector<std::string> parent = loc.dirParts;
@@ -84,56 +106,65 @@ bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, std:
         candidates.push_back(DotEntry("..", JoinHostPath(drives.at(loc.drive), parent)));
     }
     const bool wild = HasWildcards(loc.leaf);
+    const DosPattern match(loc.leaf);
     for (const DosEntry& d : candidates) {
-        if (wild ? DosWildcardMatch(loc.leaf, d.dosName) : loc.leaf == d.dosName) {
-            FindResult r = ResultOf(d);
+        if (wild ? match.matches(d.dosName) : loc.leaf == d.dosName) {
+            FindResult r = ResultOf(d, dates);
             r.attr &= static_cast<std::uint8_t>(~kAttrHidden);
-            if (Wanted(r, attrMask)) out.push_back(r);
+            if (Wanted(r.attr, attrMask)) out.own.push_back(std::move(r));
         }
     }
     if (wild && (loc.leaf[0] == '*' || loc.leaf[0] == '?')) {
-        if (!continuing || listingDir != loc.dirHost) {
-            listing = names.table(loc.dirHost);
+        if (!continuing || listingDir != loc.dirHost || !listing) {
+            listing = names.listing(loc.dirHost);
             listingDir = loc.dirHost;
+            listingResults = std::make_shared<std::vector<FindResult>>(listing->entries.size());
+            listingMade.assign(listing->entries.size(), false);
+            listingFields.resize(listing->entries.size());
+            for (std::size_t i = 0; i < listing->entries.size(); ++i)
+                listingFields[i] = DosPattern::FieldsOf(listing->entries[i].dosName);
         }
         listingSerial = serial;
-        for (const DosEntry& e : listing.entries) {
-            if (!DosWildcardMatch(loc.leaf, e.dosName)) continue;
-            FindResult r = ResultOf(e);
-            if (Wanted(r, attrMask)) out.push_back(r);
+        std::vector<FindResult>& results = *listingResults;
+        for (std::size_t i = 0; i < listing->entries.size(); ++i) {
+            const DosEntry& e = listing->entries[i];
+            if (!match.matches(listingFields[i]) || !Wanted(AttrOf(e), attrMask)) continue;
+            if (!listingMade[i]) {
+                results[i] = ResultOf(e, dates);
+                listingMade[i] = true;
+            }
+            out.picks.push_back(static_cast<std::uint32_t>(i));
         }
+        out.shared = listingResults;
     } else if (wild) {
         // A fixed first character: only the host names that can have such
         // a name are looked at.
         for (const DosEntry& e : names.matching(loc.dirHost, loc.leaf)) {
-            FindResult r = ResultOf(e);
-            if (Wanted(r, attrMask)) out.push_back(r);
+            if (Wanted(AttrOf(e), attrMask)) out.own.push_back(ResultOf(e, dates));
         }
     } else if (loc.entry) {
         if (loc.entry->dosName.empty()) loc.entry->dosName = dosNameIn(loc.dirHost, loc.entry->hostName);
-        FindResult r = ResultOf(*loc.entry);
-        if (Wanted(r, attrMask)) out.push_back(r);
+        if (Wanted(AttrOf(*loc.entry), attrMask)) out.own.push_back(ResultOf(*loc.entry, dates));
     }
-    return !out.empty();
+    return out.size() != 0;
 }
 
 bool DosFs::findFirst(const std::string& pattern, std::uint8_t attrMask, FindResult& out) {
-    impl_->next = 0;
     if (!impl_->search(pattern, attrMask, impl_->found)) return false;
-    out = impl_->found[0];
-    impl_->next = 1;
-    return true;
+    return findNext(out);
 }
 
 bool DosFs::findNext(FindResult& out) {
-    if (impl_->next >= impl_->found.size()) return false;
-    out = impl_->found[impl_->next++];
+    Impl::Search& s = impl_->found;
+    if (s.next >= s.size()) return false;
+    out = s.next < s.own.size() ? s.own[s.next] : (*s.shared)[s.picks[s.next - s.own.size()]];
+    ++s.next;
     return true;
 }
 
 bool DosFs::fileExists(const std::string& pattern) {
     if (pattern.empty() || pattern.size() > 64) return false;
-    std::vector<FindResult> found;
+    Impl::Search found;
     return impl_->search(pattern, kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive, found);
 }
 

@@ -26,7 +26,8 @@ const char kSchema[] =
     " PRIMARY KEY(dir, dos)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS names_host ON names(dir, host);";
 
-const char kRowsSql[] = "SELECT n.host, n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1";
+const char kRowsSql[] =
+    "SELECT n.host, n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 ORDER BY n.host, n.dos";
 const char kHolderSql[] = "SELECT n.host FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 AND n.dos = ?2";
 const char kNamesOfSql[] =
     "SELECT n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 AND n.host = ?2 ORDER BY n.dos";
@@ -340,15 +341,22 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
     if (sqlite3_step(db.dirId->get()) != SQLITE_ROW) return failed(false);
     const sqlite3_int64 id = sqlite3_column_int64(db.dirId->get(), 0);
     sqlite3_reset(db.dirId->get());
+    // The names are bound where they are (they outlive each step), and
+    // unbound before they go.
+    sqlite3_stmt* insert = db.nameInsert->get();
+    sqlite3_bind_int64(insert, 1, id);
     for (const StoredName& r : added) {
-        sqlite3_stmt* s = db.nameInsert->get();
-        sqlite3_reset(s);
-        sqlite3_bind_int64(s, 1, id);
-        sqlite3_bind_blob(s, 2, r.dos.data(), static_cast<int>(r.dos.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(s, 3, r.host.data(), static_cast<int>(r.host.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(s) != SQLITE_DONE) return failed(false);
+        sqlite3_reset(insert);
+        sqlite3_bind_blob(insert, 2, r.dos.data(), static_cast<int>(r.dos.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 3, r.host.data(), static_cast<int>(r.host.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) {
+            sqlite3_reset(insert);
+            sqlite3_clear_bindings(insert);
+            return failed(false);
+        }
     }
-    sqlite3_reset(db.nameInsert->get());
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
     if (!db.exec("COMMIT")) {
         const int rc = sqlite3_errcode(db.db);
         return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);

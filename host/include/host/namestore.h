@@ -41,7 +41,7 @@ public:
     NameStore(const NameStore&) = delete;
     NameStore& operator=(const NameStore&) = delete;
 
-    // Every row of a directory.
+    // Every row of a directory, by host name, then DOS name.
     std::vector<StoredName> rows(const std::string& dir);
     // The host name holding or having held dos in dir.
     std::optional<std::string> holderOf(const std::string& dir, const std::string& dos);
