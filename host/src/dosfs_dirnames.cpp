@@ -25,6 +25,8 @@ namespace {
 
 // Directories whose names are kept between answers.
 constexpr std::size_t kScansKept = 8;
+// Threads that look at directory entries at once.
+constexpr std::size_t kMostThreads = 4;
 
 std::string Join(const std::string& dir, const std::string& name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
@@ -55,7 +57,11 @@ bool StatEntry(const std::string& dir, const std::string& name, DosEntry& e) {
         return false;
     const std::string path = Join(dir, name);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return false;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(path.c_str(), &target) == 0) st = target;
+    }
     e = DosEntry{};
     e.hostName = name;
     Fill(e, st);
@@ -74,36 +80,40 @@ void LookAt(int fd, std::vector<DosEntry>& entries, std::size_t from, std::size_
     }
 }
 
-// Looks at every entry. The system's work per entry is most of the time a
-// large directory takes, so one of thousands of entries is looked at in a
-// few threads at once, each on its own share of the entries; they take no
-// signals, which stay with the program's own thread.
-void LookAtAll(int fd, std::vector<DosEntry>& entries) {
-    constexpr std::size_t kEntriesPerThread = 2048;
-    constexpr std::size_t kMostThreads = 4;
-    const std::size_t n = entries.size();
+// Does work(share, from, to) over [0, n) in shares of at least perShare
+// items, in up to four threads at once: the system's work per item (a look
+// at a directory entry) is most of the time such a loop takes. The helper
+// threads take no signals, which stay with the program's own thread; where
+// no thread can be had, the calling thread does the rest.
+template <typename Work>
+void InShares(std::size_t n, std::size_t perShare, const Work& work) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min({kMostThreads, cores, n / kEntriesPerThread});
-    if (threads <= 1) {
-        LookAt(fd, entries, 0, n);
+    const std::size_t shares = std::min({kMostThreads, cores, n / perShare});
+    if (shares <= 1) {
+        work(std::size_t{0}, std::size_t{0}, n);
         return;
     }
-    const auto share = [&](std::size_t t) { return n * t / threads; };
+    const auto from = [&](std::size_t t) { return n * t / shares; };
     sigset_t all, old;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
     std::vector<std::thread> helpers;
     try {
-        helpers.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(LookAt, fd, std::ref(entries), share(t), share(t + 1));
+        helpers.reserve(shares - 1);
+        for (std::size_t t = 1; t < shares; ++t) helpers.emplace_back(std::cref(work), t, from(t), from(t + 1));
     } catch (const std::exception&) {
-        // No thread to spare: the rest is looked at here.
+        // No thread to spare: the rest is done here.
     }
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    LookAt(fd, entries, 0, share(1));
+    work(std::size_t{0}, from(0), from(1));
     for (std::thread& h : helpers) h.join();
-    for (std::size_t t = helpers.size() + 1; t < threads; ++t) LookAt(fd, entries, share(t), share(t + 1));
+    for (std::size_t t = helpers.size() + 1; t < shares; ++t) work(t, from(t), from(t + 1));
+}
+
+// Looks at every entry, a directory of thousands in a few threads.
+void LookAtAll(int fd, std::vector<DosEntry>& entries) {
+    InShares(entries.size(), 2048,
+             [&](std::size_t, std::size_t from, std::size_t to) { LookAt(fd, entries, from, to); });
 }
 
 // Every entry, looked at, sorted by host name. A directory that goes away
@@ -193,7 +203,17 @@ struct DosNames::Impl {
     std::unordered_map<std::string, Known> canonical;
     std::optional<std::string> canonicalOf(const std::string& dir);
 
+    // A reading of the directory's names that still tells (null when
+    // there is none), and one made now where it does not.
+    const std::vector<std::string>* currentNames(const std::string& dir, const struct stat* st);
     const std::vector<std::string>& namesIn(const std::string& dir);
+    // The host names of a directory that differ from name at most in the
+    // case of letters (name itself when it is there), in byte order.
+    std::vector<std::string> caseTwins(const std::string& dir, const std::string& name);
+    // What caseTwins found in this epoch, by directory and upper-case name.
+    std::uint64_t twinsEpoch = 0;
+    std::size_t probesInEpoch = 0;
+    std::unordered_map<std::string, std::vector<std::string>> twins;
     std::shared_ptr<const DosTable> table(const std::string& dir);
 
     enum class State { Free, Held, Reserved };
@@ -227,17 +247,21 @@ std::optional<std::string> DosNames::Impl::canonicalOf(const std::string& dir) {
     return canon;
 }
 
+const std::vector<std::string>* DosNames::Impl::currentNames(const std::string& dir, const struct stat* st) {
+    auto it = scans.find(dir);
+    if (it == scans.end()) return nullptr;
+    const Scan& s = it->second;
+    if (s.epoch == epoch) return &s.names;
+    if (s.trusted && st != nullptr && st->st_dev == s.dev && st->st_ino == s.ino &&
+        st->st_mtim.tv_sec == s.mtime.tv_sec && st->st_mtim.tv_nsec == s.mtime.tv_nsec)
+        return &s.names;
+    return nullptr;
+}
+
 const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) {
     struct stat st {};
     const bool known = ::stat(dir.c_str(), &st) == 0;
-    auto it = scans.find(dir);
-    if (it != scans.end()) {
-        Scan& s = it->second;
-        if (s.epoch == epoch) return s.names;
-        if (s.trusted && known && st.st_dev == s.dev && st.st_ino == s.ino && st.st_mtim.tv_sec == s.mtime.tv_sec &&
-            st.st_mtim.tv_nsec == s.mtime.tv_nsec)
-            return s.names;
-    }
+    if (const std::vector<std::string>* names = currentNames(dir, known ? &st : nullptr)) return *names;
     Scan s;
     s.epoch = epoch;
     if (known) {
@@ -273,6 +297,71 @@ const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) 
     Scan& slot = scans[dir];
     slot = std::move(s);
     return slot.names;
+}
+
+std::vector<std::string> DosNames::Impl::caseTwins(const std::string& dir, const std::string& name) {
+    std::vector<std::string> out;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return out;
+    if (twinsEpoch != epoch) {
+        twinsEpoch = epoch;
+        probesInEpoch = 0;
+        twins.clear();
+    }
+    const std::string upper = DosUpper(name);
+    const std::string key = dir + '\0' + upper;
+    if (auto it = twins.find(key); it != twins.end()) return it->second;
+    const auto fromNames = [&](const std::vector<std::string>& names) {
+        for (const std::string& n : names)
+            if (n.size() == upper.size() && DosUpper(n) == upper) out.push_back(n);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    struct stat st {};
+    const bool known = ::stat(dir.c_str(), &st) == 0;
+    if (const std::vector<std::string>* names = currentNames(dir, known ? &st : nullptr)) return twins[key] = fromNames(*names);
+    // Each spelling tried directly costs about what reading a few entries
+    // does, so a large directory is not read for a name with few letters.
+    // Only a directory whose names could be read is tried (one that may
+    // only be searched tells nothing to a reading either).
+    std::vector<std::size_t> letters;
+    for (std::size_t i = 0; i < upper.size(); ++i)
+        if (upper[i] >= 'A' && upper[i] <= 'Z') letters.push_back(i);
+    constexpr std::size_t kMostLetters = 12;
+    constexpr long long kDirectoryBytesPerTry = 128;
+    const std::size_t tries = std::size_t{1} << std::min(letters.size(), kMostLetters);
+    const bool tryDirectly = known && S_ISDIR(st.st_mode) && letters.size() <= kMostLetters &&
+                             static_cast<long long>(probesInEpoch + tries) * kDirectoryBytesPerTry <
+                                 static_cast<long long>(st.st_size) &&
+                             ::access(dir.c_str(), R_OK) == 0;
+    if (tryDirectly) {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            probesInEpoch += tries;
+            std::vector<std::string> found[kMostThreads];
+            InShares(tries, 256, [&](std::size_t share, std::size_t from, std::size_t to) {
+                std::string spelling = upper;
+                for (std::size_t mask = from; mask < to; ++mask) {
+                    for (std::size_t b = 0; b < letters.size(); ++b) {
+                        const char c = upper[letters[b]];
+                        spelling[letters[b]] = (mask >> b & 1) ? static_cast<char>(c - 'A' + 'a') : c;
+                    }
+                    struct stat at {};
+                    if (::fstatat(fd, spelling.c_str(), &at, AT_SYMLINK_NOFOLLOW) == 0) found[share].push_back(spelling);
+                }
+            });
+            ::close(fd);
+            for (std::vector<std::string>& f : found) out.insert(out.end(), f.begin(), f.end());
+            std::sort(out.begin(), out.end());
+            // Where one name answers to several spellings (a file system
+            // that ignores case) or twins are there, the names tell which.
+            if (out.size() <= 1) return twins[key] = out;
+            out.clear();
+        }
+    }
+    return twins[key] = fromNames(namesIn(dir));
 }
 
 std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
@@ -357,13 +446,11 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
     // Otherwise the first host name in byte order that differs only in
     // case (or, for NAME.EXE, an executable NAME).
     const bool exe = DosExtension(dos) == "EXE";
-    const std::string base = exe ? dos.substr(0, dos.size() - 4) : std::string();
     std::vector<std::string> candidates;
-    for (const std::string& n : namesIn(dir)) {
-        if (n == dos) continue;
-        if ((n.size() == dos.size() && DosUpper(n) == dos) || (exe && n.size() == base.size() && DosUpper(n) == base))
-            candidates.push_back(n);
-    }
+    for (std::string& n : caseTwins(dir, dos))
+        if (n != dos) candidates.push_back(std::move(n));
+    if (exe)
+        for (std::string& n : caseTwins(dir, dos.substr(0, dos.size() - 4))) candidates.push_back(std::move(n));
     std::sort(candidates.begin(), candidates.end());
     for (const std::string& n : candidates) {
         if (!StatEntry(dir, n, e) || PlainDosName(n, e.executable) != dos || hasStoredName(canon, e)) continue;
@@ -434,10 +521,8 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
         f.entry = std::move(e);
         return f;
     }
-    const std::string* twin = nullptr;
-    for (const std::string& n : impl_->namesIn(hostDir))
-        if (n.size() == name.size() && DosUpper(n) == upper && (twin == nullptr || n < *twin)) twin = &n;
-    if (twin != nullptr && StatEntry(hostDir, *twin, e)) {
+    const std::vector<std::string> twins = impl_->caseTwins(hostDir, name);
+    if (!twins.empty() && StatEntry(hostDir, twins.front(), e)) {
         f.entry = std::move(e);
         return f;
     }

@@ -98,18 +98,16 @@ bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, Sear
     int err = 0;
     if (!locate(pattern, loc, true, err) || loc.leaf.empty()) return false;
     DateCache dates;
-    std::vector<DosEntry> candidates;
+    const bool wild = HasWildcards(loc.leaf);
+    const DosPattern match(loc.leaf);
     if (!loc.dirParts.empty()) {
         std::vector<std::string> parent = loc.dirParts;
         parent.pop_back();
-        candidates.push_back(DotEntry(".", loc.dirHost));
-        candidates.push_back(DotEntry("..", JoinHostPath(drives.at(loc.drive), parent)));
-    }
-    const bool wild = HasWildcards(loc.leaf);
-    const DosPattern match(loc.leaf);
-    for (const DosEntry& d : candidates) {
-        if (wild ? match.matches(d.dosName) : loc.leaf == d.dosName) {
-            FindResult r = ResultOf(d, dates);
+        const std::string parentHost = JoinHostPath(drives.at(loc.drive), parent);
+        // Looked at only when the pattern takes them.
+        for (const auto& [dot, hostPath] : {std::pair<const char*, const std::string*>{".", &loc.dirHost}, {"..", &parentHost}}) {
+            if (!(wild ? match.matches(dot) : loc.leaf == dot)) continue;
+            FindResult r = ResultOf(DotEntry(dot, *hostPath), dates);
             r.attr &= static_cast<std::uint8_t>(~kAttrHidden);
             if (Wanted(r.attr, attrMask)) out.own.push_back(std::move(r));
         }
