@@ -5,8 +5,6 @@
 // zero bytes in its numbers and one-byte fields. Bytes that a short (or
 // missing) file does not hold therefore read as an empty text or a zero.
 #include <algorithm>
-#include <bitset>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,16 +85,14 @@ void WriteRecord(const std::string& name, const std::array<std::uint8_t, N>& byt
 
 bool Exists(const std::string& name) { return console::FileExists(name) != 0; }
 
-// The pages whose files are in the menu directory, from one listing: the
-// files FileExists would find, by the names PageFileName gives.
-std::bitset<kPages + 1> PageFilesPresent() {
+// A page's file is in the menu directory: an entry holds the DOS name
+// PageFileName gives. Each is looked up by its own name, which costs no
+// listing of a menu directory that holds many other files.
+bool PageFilePresent(int page) {
     constexpr std::uint8_t kFiles = host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
-    std::bitset<kPages + 1> present;
+    const std::string name = PageFileName(page);
     host::FindResult found;
-    for (bool more = console::FindFirst("KARVO_.*", kFiles, found); more; more = console::FindNext(found))
-        for (int page = 1; page <= kPages; ++page)
-            if (found.name == PageFileName(page)) present.set(static_cast<std::size_t>(page));
-    return present;
+    return console::FindFirst(name, kFiles, found) && found.name == name;
 }
 
 // Reads KARVO_.0 into the directory. A missing or short KARVO_.0 leaves the
@@ -106,12 +102,8 @@ std::bitset<kPages + 1> PageFilesPresent() {
 void ReadDirectory(PageDirectory& directory) {
     directory = DirectoryTemplate();
     if (Exists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
-    std::optional<std::bitset<kPages + 1>> present;  // listed once, when needed
-    for (int page = 1; page <= kPages; ++page) {
-        if (!IsBlank(directory.name(page))) continue;
-        if (!present) present = PageFilesPresent();
-        if ((*present)[static_cast<std::size_t>(page)]) directory.setName(page, DefaultPageName(page));
-    }
+    for (int page = 1; page <= kPages; ++page)
+        if (IsBlank(directory.name(page)) && PageFilePresent(page)) directory.setName(page, DefaultPageName(page));
 }
 
 // The first page loaded in a run finds the page names of the built-in menu
