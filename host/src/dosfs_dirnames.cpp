@@ -87,6 +87,12 @@ void LookAt(int fd, std::vector<DosEntry>& entries, std::size_t from, std::size_
 // no thread can be had, the calling thread does the rest.
 template <typename Work>
 void InShares(std::size_t n, std::size_t perShare, const Work& work) {
+    // A small directory, the usual case, is done here without asking how
+    // many processors there are (that reads a file of the system each time).
+    if (n / perShare <= 1) {
+        work(std::size_t{0}, std::size_t{0}, n);
+        return;
+    }
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t shares = std::min({kMostThreads, cores, n / perShare});
     if (shares <= 1) {
