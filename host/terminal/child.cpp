@@ -3,25 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/process.h"
 #include "menuwatch.h"
-#include "spawn.h"
 
 namespace host::term {
-
-namespace {
-
-// The path of this program's own executable ("" when unknown).
-std::string ExecutablePath() {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
-
-}  // namespace
 
 std::string OwnDirectory() {
     const std::string path = ExecutablePath();
@@ -49,24 +37,24 @@ std::string CommandProcessor() {
 
 ChildResult RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
                        int terminal) {
-    karvosh::SpawnRequest request;
+    SpawnRequest request;
     request.program = program;
     request.args = args;
     request.dir = dir;
-    request.signals = karvosh::ChildSignals::UndoOwnChanges;
+    request.signals = ChildSignals::UndoOwnChanges;
     request.terminal = terminal;
     // The child learns whose child it is, so that it can end with us.
     const std::vector<std::string> env = EnvironmentNamingThisMenu();
     request.env = &env;
-    const karvosh::SpawnResult spawned = karvosh::SpawnAndWait(request);
+    const SpawnResult spawned = SpawnAndWait(request);
     ChildResult result;
     result.started = spawned.started;
     result.status = spawned.status;
     if (!spawned.started) {
         const char* reason = std::strerror(spawned.error);
         switch (spawned.failure) {
-            case karvosh::SpawnResult::Failure::Directory: result.error = dir + ": " + reason; break;
-            case karvosh::SpawnResult::Failure::Exec: result.error = program + ": " + reason; break;
+            case SpawnResult::Failure::Directory: result.error = dir + ": " + reason; break;
+            case SpawnResult::Failure::Exec: result.error = program + ": " + reason; break;
             default: result.error = reason; break;
         }
     }

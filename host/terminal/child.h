@@ -22,7 +22,7 @@ std::string OwnName();
 // keyboard's interrupt and quit signals; the child gets them. Given the
 // terminal (its descriptor), the child runs in a process group of its own
 // that owns the terminal until it ends, and a Ctrl+Z in it stops nothing
-// (karvosh::SpawnAndWait). The child's environment names this process
+// (SpawnAndWait in host/process.h). The child's environment names this process
 // (KARVO_MENU_PID, see menuwatch.h). started is false, with the system's
 // reason, when the program cannot be run.
 ChildResult RunAndWait(const std::string& program, const std::vector<std::string>& args, const std::string& dir,

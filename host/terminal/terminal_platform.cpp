@@ -19,11 +19,11 @@
 #include "environment.h"
 #include "host/idlewait.h"
 #include "host/keydecoder.h"
+#include "host/process.h"
 #include "host/renderer.h"
 #include "host/terminal.h"
 #include "host/terminal_reset.h"
 #include "menuwatch.h"
-#include "resolve.h"
 #include "terminfo.h"
 #include "tty.h"
 
@@ -166,11 +166,11 @@ public:
 
     bool commandAvailable(const std::string& name) override {
         std::string processor = term::CommandProcessor();
-        karvosh::SearchPlaces places;
+        SearchPlaces places;
         std::size_t slash = processor.rfind('/');
         if (slash != std::string::npos) places.selfDir = slash == 0 ? "/" : processor.substr(0, slash);
         if (const char* path = std::getenv("PATH")) places.path = path;
-        return karvosh::ResolveCommand(*dos_, name, places).has_value();
+        return ResolveCommand(*dos_, name, places).has_value();
     }
 
     ChildResult runCommand(const std::string& commandLine) override {

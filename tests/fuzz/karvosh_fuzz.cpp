@@ -23,7 +23,7 @@
 
 #include "check.h"
 #include "host/dosfs.h"
-#include "interpreter.h"
+#include "karvosh/interpreter.h"
 #include "tempdir.h"
 
 namespace {

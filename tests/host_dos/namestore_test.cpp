@@ -17,7 +17,7 @@
 
 #include "host/dosfs.h"
 #include "host/namestore.h"
-#include "resolve.h"
+#include "host/process.h"
 #include "tempdir.h"
 
 namespace {
@@ -317,10 +317,10 @@ TEST_F(StoreTest, ACommandRunsTheProgramItsNameWasGivenToOrNothing) {
     MakeProgram(dir + "/hello-world");
     auto first = View();
     EXPECT_EQ(Names(*first)["hello-world"], "HELLO-~1.EXE");  // the name the menu entry stores
-    const karvosh::SearchPlaces nowhere{"", ""};
+    const host::SearchPlaces nowhere{"", ""};
     const auto run = [&](const std::string& name) {
         auto dos = View();
-        const auto cmd = karvosh::ResolveCommand(*dos, name, nowhere);
+        const auto cmd = host::ResolveCommand(*dos, name, nowhere);
         return cmd ? cmd->hostPath : std::string("nothing");
     };
     MakeProgram(dir + "/hello-again");
@@ -333,9 +333,9 @@ TEST_F(StoreTest, ACommandRunsTheProgramItsNameWasGivenToOrNothing) {
     MakeProgram(dir + "/hello-world");
     EXPECT_EQ(run("HELLO-~1"), dir + "/hello-world");
     // A bare name found along PATH goes by the same store.
-    const karvosh::SearchPlaces path{"", dir};
+    const host::SearchPlaces path{"", dir};
     auto elsewhere = std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}}, tmp.path());
-    EXPECT_EQ(karvosh::ResolveCommand(*elsewhere, "HELLO-~1", path)->hostPath, dir + "/hello-world");
+    EXPECT_EQ(host::ResolveCommand(*elsewhere, "HELLO-~1", path)->hostPath, dir + "/hello-world");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commandline.h"
+#include "karvosh/commandline.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
+#include "host/textcodec.h"
 
 namespace {
 
-using karvosh::TextCodec;
+using host::TextCodec;
 
 TEST(TextCodec, Utf8BothWays) {
     const TextCodec utf8 = TextCodec::Utf8();

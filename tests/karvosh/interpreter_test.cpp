@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "batchfile.h"
-#include "interpreter.h"
+#include "host/batchfile.h"
+#include "karvosh/interpreter.h"
 #include "tempdir.h"
 
 namespace {
@@ -78,7 +78,7 @@ protected:
     TempDir tmp;
     FakeIo io;
     karvosh::Environment env;  // what the command processor starts with
-    karvosh::TextCodec codec = karvosh::TextCodec::Utf8();
+    host::TextCodec codec = host::TextCodec::Utf8();
     std::vector<karvosh::ProgramRequest> runs;
     std::function<void(const karvosh::ProgramRequest&)> onRun;
     std::unique_ptr<host::DosFs> dos_;
@@ -127,11 +127,11 @@ TEST_F(ShellTest, LinesEndWithCrLfOrLfAndMaySkipTheLastLineEnd) {
     std::uint64_t offset = 0;
     std::string line;
     WriteText(tmp / "menu/z.bat", "one\r\ntwo\x1Athree\r\n");
-    ASSERT_EQ(karvosh::ReadBatchLine(tmp / "menu/z.bat", offset, line), karvosh::BatchRead::Line);
+    ASSERT_EQ(host::ReadBatchLine(tmp / "menu/z.bat", offset, line), host::BatchRead::Line);
     EXPECT_EQ(line, "one");
-    ASSERT_EQ(karvosh::ReadBatchLine(tmp / "menu/z.bat", offset, line), karvosh::BatchRead::Line);
+    ASSERT_EQ(host::ReadBatchLine(tmp / "menu/z.bat", offset, line), host::BatchRead::Line);
     EXPECT_EQ(line, "two");
-    EXPECT_EQ(karvosh::ReadBatchLine(tmp / "menu/z.bat", offset, line), karvosh::BatchRead::End);
+    EXPECT_EQ(host::ReadBatchLine(tmp / "menu/z.bat", offset, line), host::BatchRead::End);
 }
 
 TEST_F(ShellTest, DirectoriesAndDrives) {
@@ -202,7 +202,7 @@ TEST_F(ShellTest, OnlyARegularFileRunsAsABatchFile) {
     EXPECT_EQ(Output("PIPE"), "Bad command or file name\n");
     std::uint64_t offset = 0;
     std::string line;
-    EXPECT_EQ(karvosh::ReadBatchLine(tmp / "menu/pipe.bat", offset, line), karvosh::BatchRead::Missing);
+    EXPECT_EQ(host::ReadBatchLine(tmp / "menu/pipe.bat", offset, line), host::BatchRead::Missing);
 }
 
 TEST_F(ShellTest, CdInsideABatchKeepsItsFile) {
@@ -314,7 +314,7 @@ TEST_F(ShellTest, ArgumentsAndEnvironmentReachAProgramInTheLocalesEncoding) {
     EXPECT_NE(Shell().prompt(), "C:\\MENU>");
 
     // In a Latin-1 locale the same batch hands over Latin-1.
-    codec = karvosh::TextCodec("ISO-8859-1");
+    codec = host::TextCodec("ISO-8859-1");
     shell_.reset();
     EXPECT_EQ(Ran("T"), tmp / "menu/args");
     ASSERT_EQ(runs.size(), 1u);

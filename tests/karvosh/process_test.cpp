@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tempdir.h"
-#include "terminalio.h"
+#include "karvosh/terminalio.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // karvo-menu add and list.
 #include <filesystem>
 
-#include "commandline.h"
+#include "karvosh/commandline.h"
 #include "menu/menu.h"
 #include "menutext_fixture.h"
 #include "programs.h"

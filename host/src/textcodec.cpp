@@ -1,4 +1,4 @@
-#include "encoding.h"
+#include "host/textcodec.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -11,7 +11,7 @@
 
 #include "host/cp437.h"
 
-namespace karvosh {
+namespace host {
 namespace {
 
 bool IsUtf8Name(const std::string& codeset) {
@@ -159,4 +159,4 @@ std::string TextCodec::toDos(std::string_view host) const {
     return utf8;
 }
 
-}  // namespace karvosh
+}  // namespace host

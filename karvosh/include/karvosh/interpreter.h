@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "encoding.h"
-#include "environment.h"
 #include "host/dosfs.h"
-#include "resolve.h"
+#include "host/textcodec.h"
+#include "karvosh/environment.h"
 
 namespace karvosh {
 
@@ -65,7 +64,7 @@ public:
     // selfDir: the directory of the command processor, searched after the
     // current directory and before PATH (taken from env).
     Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir,
-                TextCodec codec = TextCodec::Utf8());
+                host::TextCodec codec = host::TextCodec::Utf8());
 
     // Runs one command line and every batch file it passes control to,
     // until the chain has ended (or EXIT).
@@ -100,7 +99,7 @@ private:
     ProgramRunner runner_;
     Io& io_;
     std::string selfDir_;
-    TextCodec codec_;
+    host::TextCodec codec_;
     std::vector<Batch> batches_;  // the running batch on top; lower ones were CALLed from
     bool echo_ = true;
     bool exit_ = false;

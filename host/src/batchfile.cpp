@@ -1,4 +1,4 @@
-#include "batchfile.h"
+#include "host/batchfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <limits>
 
-namespace karvosh {
+namespace host {
 
 BatchRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line) {
     line.clear();
@@ -48,4 +48,4 @@ BatchRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std:
     return BatchRead::Line;
 }
 
-}  // namespace karvosh
+}  // namespace host

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace karvosh {
+namespace host {
 
-// The longest line karvosh takes, from a batch file, from the prompt or
+// The longest line the command processor takes, from a batch file, from the prompt or
 // after its variables are replaced; the rest of a longer line is dropped.
 constexpr std::size_t kMaxLineLength = 64 * 1024;
 
@@ -19,4 +19,4 @@ enum class BatchRead { Line, End, Missing };
 // into line, without its line end, and moves offset past it.
 BatchRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line);
 
-}  // namespace karvosh
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "karvosh/commandline.h"
 
 namespace karvosh {
 namespace {

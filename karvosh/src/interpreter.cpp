@@ -1,12 +1,13 @@
-#include "interpreter.h"
+#include "karvosh/interpreter.h"
 
 #include <cctype>
 #include <cstring>
 #include <utility>
 
-#include "batchfile.h"
-#include "commandline.h"
+#include "host/batchfile.h"
+#include "karvosh/commandline.h"
 #include "host/dosnames.h"
+#include "host/process.h"
 
 namespace karvosh {
 namespace {
@@ -60,7 +61,7 @@ const char kBadCommand[] = "Bad command or file name\n";
 }  // namespace
 
 Interpreter::Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir,
-                         TextCodec codec)
+                         host::TextCodec codec)
     : fs_(fs),
       env_(std::move(env)),
       runner_(std::move(runner)),
@@ -82,15 +83,15 @@ void Interpreter::run(const std::string& line) {
         }
         Batch& top = batches_.back();
         std::string text;
-        switch (ReadBatchLine(top.hostPath, top.offset, text)) {
-        case BatchRead::End:
+        switch (host::ReadBatchLine(top.hostPath, top.offset, text)) {
+        case host::BatchRead::End:
             batches_.pop_back();
             break;
-        case BatchRead::Missing:
+        case host::BatchRead::Missing:
             io_.write("Batch file missing\n");
             batches_.clear();
             break;
-        case BatchRead::Line:
+        case host::BatchRead::Line:
             execute(text, true);
             break;
         }
@@ -103,7 +104,7 @@ std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
     std::string out;
     const std::vector<std::string>* params = fromBatch && !batches_.empty() ? &batches_.back().params : nullptr;
     std::size_t i = 0;
-    while (i < line.size() && out.size() < kMaxLineLength) {
+    while (i < line.size() && out.size() < host::kMaxLineLength) {
         if (line[i] != '%') {
             out += line[i++];
             continue;
@@ -127,7 +128,7 @@ std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
         if (auto value = env_.get(codec_.toHost(line.substr(i + 1, close - i - 1)))) out += codec_.toDos(*value);
         i = close + 1;
     }
-    if (out.size() > kMaxLineLength) out.resize(kMaxLineLength);
+    if (out.size() > host::kMaxLineLength) out.resize(host::kMaxLineLength);
     return out;
 }
 
@@ -230,7 +231,7 @@ void Interpreter::doGoto(const std::string& rest) {
     Batch& top = batches_.back();
     std::uint64_t offset = 0;
     std::string text;
-    while (ReadBatchLine(top.hostPath, offset, text) == BatchRead::Line) {
+    while (host::ReadBatchLine(top.hostPath, offset, text) == host::BatchRead::Line) {
         const std::string t = Trim(text);
         if (t.size() > 1 && t[0] == ':') {
             const std::vector<std::string> words = SplitBlanks(t.substr(1));
@@ -285,14 +286,14 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     // A name that came from the host (COMSPEC) is looked up as the host
     // has it, even where it has characters without a CP437 form.
     const std::string hostName = !comspec.empty() && words.name == comspec ? comspecHost : codec_.toHost(words.name);
-    SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
-    const std::optional<Command> cmd = ResolveCommand(fs_, hostName, places);
+    host::SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
+    const std::optional<host::Command> cmd = host::ResolveCommand(fs_, hostName, places);
     if (!cmd) {
         io_.write(kBadCommand);
         status_ = 1;
         return;
     }
-    if (cmd->kind == Command::Kind::Batch) {
+    if (cmd->kind == host::Command::Kind::Batch) {
         std::vector<std::string> params = SplitParameters(words.tail);
         params.insert(params.begin(), words.name);
         Batch b{cmd->hostPath, 0, std::move(params)};

@@ -1,11 +1,30 @@
-// Starting a program as a child process and waiting for it: fork and exec,
-// no shell in between. Both karvo and karvosh start their programs here.
+// The process service: finding the program or batch file a command name
+// stands for, and starting a program as a child process and waiting for
+// it (fork and exec, no shell in between). The menu program and the
+// command processor both find and start their programs here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace karvosh {
+#include "host/dosfs.h"
+
+namespace host {
+
+// The path of this program's own executable file: /proc/self/exe, else
+// argv0 made absolute, else argv0 as given ("" when argv0 is null and
+// the link cannot be read).
+std::string ExecutablePath(const char* argv0 = nullptr);
+
+// The host directory this process runs in; nullopt, with the system's
+// reason in error, when it cannot be read.
+std::optional<std::string> WorkingDirectory(std::string& error);
+
+// This process's environment: NAME=VALUE texts ending in a null pointer.
+char** ProcessEnvironment();
+
+// --- Starting a program and waiting for it ---
 
 // How the child's signal handling is set up before exec.
 enum class ChildSignals {
@@ -56,4 +75,30 @@ struct SpawnResult {
 // stopped until the job control above resumes the group.
 SpawnResult SpawnAndWait(const SpawnRequest& request);
 
-}  // namespace karvosh
+// --- Finding the program a command name stands for ---
+
+struct Command {
+    enum class Kind { Program, Batch };
+    Kind kind = Kind::Program;
+    std::string hostPath;
+};
+
+struct SearchPlaces {
+    std::string selfDir;  // the directory of the command processor (host path)
+    std::string path;     // the host PATH: host directories separated by ":"
+};
+
+// A name with a drive or a path is looked up there only; a name with an
+// extension only as given, a bare name as NAME.COM, NAME.EXE, NAME.BAT.
+// A bare name is looked for in the current directory of the DOS view, then
+// in places.selfDir, then in each directory of places.path, each by the DOS
+// names of that directory (so an executable host file "ls" is LS.EXE),
+// through the name store of the view: the candidates are tried directly
+// and a directory is read only where they cannot settle it.
+// What runs is decided by the DOS name's extension: BAT a batch file, COM
+// and EXE a program. A name starting with "/" is first tried as an absolute
+// host path (COMSPEC holds one): a file ending in ".bat" is a batch file,
+// any other executable file a program.
+std::optional<Command> ResolveCommand(DosFs& fs, const std::string& name, const SearchPlaces& places);
+
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "resolve.h"
+#include "host/process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,17 +8,17 @@
 
 #include "host/dosnames.h"
 
-namespace karvosh {
+namespace host {
 namespace {
 
-std::string Upper(std::string s) { return host::DosUpper(std::move(s)); }
+std::string Upper(std::string s) { return DosUpper(std::move(s)); }
 
 std::string ExtensionOf(const std::string& dosName) {
     const std::size_t dot = dosName.rfind('.');
     return dot == std::string::npos ? std::string() : Upper(dosName.substr(dot + 1));
 }
 
-std::optional<Command> Classify(const host::DosEntry& e, const std::string& hostPath) {
+std::optional<Command> Classify(const DosEntry& e, const std::string& hostPath) {
     if (!e.regular) return std::nullopt;  // a pipe or device named X.BAT is no batch file
     const std::string ext = ExtensionOf(e.dosName);
     if (ext == "BAT") return Command{Command::Kind::Batch, hostPath};
@@ -29,14 +29,14 @@ std::optional<Command> Classify(const host::DosEntry& e, const std::string& host
 // In a host directory, by the DOS names of its entries: each candidate is
 // tried directly (its host names and the name store) before the directory
 // is read.
-std::optional<Command> FindInHostDir(host::DosNames& names, const std::string& dir,
+std::optional<Command> FindInHostDir(DosNames& names, const std::string& dir,
                                      const std::vector<std::string>& candidates) {
     if (dir.empty()) return std::nullopt;
-    host::DosNames::Hold hold(names);
+    DosNames::Hold hold(names);
     for (const std::string& c : candidates) {
-        host::DosNames::Found f = names.find(dir, c);
+        DosNames::Found f = names.find(dir, c);
         if (!f.entry) continue;
-        host::DosEntry& e = *f.entry;
+        DosEntry& e = *f.entry;
         if (e.dosName.empty()) e.dosName = names.dosNameOf(dir, e.hostName).value_or(std::string());
         const std::string path = dir == "/" ? "/" + e.hostName : dir + "/" + e.hostName;
         if (auto cmd = Classify(e, path)) return cmd;
@@ -45,12 +45,12 @@ std::optional<Command> FindInHostDir(host::DosNames& names, const std::string& d
 }
 
 // In a directory of the DOS view, given as a DOS path ("" the current one).
-std::optional<Command> FindInDosDir(host::DosFs& fs, const std::string& dosDir,
+std::optional<Command> FindInDosDir(DosFs& fs, const std::string& dosDir,
                                     const std::vector<std::string>& candidates) {
-    host::DosNames::Hold hold(fs.names());
+    DosNames::Hold hold(fs.names());
     for (const std::string& c : candidates) {
         std::string path;
-        const std::optional<host::DosEntry> e = fs.lookup(dosDir + c, path);  // none when it leads out of the drive
+        const std::optional<DosEntry> e = fs.lookup(dosDir + c, path);  // none when it leads out of the drive
         if (!e) continue;
         if (auto cmd = Classify(*e, path)) return cmd;
     }
@@ -69,7 +69,7 @@ std::optional<Command> FromHostPath(const std::string& path) {
 
 }  // namespace
 
-std::optional<Command> ResolveCommand(host::DosFs& fs, const std::string& name, const SearchPlaces& places) {
+std::optional<Command> ResolveCommand(DosFs& fs, const std::string& name, const SearchPlaces& places) {
     if (name.empty()) return std::nullopt;
     if (name[0] == '/')
         if (auto cmd = FromHostPath(name)) return cmd;
@@ -79,7 +79,7 @@ std::optional<Command> ResolveCommand(host::DosFs& fs, const std::string& name, 
     std::size_t leafStart = sep != std::string::npos ? sep + 1 : (hasDrive ? 2 : 0);
     const std::string dirPart = name.substr(0, leafStart);
     const std::string leaf = name.substr(leafStart);
-    if (leaf.empty() || host::HasWildcards(leaf)) return std::nullopt;
+    if (leaf.empty() || HasWildcards(leaf)) return std::nullopt;
 
     std::vector<std::string> candidates;
     if (leaf.find('.') != std::string::npos)
@@ -102,4 +102,4 @@ std::optional<Command> ResolveCommand(host::DosFs& fs, const std::string& name, 
     return std::nullopt;
 }
 
-}  // namespace karvosh
+}  // namespace host

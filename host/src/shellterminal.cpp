@@ -1,4 +1,4 @@
-#include "terminalio.h"
+#include "host/shellterminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,11 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "batchfile.h"
 #include "host/terminal_reset.h"
-#include "spawn.h"
 
-namespace karvosh {
+namespace host {
 namespace {
 
 // A descriptor a program left non-blocking (the flag belongs to the open
@@ -66,7 +64,7 @@ ByteRead ReadByte(int fd, char& c, const volatile std::sig_atomic_t* interrupt) 
     }
 }
 
-// While PAUSE holds the terminal in raw mode, a signal that ends karvosh
+// While a pause holds the terminal in raw mode, a signal that ends the process
 // first gives the terminal its saved modes back.
 termios g_pauseSaved{};
 volatile std::sig_atomic_t g_pauseRaw = 0;
@@ -115,9 +113,9 @@ extern "C" void OnPromptInterrupt(int) { g_interrupted = 1; }
 
 }  // namespace
 
-// The controlling terminal and the modes it had when karvosh started.
-struct TerminalIo::Terminal {
-    int fd = -1;  // -1: karvosh has no terminal
+// The controlling terminal and the modes it had when the ShellTerminal was made.
+struct ShellTerminal::Terminal {
+    int fd = -1;  // -1: no terminal
     termios recorded{};
     std::string_view reset;  // empty for a terminal that takes no control sequences
     bool lost = false;
@@ -131,7 +129,7 @@ struct TerminalIo::Terminal {
         }
         const char* term = std::getenv("TERM");
         const std::string_view name = term ? term : "";
-        if (!name.empty() && name != "dumb") reset = host::ChildResetSequence(host::IsLinuxConsoleTerm(name));
+        if (!name.empty() && name != "dumb") reset = ChildResetSequence(IsLinuxConsoleTerm(name));
     }
     ~Terminal() {
         if (fd < 0) return;
@@ -141,7 +139,7 @@ struct TerminalIo::Terminal {
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // The modes belong to the foreground: karvosh in the background never
+    // The modes belong to the foreground: this process in the background never
     // changes them under the program or shell that owns the terminal.
     bool foreground() const { return fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp(); }
 
@@ -175,20 +173,19 @@ struct TerminalIo::Terminal {
     }
 };
 
-TerminalIo::TerminalIo(TextCodec codec) : codec_(std::move(codec)), terminal_(std::make_unique<Terminal>()) {}
+ShellTerminal::ShellTerminal() : terminal_(std::make_unique<Terminal>()) {}
 
-TerminalIo::~TerminalIo() = default;
+ShellTerminal::~ShellTerminal() = default;
 
-void TerminalIo::write(const std::string& text) {
-    const std::string out = codec_.toHost(text);
-    if (!WriteFd(STDOUT_FILENO, out.data(), out.size()) && errno == EIO) terminal_->lost = true;
+void ShellTerminal::write(std::string_view bytes) {
+    if (!WriteFd(STDOUT_FILENO, bytes.data(), bytes.size()) && errno == EIO) terminal_->lost = true;
 }
 
-void TerminalIo::clearScreen() {
+void ShellTerminal::clearScreen() {
     if (::isatty(STDOUT_FILENO)) write("\x1b[H\x1b[2J");
 }
 
-void TerminalIo::waitKey() {
+void ShellTerminal::waitKey() {
     termios saved{};
     const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     std::optional<RawForOneKey> raw;
@@ -222,20 +219,19 @@ void IgnoreJobControlStops() {
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) ::sigaction(sig, &ignore, nullptr);
 }
 
-bool TerminalIo::interrupted() {
+bool ShellTerminal::interrupted() {
     if (!g_interrupted) return false;
     g_interrupted = 0;
     return true;
 }
 
-bool TerminalIo::lost() { return terminal_->hungUp(); }
+bool ShellTerminal::lost() { return terminal_->hungUp(); }
 
-LineRead TerminalIo::readLine(std::string& out) {
-    std::string line;
-    out.clear();
+LineRead ShellTerminal::readLine(std::string& line, std::size_t maxLength) {
+    line.clear();
     g_interrupted = 0;
     bool any = false;
-    // A terminal karvosh found raw (no line mode) sends Enter as CR.
+    // A terminal found raw (no line mode) sends Enter as CR.
     termios modes{};
     const bool raw = ::tcgetattr(STDIN_FILENO, &modes) == 0 && !(modes.c_lflag & ICANON);
     for (;;) {
@@ -265,34 +261,18 @@ LineRead TerminalIo::readLine(std::string& out) {
         }
         any = true;
         if (c == '\n' || (raw && c == '\r')) break;
-        if (line.size() < kMaxLineLength) line += c;
+        if (line.size() < maxLength) line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out = codec_.toDos(line);
     return any && !terminal_->lost ? LineRead::Line : LineRead::End;
 }
 
-ProgramOutcome TerminalIo::run(const ProgramRequest& request) {
+SpawnResult ShellTerminal::run(SpawnRequest request) {
     terminal_->beforeProgram();
-    ProgramOutcome outcome = RunProgram(request, terminal_->fd);
-    terminal_->afterProgram(outcome.signal != 0);
-    return outcome;
+    request.terminal = terminal_->fd;
+    const SpawnResult result = SpawnAndWait(request);
+    terminal_->afterProgram(result.signal != 0);
+    return result;
 }
 
-ProgramOutcome RunProgram(const ProgramRequest& request, int terminal) {
-    SpawnRequest spawn;
-    spawn.program = request.path;
-    spawn.args = request.argv;
-    spawn.env = &request.env;
-    spawn.dir = request.cwd;
-    spawn.terminal = terminal;
-    const SpawnResult spawned = SpawnAndWait(spawn);
-    ProgramOutcome outcome;
-    outcome.started = spawned.started;
-    outcome.status = spawned.status;
-    outcome.signal = spawned.signal;
-    if (!spawned.started) outcome.error = std::strerror(spawned.error);
-    return outcome;
-}
-
-}  // namespace karvosh
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "spawn.h"
+#include "host/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace karvosh {
+namespace host {
 namespace {
 
 // What the child reports through the close-on-exec pipe when it fails
@@ -172,4 +172,4 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
     return result;
 }
 
-}  // namespace karvosh
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "environment.h"
+#include "karvosh/environment.h"
 
 #include <algorithm>
 

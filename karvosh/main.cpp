@@ -4,19 +4,16 @@
 //   karvosh /K LINE    runs LINE, then gives the prompt
 //   karvosh /?         usage (also --help and -h)
 //   karvosh --version  the version
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "host/dosfs.h"
-#include "interpreter.h"
-#include "terminalio.h"
-
-extern char** environ;
+#include "host/process.h"
+#include "host/shellterminal.h"
+#include "karvosh/interpreter.h"
+#include "karvosh/terminalio.h"
 
 namespace {
 
@@ -32,18 +29,6 @@ const char kUsage[] =
     "  --version   Shows the version.\n"
     "\n"
     "Without an option it gives a prompt where commands are typed.\n";
-
-std::string SelfPath(const char* argv0) {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
-    if (char* r = ::realpath(argv0, nullptr)) {
-        std::string s = r;
-        std::free(r);
-        return s;
-    }
-    return argv0;
-}
 
 std::string Upper(std::string s) {
     for (char& c : s)
@@ -82,12 +67,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "karvosh: %s\n", error.c_str());
         return 2;
     }
-    char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) {
-        std::perror("karvosh: current directory");
+    const std::optional<std::string> cwd = host::WorkingDirectory(error);
+    if (!cwd) {
+        std::fprintf(stderr, "karvosh: current directory: %s\n", error.c_str());
         return 2;
     }
-    std::unique_ptr<host::DosFs> view = host::DosFs::Open(*drives, cwd, error);
+    std::unique_ptr<host::DosFs> view = host::DosFs::Open(*drives, *cwd, error);
     if (!view) {
         std::fprintf(stderr, "karvosh: %s\n", error.c_str());
         return 2;
@@ -95,13 +80,13 @@ int main(int argc, char** argv) {
     host::DosFs& fs = *view;
     fs.onStoreProblem([](const std::string& notice) { std::fprintf(stderr, "karvosh: %s\n", notice.c_str()); });
 
-    const std::string self = SelfPath(argv[0]);
+    const std::string self = host::ExecutablePath(argv[0]);
     ::setenv("COMSPEC", self.c_str(), 1);
-    karvosh::Environment env = karvosh::Environment::FromArray(environ);
+    karvosh::Environment env = karvosh::Environment::FromArray(host::ProcessEnvironment());
     const std::string selfDir = self.substr(0, self.rfind('/') == 0 ? 1 : self.rfind('/'));
 
-    karvosh::IgnoreJobControlStops();
-    karvosh::TerminalIo io(karvosh::TextCodec::FromLocale());
+    host::IgnoreJobControlStops();
+    karvosh::TerminalIo io(host::TextCodec::FromLocale());
     karvosh::Interpreter shell(
         fs, std::move(env), [&io](const karvosh::ProgramRequest& r) { return io.run(r); }, io, selfDir,
         io.codec());
@@ -110,7 +95,7 @@ int main(int argc, char** argv) {
         if (mode == Mode::Once || shell.exitRequested() || io.lost()) return shell.status();
         io.write("\n");
     }
-    karvosh::CatchInterruptsAtPrompt();
+    host::CatchInterruptsAtPrompt();
     for (;;) {
         if (shell.echo()) io.write(shell.prompt());
         const karvosh::LineRead read = io.readLine(line);

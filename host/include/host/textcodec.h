@@ -1,6 +1,6 @@
 // Text at the command processor's boundary with Linux.
 //
-// Inside, karvosh works in code page 437, the encoding its batch files are
+// Inside, the command processor works in code page 437, the encoding its batch files are
 // written in. What it hands a program (the arguments, the environment
 // values it set itself) and what it writes to the terminal is converted to
 // the locale's encoding; a typed line and the names and values that come
@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-namespace karvosh {
+namespace host {
 
 class TextCodec {
 public:
@@ -48,4 +48,4 @@ private:
     std::array<std::string, 128> high_{};  // the host form of codes 128 to 255
 };
 
-}  // namespace karvosh
+}  // namespace host
