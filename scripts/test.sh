@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets up everything and runs every test: warnings are errors and the tests
-# run under AddressSanitizer and UndefinedBehaviorSanitizer; the fuzz
-# targets run for a few seconds each first (scripts/fuzz.sh).
+# Sets up everything and runs every test: the layer check first
+# (scripts/check-layers.py); warnings are errors and the tests run under
+# AddressSanitizer and UndefinedBehaviorSanitizer; the fuzz targets run for
+# a few seconds each first (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# No include reaches a layer it must not, no system header outside host/.
+python3 scripts/check-layers.py
 build=build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKARVO_WERROR=ON -DKARVO_SANITIZE=ON \
   -DKARVO_TESTS=ON -DKARVO_BENCH=ON >/dev/null
