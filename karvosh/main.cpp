@@ -12,6 +12,7 @@
 #include "host/dosfs.h"
 #include "host/process.h"
 #include "host/shellterminal.h"
+#include "karvo/version.h"
 #include "karvosh/interpreter.h"
 #include "karvosh/terminalio.h"
 

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "host/terminal.h"
+#include "karvo/version.h"
 #include "locator/locator.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "karvo/version.h"
 #include "menu/menu.h"
 
 namespace menu {

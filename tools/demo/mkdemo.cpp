@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "demo_texts.h"
+#include "karvo/version.h"
 #include "menu/state.h"
 #include "menudir.h"
 #include "menutext.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "karvo/version.h"
 #include "menu/state.h"
 #include "menudir.h"
 #include "menutext.h"
