@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/cp437.h"
 #include "host/dosfs.h"
 #include "host/process.h"
 #include "host/shellterminal.h"
@@ -31,19 +32,13 @@ const char kUsage[] =
     "\n"
     "Without an option it gives a prompt where commands are typed.\n";
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     enum class Mode { Prompt, Once, ThenPrompt } mode = Mode::Prompt;
     std::string line;
     if (argc > 1) {
-        const std::string option = Upper(argv[1]);
+        const std::string option = host::DosUpper(argv[1]);
         if (option == "/?" || option == "--HELP" || option == "-H") {
             std::fputs(kUsage, stdout);
             return 0;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/cp437.h"
 #include "host/dosfs.h"
 
 namespace host {
@@ -41,8 +42,7 @@ std::optional<DriveMap> ParseDriveMap(const std::string& text, std::string& erro
             error = "KARVO_DRIVES: " + quoted + " is not of the form LETTER=/directory";
             return std::nullopt;
         }
-        char letter = item[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        const char letter = DosUpper(item[0]);
         if (letter < 'A' || letter > 'Z') {
             error = "KARVO_DRIVES: " + quoted + " does not start with a drive letter A to Z";
             return std::nullopt;

@@ -9,13 +9,6 @@
 
 namespace host {
 
-char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string DosUpper(std::string text) {
-    for (char& c : text) c = DosUpper(c);
-    return text;
-}
-
 namespace {
 
 bool IsRunExtension(std::string_view ext) {

@@ -11,8 +11,6 @@
 namespace host {
 namespace {
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::vector<std::string> SplitHost(const std::string& path) {
@@ -74,7 +72,7 @@ bool DosFs::Impl::parse(const std::string& dosPath, char& drive, std::vector<std
     std::string rest = dosPath;
     drive = current;
     if (rest.size() >= 2 && rest[1] == ':') {
-        drive = UpperLetter(rest[0]);
+        drive = DosUpper(rest[0]);
         if (!drives.count(drive)) {
             err = ENODEV;
             return false;
@@ -207,7 +205,7 @@ DosFs::DosFs(DriveMap drives, const std::string& hostCwd) : impl_(std::make_uniq
     if (drives.empty()) drives.try_emplace('C', "/");
     for (auto& [letter, root] : drives) {
         if (auto real = RealPath(root)) root = *real;
-        impl_->drives[UpperLetter(letter)] = root;
+        impl_->drives[DosUpper(letter)] = root;
     }
     for (const auto& d : impl_->drives) impl_->dirs[d.first] = {};
 
@@ -233,17 +231,17 @@ DosFs::~DosFs() = default;
 
 char DosFs::currentDrive() const { return impl_->current; }
 std::string DosFs::currentDirectoryText() const { return impl_->dosPathText(impl_->current); }
-std::string DosFs::directoryTextOf(char drive) const { return impl_->dosPathText(UpperLetter(drive)); }
+std::string DosFs::directoryTextOf(char drive) const { return impl_->dosPathText(DosUpper(drive)); }
 
 std::string DosFs::currentHostDirectory() const {
     return JoinHostPath(impl_->drives.at(impl_->current), impl_->dirs.at(impl_->current));
 }
 
-bool DosFs::driveExists(char letter) const { return impl_->drives.count(UpperLetter(letter)) != 0; }
+bool DosFs::driveExists(char letter) const { return impl_->drives.count(DosUpper(letter)) != 0; }
 
 bool DosFs::setDrive(char letter) {
     impl_->touch();
-    letter = UpperLetter(letter);
+    letter = DosUpper(letter);
     if (!impl_->drives.count(letter)) return false;
     impl_->current = letter;
     return true;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/idlewait.h"
+#include "host/scancodes.h"
 
 namespace host {
 namespace {
@@ -14,12 +15,6 @@ std::uint32_t TicksOf(const LocalTime& t) {
     long seconds = t.hour * 3600L + t.minute * 60L + t.second;
     return static_cast<std::uint32_t>(seconds * static_cast<long>(kTicksPerDay) / 86400L);
 }
-
-constexpr std::uint8_t kAltScan[36] = {
-    // A..Z
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-    // 0..9
-    129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
 
 }  // namespace
 
@@ -49,11 +44,7 @@ void HeadlessPlatform::keys(const std::string& text) {
 void HeadlessPlatform::extended(std::uint8_t scan, bool alt) { script_.push_back(KeyEvent{0, scan, alt}); }
 
 void HeadlessPlatform::alt(char c) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    std::uint8_t scan = 0;
-    if (c >= 'A' && c <= 'Z') scan = kAltScan[c - 'A'];
-    else if (c >= '0' && c <= '9') scan = kAltScan[26 + (c - '0')];
-    script_.push_back(KeyEvent{0, scan, true});
+    script_.push_back(KeyEvent{0, AltScanOf(c), true});
 }
 
 void HeadlessPlatform::mouseAt(int row, int col, int buttons) { script_.push_back(MouseEvent{row, col, buttons}); }

@@ -4,6 +4,7 @@
 
 #include "host/cp437.h"
 #include "host/mouse.h"
+#include "host/scancodes.h"
 
 namespace host {
 namespace {
@@ -22,28 +23,24 @@ struct KeyCodes {
     bool function;  // function keys take the Alt code; cursor keys keep theirs
 };
 
-constexpr KeyCodes kUp{72, 72, 141, 72, false};
-constexpr KeyCodes kDown{80, 80, 145, 80, false};
-constexpr KeyCodes kLeft{75, 75, 115, 75, false};
-constexpr KeyCodes kRight{77, 77, 116, 77, false};
-constexpr KeyCodes kHome{71, 71, 119, 71, false};
-constexpr KeyCodes kEnd{79, 79, 117, 79, false};
-constexpr KeyCodes kPgUp{73, 73, 132, 73, false};
-constexpr KeyCodes kPgDn{81, 81, 118, 81, false};
-constexpr KeyCodes kIns{82, 82, 146, 82, false};
-constexpr KeyCodes kDel{83, 83, 147, 83, false};
+constexpr KeyCodes kUp{kScanUp, kScanUp, kScanCtrlUp, kScanUp, false};
+constexpr KeyCodes kDown{kScanDown, kScanDown, kScanCtrlDown, kScanDown, false};
+constexpr KeyCodes kLeft{kScanLeft, kScanLeft, kScanCtrlLeft, kScanLeft, false};
+constexpr KeyCodes kRight{kScanRight, kScanRight, kScanCtrlRight, kScanRight, false};
+constexpr KeyCodes kHome{kScanHome, kScanHome, kScanCtrlHome, kScanHome, false};
+constexpr KeyCodes kEnd{kScanEnd, kScanEnd, kScanCtrlEnd, kScanEnd, false};
+constexpr KeyCodes kPgUp{kScanPgUp, kScanPgUp, kScanCtrlPgUp, kScanPgUp, false};
+constexpr KeyCodes kPgDn{kScanPgDn, kScanPgDn, kScanCtrlPgDn, kScanPgDn, false};
+constexpr KeyCodes kIns{kScanIns, kScanIns, kScanCtrlIns, kScanIns, false};
+constexpr KeyCodes kDel{kScanDel, kScanDel, kScanCtrlDel, kScanDel, false};
 
 KeyCodes FunctionKey(int n) {  // n = 1..12
-    if (n == 11) return KeyCodes{133, 135, 137, 139, true};
-    if (n == 12) return KeyCodes{134, 136, 138, 140, true};
+    if (n == 11) return KeyCodes{kScanF11, kScanShiftF11, kScanCtrlF11, kScanAltF11, true};
+    if (n == 12) return KeyCodes{kScanF12, kScanShiftF12, kScanCtrlF12, kScanAltF12, true};
     auto i = static_cast<std::uint8_t>(n - 1);
-    return KeyCodes{static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
-                    static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i), true};
+    return KeyCodes{static_cast<std::uint8_t>(kScanF1 + i), static_cast<std::uint8_t>(kScanShiftF1 + i),
+                    static_cast<std::uint8_t>(kScanCtrlF1 + i), static_cast<std::uint8_t>(kScanAltF1 + i), true};
 }
-
-// Scan codes of the letter keys, 'A' to 'Z'.
-constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0, bool alt = false) {
     InputEvent e;
@@ -63,10 +60,7 @@ InputEvent Extended(const KeyCodes& k, int mods) {
 
 // A character typed after an Escape: Alt with that key.
 InputEvent AltChar(std::uint8_t c) {
-    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return Key(0, kLetterScan[c - 'A'], true);
-    if (c >= '1' && c <= '9') return Key(0, static_cast<std::uint8_t>(120 + (c - '1')), true);
-    if (c == '0') return Key(0, 129, true);
+    if (const std::uint8_t scan = AltScanOf(static_cast<char>(c))) return Key(0, scan, true);
     return Key(c, 0, true);
 }
 
@@ -370,7 +364,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
     const KeyCodes* key = FinalLetterKey(final, kModShift, fkey, mods);
     switch (final) {
         case 'Z':
-            out.push_back(Key(0, 15, alt));
+            out.push_back(Key(0, kScanShiftTab, alt));
             return Step::Done;
         case '~': case '$': case '^': case '@':
             key = TildeKey(p[0], fkey, mods);

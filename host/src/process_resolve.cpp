@@ -11,11 +11,9 @@
 namespace host {
 namespace {
 
-std::string Upper(std::string s) { return DosUpper(std::move(s)); }
-
 std::string ExtensionOf(const std::string& dosName) {
     const std::size_t dot = dosName.rfind('.');
-    return dot == std::string::npos ? std::string() : Upper(dosName.substr(dot + 1));
+    return dot == std::string::npos ? std::string() : DosUpper(dosName.substr(dot + 1));
 }
 
 std::optional<Command> Classify(const DosEntry& e, const std::string& hostPath) {

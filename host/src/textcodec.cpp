@@ -17,7 +17,7 @@ namespace {
 bool IsUtf8Name(const std::string& codeset) {
     std::string n;
     for (char c : codeset)
-        if (c != '-' && c != '_') n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (c != '-' && c != '_') n += DosUpper(c);
     return n == "UTF8";
 }
 

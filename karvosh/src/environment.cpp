@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "host/cp437.h"
+
 namespace karvosh {
 namespace {
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-               return up(x) == up(y);
-           });
+    const auto same = [](char x, char y) { return host::DosUpper(x) == host::DosUpper(y); };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 
 #include "host/batchfile.h"
 #include "karvosh/commandline.h"
+#include "host/cp437.h"
 #include "host/dosnames.h"
 #include "host/process.h"
 
 namespace karvosh {
 namespace {
 
-std::string Upper(std::string s) { return host::DosUpper(std::move(s)); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -47,7 +47,7 @@ std::vector<std::string> SplitBlanks(const std::string& s) {
 // ECHO followed at once by any punctuation mark ("ECHO:", "ECHO!") echoes
 // what follows the mark, an empty line when nothing does.
 bool IsEchoWithMark(const std::string& line) {
-    return line.size() > 4 && Upper(line.substr(0, 4)) == "ECHO" &&
+    return line.size() > 4 && host::DosUpper(line.substr(0, 4)) == "ECHO" &&
            std::ispunct(static_cast<unsigned char>(line[4])) != 0;
 }
 
@@ -153,7 +153,7 @@ void Interpreter::dispatch(const std::string& line) {
     if (IsEchoWithMark(line)) return doEcho(line.substr(4));
     std::size_t end = 0;
     while (end < line.size() && !EndsCommandWord(line[end])) ++end;
-    const std::string word = Upper(line.substr(0, end));
+    const std::string word = host::DosUpper(line.substr(0, end));
     const std::string rest = line.substr(end);
     if (word == "ECHO") return doEcho(rest);
     if (word == "REM") return;
@@ -178,7 +178,7 @@ void Interpreter::doEcho(const std::string& rest) {
         return;
     }
     const std::string arg = Trim(rest);
-    const std::string upper = Upper(arg);
+    const std::string upper = host::DosUpper(arg);
     if (upper == "ON" || upper == "OFF") {
         echo_ = upper == "ON";
     } else if (arg.empty()) {
@@ -227,7 +227,7 @@ void Interpreter::doGoto(const std::string& rest) {
     if (batches_.empty()) return;
     std::string label = Trim(rest);
     if (!label.empty() && label[0] == ':') label.erase(0, 1);
-    label = Upper(SplitBlanks(label).empty() ? std::string() : SplitBlanks(label)[0]);
+    label = host::DosUpper(SplitBlanks(label).empty() ? std::string() : SplitBlanks(label)[0]);
     Batch& top = batches_.back();
     std::uint64_t offset = 0;
     std::string text;
@@ -235,7 +235,7 @@ void Interpreter::doGoto(const std::string& rest) {
         const std::string t = Trim(text);
         if (t.size() > 1 && t[0] == ':') {
             const std::vector<std::string> words = SplitBlanks(t.substr(1));
-            if (!words.empty() && Upper(words[0]) == label) {
+            if (!words.empty() && host::DosUpper(words[0]) == label) {
                 top.offset = offset;
                 return;
             }
@@ -252,7 +252,7 @@ void Interpreter::doSet(const std::string& rest) {
         for (const std::string& e : env_.entries()) io_.write(codec_.toDos(e) + "\n");
         return;
     }
-    const std::string name = codec_.toHost(Upper(Trim(arg.substr(0, eq))));
+    const std::string name = codec_.toHost(host::DosUpper(Trim(arg.substr(0, eq))));
     if (name.empty()) return;
     const std::string value = codec_.toHost(arg.substr(eq + 1));
     const std::size_t before = env_.size();

@@ -51,6 +51,8 @@ ProgramOutcome TerminalIo::run(const ProgramRequest& request) {
     return OutcomeOf(terminal_.run(SpawnRequestFor(request)));
 }
 
-ProgramOutcome RunProgram(const ProgramRequest& request) { return OutcomeOf(host::SpawnAndWait(SpawnRequestFor(request))); }
+ProgramOutcome RunProgram(const ProgramRequest& request) {
+    return OutcomeOf(host::SpawnAndWait(SpawnRequestFor(request)));
+}
 
 }  // namespace karvosh

@@ -19,4 +19,12 @@ std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
 std::string Cp437ToUtf8(std::string_view cp437);
 void AppendUtf8(std::string& out, char32_t c);
 
+// Letters a to z made upper case, as DOS compares names, commands and
+// drive letters; every other byte stays.
+constexpr char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline std::string DosUpper(std::string text) {
+    for (char& c : text) c = DosUpper(c);
+    return text;
+}
+
 }  // namespace host

@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/cp437.h"
 #include "host/namestore.h"
 
 namespace host {
@@ -75,9 +76,6 @@ struct DosTable {
 // variable and } ends a line: a host name holding either gets an alias, so
 // no file name can change what a stored command does.
 bool IsDosNameChar(unsigned char c);
-// Letters a to z made upper case, as DOS compares names; other bytes stay.
-char DosUpper(char c);
-std::string DosUpper(std::string text);
 // An upper-case 8.3 name of DOS name characters.
 bool IsDosName(const std::string& name);
 // The extension of a DOS name ("" for none).
