@@ -57,6 +57,25 @@ bool InsideRoot(const std::string& root, const std::string& path) {
                             path[root.size()] == '/');
 }
 
+char DriveHolding(const DriveMap& drives, const std::string& hostPath) {
+    char drive = 0;
+    std::size_t best = 0;
+    for (const auto& [letter, root] : drives) {
+        if (InsideRoot(root, hostPath) && (drive == 0 || root.size() > best)) {
+            drive = letter;
+            best = root.size();
+        }
+    }
+    return drive;
+}
+
+std::string DriveMapText(const DriveMap& drives) {
+    std::string text;
+    for (const auto& [letter, root] : drives)
+        text.append(text.empty() ? "" : ";").append(1, letter).append("=").append(root);
+    return text;
+}
+
 std::optional<std::string> RealPath(const std::string& path) {
     char* r = realpath(path.c_str(), nullptr);
     if (!r) return std::nullopt;
@@ -188,13 +207,10 @@ std::unique_ptr<DosFs> DosFs::Open(DriveMap drives, const std::string& hostCwd, 
         }
     }
     const std::string cwd = RealPath(hostCwd).value_or(hostCwd);
-    bool inside = false;
-    for (const auto& [letter, root] : drives)
-        if (InsideRoot(RealPath(root).value_or(root), cwd)) inside = true;
-    if (!inside) {
-        std::string map;
-        for (const auto& [letter, root] : drives) map.append(map.empty() ? "" : ";").append(1, letter).append("=").append(root);
-        error = "the current directory " + cwd + " is on none of the drives (" + map + ")";
+    DriveMap real;
+    for (const auto& [letter, root] : drives) real[letter] = RealPath(root).value_or(root);
+    if (DriveHolding(real, cwd) == 0) {
+        error = "the current directory " + cwd + " is on none of the drives (" + DriveMapText(drives) + ")";
         return nullptr;
     }
     error.clear();
@@ -211,17 +227,9 @@ DosFs::DosFs(DriveMap drives, const std::string& hostCwd) : impl_(std::make_uniq
 
     std::string cwd = hostCwd;
     if (auto real = RealPath(hostCwd)) cwd = *real;
-    impl_->current = impl_->drives.begin()->first;
-    std::size_t best = 0;
-    bool found = false;
-    for (const auto& [letter, root] : impl_->drives) {
-        if (InsideRoot(root, cwd) && (!found || root.size() > best)) {
-            found = true;
-            best = root.size();
-            impl_->current = letter;
-        }
-    }
-    if (found) {
+    const char holding = DriveHolding(impl_->drives, cwd);
+    impl_->current = holding != 0 ? holding : impl_->drives.begin()->first;
+    if (holding != 0) {
         const std::string& root = impl_->drives.at(impl_->current);
         impl_->dirs[impl_->current] = SplitHost(root == "/" ? cwd : cwd.substr(root.size()));
     }
@@ -293,14 +301,7 @@ std::optional<std::string> DosFs::dosPathOf(const std::string& hostPath) {
     impl_->touch();
     const std::optional<std::string> real = RealPath(hostPath);
     if (!real) return std::nullopt;
-    char drive = 0;
-    std::size_t best = 0;
-    for (const auto& [letter, root] : impl_->drives) {
-        if (InsideRoot(root, *real) && (drive == 0 || root.size() > best)) {
-            drive = letter;
-            best = root.size();
-        }
-    }
+    const char drive = DriveHolding(impl_->drives, *real);
     if (drive == 0) return std::nullopt;
     const std::string& root = impl_->drives.at(drive);
     const std::vector<std::string> parts = SplitHost(root == "/" ? *real : real->substr(root.size()));

@@ -67,6 +67,19 @@ std::optional<Command> FromHostPath(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> PathDirectories(std::string_view path) {
+    std::vector<std::string> dirs;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        std::size_t j = path.find(':', i);
+        if (j == std::string_view::npos) j = path.size();
+        const std::string_view dir = path.substr(i, j - i);
+        i = j + 1;
+        if (!dir.empty() && dir[0] == '/') dirs.emplace_back(dir);
+    }
+    return dirs;
+}
+
 std::optional<Command> ResolveCommand(DosFs& fs, const std::string& name, const SearchPlaces& places) {
     if (name.empty()) return std::nullopt;
     if (name[0] == '/')
@@ -88,15 +101,8 @@ std::optional<Command> ResolveCommand(DosFs& fs, const std::string& name, const 
     if (!dirPart.empty()) return FindInDosDir(fs, dirPart, candidates);
     if (auto cmd = FindInDosDir(fs, "", candidates)) return cmd;
     if (auto cmd = FindInHostDir(fs.names(), places.selfDir, candidates)) return cmd;
-    std::size_t i = 0;
-    while (i <= places.path.size()) {
-        std::size_t j = places.path.find(':', i);
-        if (j == std::string::npos) j = places.path.size();
-        const std::string dir = places.path.substr(i, j - i);
-        i = j + 1;
-        if (dir.empty() || dir[0] != '/') continue;
+    for (const std::string& dir : PathDirectories(places.path))
         if (auto cmd = FindInHostDir(fs.names(), dir, candidates)) return cmd;
-    }
     return std::nullopt;
 }
 

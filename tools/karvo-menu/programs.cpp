@@ -8,6 +8,7 @@
 #include "cp437text.h"
 #include "host/dosfs.h"
 #include "host/dosnames.h"
+#include "host/process.h"
 
 namespace fs = std::filesystem;
 
@@ -33,13 +34,6 @@ bool IsExecutableFile(const fs::path& path) {
     return (st.permissions() & kExec) != fs::perms::none;
 }
 
-std::string DriveMapText() {
-    std::string text;
-    for (const auto& [letter, root] : console::Platform().dos().drives())
-        text.append(text.empty() ? "" : ";").append(1, letter).append("=").append(root);
-    return text;
-}
-
 }  // namespace
 
 std::optional<DosPlace> DosPlaceOf(const std::string& hostFile) {
@@ -62,15 +56,8 @@ std::optional<std::string> FindProgram(const std::string& program, const std::st
         candidates.push_back(fs::path(base) / program);  // an absolute program replaces base
     } else {
         const char* path = std::getenv("PATH");
-        const std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-        std::size_t start = 0;
-        while (start <= list.size()) {
-            std::size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            const std::string dir = list.substr(start, end - start);
-            if (!dir.empty() && dir[0] == '/') candidates.push_back(fs::path(dir) / program);
-            start = end + 1;
-        }
+        for (const std::string& dir : host::PathDirectories(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"))
+            candidates.push_back(fs::path(dir) / program);
     }
     for (const fs::path& candidate : candidates) {
         if (!IsExecutableFile(candidate)) continue;
@@ -92,7 +79,8 @@ std::optional<std::vector<std::string>> ProgramLines(const std::string& hostFile
                                                      bool pause, int page, std::string& problem) {
     const std::optional<DosPlace> place = DosPlaceOf(hostFile);
     if (!place) {
-        problem = hostFile + " is outside every drive (KARVO_DRIVES " + DriveMapText() + ")";
+        const std::string drives = host::DriveMapText(console::Platform().dos().drives());
+        problem = hostFile + " is outside every drive (KARVO_DRIVES " + drives + ")";
         return std::nullopt;
     }
     const std::string& name = place->fileName;

@@ -69,6 +69,11 @@ using DriveMap = std::map<char, std::string>;
 std::optional<DriveMap> ParseDriveMap(const std::string& text, std::string& error);
 // KARVO_DRIVES from the environment, or C: = / when it is not set.
 std::optional<DriveMap> DriveMapFromEnvironment(std::string& error);
+// The map in the form KARVO_DRIVES takes ("C=/;D=/mnt/data"), for messages.
+std::string DriveMapText(const DriveMap& drives);
+// The drive whose root is the longest prefix of the host path (both as
+// given, canonical); 0 when the path is on none of them.
+char DriveHolding(const DriveMap& drives, const std::string& hostPath);
 
 class DosFs {
 public:

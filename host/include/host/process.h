@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/dosfs.h"
@@ -82,6 +83,11 @@ struct Command {
     Kind kind = Kind::Program;
     std::string hostPath;
 };
+
+// The directories of a PATH value ("/usr/bin:/bin"), in order; empty and
+// relative entries are left out, as a program never runs from a place
+// that depends on the current directory.
+std::vector<std::string> PathDirectories(std::string_view path);
 
 struct SearchPlaces {
     std::string selfDir;  // the directory of the command processor (host path)
