@@ -16,8 +16,6 @@ int FileExists(std::string_view name) {
     return Dos().fileExists(S(name)) ? -1 : 0;
 }
 
-int DosVersion() { return 622; }
-
 int FirstCharCode(std::string_view text) {
     if (text.empty()) return -1;
     return static_cast<unsigned char>(text[0]);

@@ -51,12 +51,10 @@ void MouseLimits(int top, int left, int bottom, int right) {
     Mouse().limits((left - 1) * 8, (top - 1) * h, (right - 1) * 8, (bottom - 1) * h);
 }
 
-int MouseRowHeight() {
-    // 7 units per row only under a DOS of version 10 or higher on a screen
-    // of more than 43 rows; this platform reports an older DOS.
-    if (CrtPortByte() != 0xB4 && QueryVideoState() > 43 && DosVersion() > 999) return 7;
-    return 8;
-}
+// 8 mouse units a row at every line count: the 7-unit rows of more than
+// 43 lines came only with a DOS of version 10 or higher, and this platform
+// is DOS 6.22.
+int MouseRowHeight() { return 8; }
 
 int AltKeyDown() {
     const auto& held = detail::Current().heldKeys;

@@ -137,12 +137,8 @@ void PickColour(int& attribute, int frameAttribute) {
     int selection = attribute & 0x7F;
     DrawSlot(p, selection, true);
     if (p.mouse) {
-        // 7 units a row only for a colour EGA or better in more than 43
-        // rows under a DOS of version 10 or higher.
         p.unitsPerColumn = 8;
-        bool sevenUnitRows = CrtPortByte() != 0xB4 && DetectAdapter() >= 4 && QueryVideoState() >= 44 &&
-                             DosVersion() >= 1000;
-        p.unitsPerRow = sevenUnitRows ? 7 : 8;
+        p.unitsPerRow = MouseRowHeight();
         MouseShow();
     }
 

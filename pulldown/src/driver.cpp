@@ -51,7 +51,7 @@ void Driver::Start() {
 
     int rows = console::QueryVideoState();
     console::MouseLimits(1, 1, rows, 80);
-    rowHeight_ = (rows > 43 && console::DosVersion() == 1000) ? 7 : 8;
+    rowHeight_ = console::MouseRowHeight();
     if (view_.scheme.mousePresent != 0) {
         int x = 0, y = 0, buttons = 0;
         console::MouseState(x, y, buttons);

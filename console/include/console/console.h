@@ -109,7 +109,6 @@ host::LocalTime Now();
 // --------------------------------------------------------- DOS services --
 
 int FileExists(std::string_view name);  // -1 / 0
-int DosVersion();
 int FirstCharCode(std::string_view text);
 int TextLength(std::string_view text);
 // Position (1-based) of the last non-empty entry among entries[1..n]
