@@ -51,8 +51,4 @@ bool DosPattern::matches(const Fields& name) const {
     return true;
 }
 
-bool DosWildcardMatch(const std::string& pattern, const std::string& dosName) {
-    return DosPattern(pattern).matches(dosName);
-}
-
 }  // namespace host

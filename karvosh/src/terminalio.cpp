@@ -51,8 +51,4 @@ ProgramOutcome TerminalIo::run(const ProgramRequest& request) {
     return OutcomeOf(terminal_.run(SpawnRequestFor(request)));
 }
 
-ProgramOutcome RunProgram(const ProgramRequest& request) {
-    return OutcomeOf(host::SpawnAndWait(SpawnRequestFor(request)));
-}
-
 }  // namespace karvosh

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                e.dosName, e.dosName.substr(0, 2) + "?*." + host::DosExtension(e.dosName)}) {
                 std::vector<std::string> want, got;
                 for (const host::DosEntry& t : table.entries)
-                    if (host::DosWildcardMatch(pattern, t.dosName)) want.push_back(t.hostName);
+                    if (host::DosPattern(pattern).matches(t.dosName)) want.push_back(t.hostName);
                 for (const host::DosEntry& m : names.matching(dir, pattern)) got.push_back(m.hostName);
                 FUZZ_CHECK(got == want);
             }

@@ -135,7 +135,7 @@ TEST(DosWildcards, MatchInTheFixedFields) {
         {"?.BAT", "12.BAT", false}, {"KARVO.CNF", "karvo.cnf", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(host::DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+        EXPECT_EQ(host::DosPattern(c.pattern).matches(c.name), c.match) << c.pattern << " / " << c.name;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Starting real programs: the fork/exec runner and the karvosh program.
+// Starting real programs: the host's fork/exec runner and the karvosh program.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/process.h"
 #include "tempdir.h"
-#include "karvosh/terminalio.h"
 
 namespace {
 
@@ -17,35 +17,43 @@ using testing_support::ReadText;
 using testing_support::TempDir;
 using testing_support::WriteText;
 
-TEST(RunProgram, StartsInTheGivenDirectoryWithTheGivenEnvironment) {
+// A program started in dir with exactly the environment env.
+host::SpawnResult Spawn(const std::string& program, std::vector<std::string> args, const std::string& dir,
+                        const std::vector<std::string>& env = {}) {
+    host::SpawnRequest r;
+    r.program = program;
+    r.args = std::move(args);
+    r.env = &env;
+    r.dir = dir;
+    return host::SpawnAndWait(r);
+}
+
+TEST(SpawnAndWait, StartsInTheGivenDirectoryWithTheGivenEnvironment) {
     TempDir dir;
-    karvosh::ProgramRequest r;
-    r.path = "/bin/sh";
-    r.argv = {"/bin/sh", "-c", "pwd > out.txt; echo \"$KARVO_TEST\" >> out.txt; exit 7"};
-    r.cwd = dir.path();
-    r.env = {"KARVO_TEST=value"};
-    const karvosh::ProgramOutcome o = karvosh::RunProgram(r);
+    const char* script = "pwd > out.txt; echo \"$KARVO_TEST\" >> out.txt; exit 7";
+    const host::SpawnResult o = Spawn("/bin/sh", {"/bin/sh", "-c", script}, dir.path(), {"KARVO_TEST=value"});
     EXPECT_TRUE(o.started);
     EXPECT_EQ(o.status, 7);
     EXPECT_EQ(ReadText(dir / "out.txt"), dir.path() + "\nvalue\n");
 }
 
-TEST(RunProgram, ReportsWhyAProgramCouldNotStart) {
+TEST(SpawnAndWait, ReportsWhyAProgramCouldNotStart) {
     TempDir dir;
     WriteText(dir / "plain", "not a program");
     for (const std::string& path : {dir / "missing", dir / "plain"}) {
-        karvosh::ProgramRequest r{path, {path}, dir.path(), {}};
-        const karvosh::ProgramOutcome o = karvosh::RunProgram(r);
+        const host::SpawnResult o = Spawn(path, {path}, dir.path());
         EXPECT_FALSE(o.started) << path;
-        EXPECT_FALSE(o.error.empty()) << path;
+        EXPECT_EQ(o.failure, host::SpawnResult::Failure::Exec) << path;
+        EXPECT_NE(o.error, 0) << path;
     }
-    karvosh::ProgramRequest r{"/bin/sh", {"/bin/sh", "-c", "true"}, dir / "gone", {}};
-    EXPECT_FALSE(karvosh::RunProgram(r).started);
+    const host::SpawnResult gone = Spawn("/bin/sh", {"/bin/sh", "-c", "true"}, dir / "gone");
+    EXPECT_FALSE(gone.started);
+    EXPECT_EQ(gone.failure, host::SpawnResult::Failure::Directory);
 }
 
 // No job control under the command processor: a program that is stopped
 // goes on at once; one a signal ends is reported as such.
-TEST(RunProgram, AStoppedProgramGoesOnAndASignalEndIsReported) {
+TEST(SpawnAndWait, AStoppedProgramGoesOnAndASignalEndIsReported) {
     TempDir dir;
     const struct {
         const char* script;
@@ -57,8 +65,7 @@ TEST(RunProgram, AStoppedProgramGoesOnAndASignalEndIsReported) {
         {"echo x > out.txt; exit 130", 130, 0, "x\n"},
     };
     for (const auto& c : cases) {
-        karvosh::ProgramRequest r{"/bin/sh", {"/bin/sh", "-c", c.script}, dir.path(), {}};
-        const karvosh::ProgramOutcome o = karvosh::RunProgram(r);
+        const host::SpawnResult o = Spawn("/bin/sh", {"/bin/sh", "-c", c.script}, dir.path());
         EXPECT_TRUE(o.started) << c.script;
         EXPECT_EQ(o.status, c.status) << c.script;
         EXPECT_EQ(o.signal, c.signal) << c.script;

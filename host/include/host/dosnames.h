@@ -96,11 +96,9 @@ std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& en
 // when nothing matches.
 const DosEntry* FindDosEntry(const DosTable& table, const std::string& name);
 
-// DOS wildcard matching of a name against a pattern in the 8.3 fields:
+// DOS wildcard matching of names against a pattern in the 8.3 fields:
 // "?" matches any character (or none at the end of a field), "*" the rest
 // of its field; "*.*" matches every name, "*" only names without extension.
-bool DosWildcardMatch(const std::string& pattern, const std::string& dosName);
-// The same for one pattern and many names.
 class DosPattern {
 public:
     // A name in the fixed fields: 8 of the base, 3 of the extension.

@@ -43,10 +43,4 @@ private:
     host::ShellTerminal terminal_;
 };
 
-// Starts the program with fork and exec (no host shell), in its directory,
-// and waits for it, without a terminal of its own (host::SpawnAndWait).
-// While it runs this process ignores SIGINT and SIGQUIT; the child gets
-// their defaults back.
-ProgramOutcome RunProgram(const ProgramRequest& request);
-
 }  // namespace karvosh
