@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What a user of KARVO waits for, measured through a pseudo-terminal.
 
-    python3 bench/bench_terminal.py --bin DIR [--runs N] [--idle S] [--out FILE]
+    python3 bench/bench_terminal.py --bin DIR [--bench-bin DIR] [--runs N] [--idle S] [--out FILE]
 
 Every program runs under a pseudo-terminal of 80x25 with TERM=xterm-256color,
 and the bench plays the terminal: it keeps an emulated screen (pyte, with the
@@ -430,6 +430,7 @@ def fmt_ms(v):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
+    ap.add_argument("--bench-bin", help="the folder of bench_password (default: bench beside the programs' bin)")
     ap.add_argument("--runs", type=int, default=21)
     ap.add_argument("--idle", type=float, default=30.0, help="seconds of idle to count wake-ups over")
     ap.add_argument("--sizes", default="2000,20000,100000", help="directory sizes for karvo0")
@@ -451,7 +452,7 @@ def main():
         sh = b.karvosh_true()
     finally:
         b.cleanup()
-    password = run_cpp(b.bindir, "bench_password")
+    password = run_cpp(os.path.abspath(args.bench_bin or os.path.join(args.bin, "..", "bench")), "bench_password")
 
     def best(d, key="karvo"):
         peers = [med(v) for n, v in d.items() if n != key and v]

@@ -15,7 +15,7 @@ targets=(menufiles handback karvosh keydecoder dosnames menutext)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKARVO_FUZZ=ON -DKARVO_TESTS=OFF -DKARVO_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +26,7 @@ for t in "${targets[@]}"; do
   cp -r "tests/fuzz/corpus/$t" "$work/$t"
   dict=()
   [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
-  "$build/bin/${t}_fuzz" "${dict[@]}" -max_total_time="$seconds" -seed="$seed" -timeout=5 -rss_limit_mb=2048 \
+  "$build/tests/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -seed="$seed" -timeout=5 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/$t-" "$work/$t" >"$work/$t.log" 2>&1 &
   pids[$t]=$!
 done

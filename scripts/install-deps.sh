@@ -2,7 +2,7 @@
 # Installs the Debian packages KARVO needs to build, test and run.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsodium-dev libsqlite3-dev libtomlplusplus-dev libgtest-dev googletest
-          libncurses-dev tmux python3 python3-pyte bc dialog whiptail clang libclang-rt-14-dev
+          libncurses-dev tmux python3 python3-pyte bc dialog whiptail clang libclang-rt-dev
           dpkg-dev groff-base man-db)
 missing=()
 for p in "${packages[@]}"; do

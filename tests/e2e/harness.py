@@ -358,8 +358,9 @@ def wait_pid(exe, cwd, timeout=5):
 class Menu:
     """A fresh menu directory: C: is a temporary root, the menu lives in C:\\MENU."""
 
-    def __init__(self, bindir, keep=False):
+    def __init__(self, bindir, keep=False, fixtures=None):
         self.bindir = bindir
+        self.fixtures = fixtures or os.path.join(bindir, "..", "tests", "bin")
         self.root = tempfile.mkdtemp(prefix="karvo-e2e-")
         os.chmod(self.root, 0o755)
         self.dir = os.path.join(self.root, "MENU")

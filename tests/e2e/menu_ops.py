@@ -155,13 +155,13 @@ def write_exe(path, body):
 
 
 def fixture(menu, *args):
-    """Sets a page or an entry of the menu directory with karvo-e2e-fixture."""
-    exe = menu.exe("karvo-e2e-fixture")
-    check(os.access(exe, os.X_OK), "karvo-e2e-fixture is not built in %s" % menu.bindir)
+    """Sets a page or an entry of the menu directory with test_e2e_fixture."""
+    exe = os.path.join(menu.fixtures, "test_e2e_fixture")
+    check(os.access(exe, os.X_OK), "test_e2e_fixture is not built in %s" % menu.fixtures)
     env = dict(os.environ)
     env.update(menu.env())
     r = subprocess.run([exe, menu.dir] + list(args), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    check(r.returncode == 0, "karvo-e2e-fixture %s: status %d: %s" %
+    check(r.returncode == 0, "test_e2e_fixture %s: status %d: %s" %
           (" ".join(args), r.returncode, r.stdout.decode(errors="replace").strip()))
 
 

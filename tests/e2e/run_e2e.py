@@ -78,13 +78,14 @@ SCENARIOS = [
 
 
 class Context:
-    def __init__(self, bindir, keep):
+    def __init__(self, bindir, fixtures, keep):
         self.bindir = bindir
+        self.fixtures = fixtures
         self.keep = keep
         self.menus = []
 
     def menu(self):
-        m = harness.Menu(self.bindir, self.keep)
+        m = harness.Menu(self.bindir, self.keep, self.fixtures)
         self.menus.append(m)
         return m
 
@@ -98,10 +99,12 @@ def main():
     root = os.path.dirname(os.path.dirname(HERE))
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", default=os.environ.get("KARVO_BIN_DIR", os.path.join(root, "build", "bin")))
+    ap.add_argument("--fixtures", help="the folder of test_e2e_fixture (default: tests/bin beside the programs' bin)")
     ap.add_argument("--keep", action="store_true", help="keep the temporary menu directories")
     ap.add_argument("only", nargs="*", help="names of scenarios to run")
     args = ap.parse_args()
     bindir = os.path.abspath(args.bin)
+    fixtures = os.path.abspath(args.fixtures or os.path.join(bindir, "..", "tests", "bin"))
     for prog in ("karvo", "karvo0", "karvosh"):
         if not os.access(os.path.join(bindir, prog), os.X_OK):
             print("missing program %s in %s" % (prog, bindir))
@@ -115,7 +118,7 @@ def main():
         for name, fn in SCENARIOS:
             if args.only and name not in args.only:
                 continue
-            ctx = Context(bindir, args.keep)
+            ctx = Context(bindir, fixtures, args.keep)
             start = time.time()
             harness.SOFT.clear()
             try:

@@ -307,7 +307,7 @@ TEST_F(TerminalPlatformPty, FailureIsOneLineAfterTheTerminalIsRestored) {
     int status = p.wait();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     const std::string& o = p.output();
-    std::size_t line = o.find("host_terminal_helper: KARVO.CNF: Permission denied");
+    std::size_t line = o.find("test_terminal_helper: KARVO.CNF: Permission denied");
     ASSERT_NE(line, std::string::npos) << o;
     EXPECT_LT(o.find("\x1b[?1003l"), line);
 }
