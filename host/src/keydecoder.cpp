@@ -98,6 +98,26 @@ int ModifierBits(const std::vector<int>& p, std::size_t index) {
     return (p[index] - 1) & 0xF;
 }
 
+// What a CSI sequence stands for, by its final byte; a final byte not in
+// kCsiFinals names a key by its letter (FinalLetterKey).
+enum class CsiKind { Letter, CursorReport, DecimalMouse, BackTab, Numbered };
+
+struct CsiFinal {
+    char final;
+    CsiKind kind;
+    int mods;  // for a numbered key: the modifiers the final byte adds
+};
+
+constexpr CsiFinal kCsiFinals[] = {
+    {'R', CsiKind::CursorReport, 0},  // ESC [ row ; col R, where the cursor is (else Shift+F3 "1;2R")
+    {'M', CsiKind::DecimalMouse, 0},  // urxvt's decimal mouse form: ESC [ code ; col ; row M
+    {'Z', CsiKind::BackTab, 0},       // Shift+Tab
+    {'~', CsiKind::Numbered, 0},      // ESC [ n ~ and its modifier forms
+    {'$', CsiKind::Numbered, kModShift},  // rxvt: Shift
+    {'^', CsiKind::Numbered, kModCtrl},   // rxvt: Ctrl
+    {'@', CsiKind::Numbered, kModCtrl | kModShift},  // rxvt: Ctrl+Shift
+};
+
 // The key of a "number ~" sequence, or nullptr.
 const KeyCodes* TildeKey(int n, KeyCodes& fkey, int& extraMods) {
     switch (n) {
@@ -314,14 +334,31 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
         return Step::Done;
     }
 
+    std::size_t finalAt = 0;
+    if (const std::optional<Step> ended = scanCsi(in, start, timedOut, used, finalAt)) return *ended;
+    used = finalAt + 1;
+    const char prefix = first >= 0x3C && first <= 0x3F ? static_cast<char>(first) : 0;
+    const std::size_t paramsStart = prefix != 0 ? start + 1 : start;
+    const auto final = static_cast<std::uint8_t>(in[finalAt]);
+    const std::string_view body = in.substr(paramsStart, finalAt - paramsStart);
+    // Intermediate bytes make a sequence no key sends.
+    const bool plainParams =
+        std::all_of(body.begin(), body.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
+    const std::vector<int> p = Params(body);
+    if (prefix == '<' && (final == 'M' || final == 'm') && plainParams) {
+        sgrMouse(p, final == 'm', out);
+        return Step::Done;
+    }
+    if (prefix == 0 && plainParams) csiEvent(final, p, alt, out);
+    return Step::Done;
+}
+
+std::optional<KeyDecoder::Step> KeyDecoder::scanCsi(std::string_view in, std::size_t start, bool timedOut,
+                                                    std::size_t& used, std::size_t& finalAt) {
     std::size_t j = start;
-    char prefix = 0;
-    if (first >= 0x3C && first <= 0x3F) { prefix = static_cast<char>(first); ++j; }
-    std::size_t paramsStart = j;
+    if (static_cast<std::uint8_t>(in[j]) >= 0x3C && static_cast<std::uint8_t>(in[j]) <= 0x3F) ++j;
     for (;; ++j) {
-        if (j >= in.size()) {
-            return unfinished(in, timedOut, used);
-        }
+        if (j >= in.size()) return unfinished(in, timedOut, used);
         if (j - start >= kMaxSequence) {
             skippingCsi_ = true;
             used = j;
@@ -335,49 +372,45 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, std::size_t start, b
             return Step::Done;
         }
     }
-    used = j + 1;
-    auto final = static_cast<std::uint8_t>(in[j]);
-    std::string_view body = in.substr(paramsStart, j - paramsStart);
-    // Intermediate bytes make a sequence no key sends.
-    bool plainParams = std::all_of(body.begin(), body.end(), [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
-    std::vector<int> p = Params(body);
+    finalAt = j;
+    return std::nullopt;
+}
 
-    if (prefix == '<' && (final == 'M' || final == 'm') && plainParams) {
-        sgrMouse(p, final == 'm', out);
-        return Step::Done;
-    }
-    if (prefix != 0 || !plainParams) return Step::Done;
-    if (final == 'R' && p.size() == 2 && p[0] >= 2) {  // where the cursor is
-        InputEvent e;
-        e.kind = InputEvent::Kind::Cursor;
-        e.cursor = CursorReport{p[0], p[1]};
-        out.push_back(e);
-        return Step::Done;
-    }
-    if (final == 'M' && p.size() == 3) {  // urxvt's decimal mouse form
-        legacyMouse(p[0] - 32, p[1], p[2], out);
-        return Step::Done;
-    }
-
+void KeyDecoder::csiEvent(std::uint8_t final, const std::vector<int>& p, bool alt, std::vector<InputEvent>& out) {
+    const CsiFinal* entry = nullptr;
+    for (const CsiFinal& f : kCsiFinals)
+        if (static_cast<std::uint8_t>(f.final) == final) entry = &f;
     int mods = alt ? kModAlt : 0;
     KeyCodes fkey{};
-    const KeyCodes* key = FinalLetterKey(final, kModShift, fkey, mods);
-    switch (final) {
-        case 'Z':
-            out.push_back(Key(0, kScanShiftTab, alt));
-            return Step::Done;
-        case '~': case '$': case '^': case '@':
-            key = TildeKey(p[0], fkey, mods);
-            if (final == '$') mods |= kModShift;
-            if (final == '^') mods |= kModCtrl;
-            if (final == '@') mods |= kModCtrl | kModShift;
+    const KeyCodes* key = nullptr;
+    switch (entry ? entry->kind : CsiKind::Letter) {
+        case CsiKind::CursorReport:
+            if (p.size() == 2 && p[0] >= 2) {
+                InputEvent e;
+                e.kind = InputEvent::Kind::Cursor;
+                e.cursor = CursorReport{p[0], p[1]};
+                out.push_back(e);
+                return;
+            }
+            key = FinalLetterKey(static_cast<char>(final), kModShift, fkey, mods);  // Shift+F3 as "1;2R"
             break;
-        default: break;
+        case CsiKind::DecimalMouse:
+            if (p.size() == 3) legacyMouse(p[0] - 32, p[1], p[2], out);
+            return;
+        case CsiKind::BackTab:
+            out.push_back(Key(0, kScanShiftTab, alt));
+            return;
+        case CsiKind::Numbered:
+            key = TildeKey(p[0], fkey, mods);
+            mods |= entry->mods;
+            break;
+        case CsiKind::Letter:
+            key = FinalLetterKey(static_cast<char>(final), kModShift, fkey, mods);
+            break;
     }
-    if (!key) return Step::Done;
+    if (!key) return;
     mods |= ModifierBits(p, 1);
     out.push_back(Extended(*key, mods));
-    return Step::Done;
 }
 
 KeyDecoder::Step KeyDecoder::decodeSs3(std::string_view in, std::size_t start, bool alt, bool timedOut,

@@ -205,68 +205,59 @@ void Renderer::putGlyph(const Cell& cell, std::string& out) {
     if (++col_ > Display::kColumns) row_ = col_ = 0;
 }
 
-std::string Renderer::frame(const Display& display, const PointerOverlay& pointer) {
-    std::string out;
-    const int rows = display.rows();
-    const int count = display.cellCount();
-
-    std::vector<Cell> want(display.cells().begin(), display.cells().begin() + count);
+// The cells as the terminal should show them: the grid with the pointer
+// drawn over it.
+std::vector<Cell> Renderer::wantedCells(const Display& display, const PointerOverlay& pointer) {
+    std::vector<Cell> want(display.cells().begin(), display.cells().begin() + display.cellCount());
     if (pointer.visible && display.inside(pointer.row, pointer.col)) {
         Cell& c = want[static_cast<std::size_t>((pointer.row - 1) * Display::kColumns + (pointer.col - 1))];
         c.attr = PointerAttribute(c.attr);
     }
+    return want;
+}
 
-    bool all = repaint_ || shownRows_ != rows;
-    if (all) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
-        row_ = col_ = 1;
-        style_ = -1;
-        shown_ = want;
-        shownRows_ = rows;
-        repaint_ = false;
-    }
+void Renderer::startRepaint(const std::vector<Cell>& want, int rows, std::string& out) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    row_ = col_ = 1;
+    style_ = -1;
+    shown_ = want;
+    shownRows_ = rows;
+    repaint_ = false;
+}
 
-    for (int i = 0; i < count; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        if (!all && want[ui] == shown_[ui]) continue;
-        const Cell& cell = want[ui];
-        int row = i / Display::kColumns + 1, col = i % Display::kColumns + 1;
-        if (row_ == row && col_ > 0 && col_ < col) {
-            // Rewriting the unchanged cells in between may be cheaper than
-            // a cursor move.
-            std::string move;
-            int r = row_, c = col_;
-            moveTo(row, col, move);
-            row_ = r;
-            col_ = c;
-            std::size_t cost = 0;
-            bool fill = true;
-            for (int k = col_; k < col && fill; ++k) {
-                const Cell& gap = want[static_cast<std::size_t>((row - 1) * Display::kColumns + (k - 1))];
-                cost += glyphCost(gap);
-                fill = cost <= move.size() && fits(styleOf(gap.attr), IsBlank(gap));
-            }
-            if (fill) {
-                for (int k = col_; k < col; ++k)
-                    putGlyph(want[static_cast<std::size_t>((row - 1) * Display::kColumns + (k - 1))], out);
-            } else {
-                out += move;
-                row_ = row;
-                col_ = col;
-            }
-        } else if (row_ != row || col_ != col) {
-            moveTo(row, col, out);
+// Brings the terminal's cursor to (row, col). On the cursor's own row, a
+// gap of unchanged cells is written again where that is cheaper than a
+// cursor move.
+void Renderer::reach(const std::vector<Cell>& want, int row, int col, std::string& out) {
+    if (row_ == row && col_ > 0 && col_ < col) {
+        std::string move;
+        int r = row_, c = col_;
+        moveTo(row, col, move);
+        row_ = r;
+        col_ = c;
+        const auto gap = [&](int k) -> const Cell& {
+            return want[static_cast<std::size_t>((row - 1) * Display::kColumns + (k - 1))];
+        };
+        std::size_t cost = 0;
+        bool fill = true;
+        for (int k = col_; k < col && fill; ++k) {
+            cost += glyphCost(gap(k));
+            fill = cost <= move.size() && fits(styleOf(gap(k).attr), IsBlank(gap(k)));
         }
-        int style = styleOf(cell.attr);
-        if (!fits(style, IsBlank(cell))) setStyle(style, out);
-        if (int sent = putRun(want, i, all, out); sent > 0) {
-            i += sent - 1;
-            continue;
+        if (fill) {
+            for (int k = col_; k < col; ++k) putGlyph(gap(k), out);
+        } else {
+            out += move;
+            row_ = row;
+            col_ = col;
         }
-        putGlyph(cell, out);
-        shown_[ui] = cell;
+    } else if (row_ != row || col_ != col) {
+        moveTo(row, col, out);
     }
+}
 
+// The cursor where the program put it, in its shape, shown or hidden.
+void Renderer::placeCursor(const Display& display, std::string& out) {
     const int cr = display.cursorRow(), cc = display.cursorCol();
     const bool inside = display.inside(cr, cc);
     if (inside && (row_ != cr || col_ != cc)) moveTo(cr, cc, out);
@@ -283,6 +274,31 @@ std::string Renderer::frame(const Display& display, const PointerOverlay& pointe
         if (cursorVisible_ != 0) out += "\x1b[?25l";
         cursorVisible_ = 0;
     }
+}
+
+std::string Renderer::frame(const Display& display, const PointerOverlay& pointer) {
+    std::string out;
+    const int rows = display.rows();
+    const int count = display.cellCount();
+    const std::vector<Cell> want = wantedCells(display, pointer);
+    const bool all = repaint_ || shownRows_ != rows;
+    if (all) startRepaint(want, rows, out);
+
+    for (int i = 0; i < count; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        if (!all && want[ui] == shown_[ui]) continue;
+        const Cell& cell = want[ui];
+        reach(want, i / Display::kColumns + 1, i % Display::kColumns + 1, out);
+        const int style = styleOf(cell.attr);
+        if (!fits(style, IsBlank(cell))) setStyle(style, out);
+        if (int sent = putRun(want, i, all, out); sent > 0) {
+            i += sent - 1;
+            continue;
+        }
+        putGlyph(cell, out);
+        shown_[ui] = cell;
+    }
+    placeCursor(display, out);
     return out;
 }
 

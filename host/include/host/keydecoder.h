@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,13 @@ private:
     // A begun sequence that the input has not finished: wait for its rest,
     // or drop it once the wait is over.
     Step unfinished(std::string_view in, bool timedOut, std::size_t& used);
+    // Finds the final byte of the CSI sequence at start (finalAt); a Step
+    // when the sequence is unfinished, too long or broken instead.
+    std::optional<Step> scanCsi(std::string_view in, std::size_t start, bool timedOut, std::size_t& used,
+                                std::size_t& finalAt);
+    // The key, mouse report or cursor report of a complete CSI sequence
+    // with plain parameters, by its final byte.
+    void csiEvent(std::uint8_t final, const std::vector<int>& params, bool alt, std::vector<InputEvent>& out);
     void run(bool timedOut, std::vector<InputEvent>& out);
     int holdLimit() const { return waitingForRest_ ? kSequenceTimeoutMs : escapeTimeoutMs_; }
     void sgrMouse(const std::vector<int>& params, bool release, std::vector<InputEvent>& out);

@@ -81,6 +81,10 @@ public:
     }
 
 private:
+    static std::vector<Cell> wantedCells(const Display& display, const PointerOverlay& pointer);
+    void startRepaint(const std::vector<Cell>& want, int rows, std::string& out);
+    void reach(const std::vector<Cell>& want, int row, int col, std::string& out);
+    void placeCursor(const Display& display, std::string& out);
     int styleOf(std::uint8_t attr) const;
     bool fits(int style, bool blank) const;
     void setStyle(int style, std::string& out);
