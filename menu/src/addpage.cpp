@@ -8,13 +8,6 @@
 #include "menu/state.h"
 
 namespace menu {
-namespace {
-
-// "Menu " and the number as the number-to-text conversion writes it, with
-// the blank it leaves for the sign: "Menu  3".
-std::string DefaultName(int page) { return "Menu  " + std::to_string(page); }
-
-}  // namespace
 
 void AddPage() {
     ProgramState& s = State();
@@ -25,7 +18,7 @@ void AddPage() {
     std::string& name = PageName(page);
     name.assign(kNameWidth, ' ');
     EditNameInBox("EDIT PAGE NAME:" + std::string(116, ' '), name);
-    if (TrimRight(name).empty()) name = DefaultName(page);
+    if (TrimRight(name).empty()) name = NumberedPageName(page);
 
     // The page's name is still blank in the directory, so LoadPage creates
     // the page and saves the directory with the new name.

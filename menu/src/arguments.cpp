@@ -1,6 +1,7 @@
 #include <cctype>
 #include <string>
 
+#include "menu/files.h"
 #include "menu/menu.h"
 
 namespace menu {
@@ -33,7 +34,7 @@ int PageFromArgument(const std::string& argument) {
         if (first > '5' || (first == '5' && !restZero) || (first == '5' && restZero && value % 2 == 1)) ++value;
     }
     if (negative && value != 0) return 1;
-    if (value < 1 || value > 19) return 1;
+    if (value < 1 || value > kPages) return 1;
     return value;
 }
 

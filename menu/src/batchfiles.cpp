@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/state.h"
 
 namespace menu {
 namespace {
-
-constexpr char kLaunchBatch[] = "karvogo.bat";
 
 std::vector<std::uint8_t> BatchBytes(const std::vector<std::string>& lines) {
     std::vector<std::uint8_t> bytes;
@@ -26,7 +25,7 @@ std::vector<std::uint8_t> BatchBytes(const std::vector<std::string>& lines) {
 // disk, since losing its last form in a crash does no harm (the chain then
 // runs an idle batch, or none) and a flush costs milliseconds each time.
 host::Durability DurabilityOf(const std::string& name) {
-    return name == kLaunchBatch ? host::Durability::Transient : host::Durability::Flushed;
+    return name == kLaunchBatchFile ? host::Durability::Transient : host::Durability::Flushed;
 }
 
 void WriteBatch(const std::string& name, const std::vector<std::string>& lines) {
@@ -47,7 +46,7 @@ std::vector<std::string> PageBatchLines(int page) {
     return {"@echo off", dir.substr(0, 2), "cd " + dir.substr(2), "KARVO " + std::to_string(page), "KARVOGO"};
 }
 
-void WritePageBatch(int page) { WriteBatch(std::to_string(page) + ".BAT", PageBatchLines(page)); }
+void WritePageBatch(int page) { WriteBatch(PageBatchName(page), PageBatchLines(page)); }
 
 // The idle form replaces whatever karvogo.bat holds in one step. Where it
 // cannot be written (a full disk, a file that is not a plain file), the
@@ -55,10 +54,10 @@ void WritePageBatch(int page) { WriteBatch(std::to_string(page) + ".BAT", PageBa
 // again; the failure then ends the program as any other.
 void WriteIdleLaunchBatch() {
     const host::IoStatus written =
-        console::ReplaceFile(kLaunchBatch, BatchBytes({"cd \\"}), host::NewFileAccess::Shared, host::Durability::Transient);
+        console::ReplaceFile(kLaunchBatchFile, BatchBytes({"cd \\"}), host::NewFileAccess::Shared, host::Durability::Transient);
     if (written) return;
-    if (console::FileExists(kLaunchBatch)) console::RemoveFile(kLaunchBatch);
-    Fail("cannot write " + std::string(kLaunchBatch) + ": " + written.error);
+    if (console::FileExists(kLaunchBatchFile)) console::RemoveFile(kLaunchBatchFile);
+    Fail("cannot write " + kLaunchBatchFile + ": " + written.error);
 }
 
 void ResetLaunchBatchQuietly() {
@@ -84,7 +83,7 @@ std::vector<std::string> CommandLines(const std::string& field) {
 void WriteLaunchBatch(int slot) {
     std::vector<std::string> lines{"@echo off"};
     for (std::string& l : CommandLines(State().block.command(slot))) lines.push_back(std::move(l));
-    WriteBatch(kLaunchBatch, lines);
+    WriteBatch(kLaunchBatchFile, lines);
 }
 
 }  // namespace menu

@@ -13,8 +13,6 @@
 namespace menu {
 namespace {
 
-std::string PageFile(int page) { return "KARVO_." + std::to_string(page); }
-
 void RenameIfPresent(const std::string& from, const std::string& to) {
     if (!console::FileExists(from)) return;
     const host::IoStatus status = console::RenameFile(from, to);
@@ -27,15 +25,15 @@ void RenameIfPresent(const std::string& from, const std::string& to) {
 // each still starts the page that now has its number.
 void RemovePage(int page, int count) {
     ProgramState& s = State();
-    RemoveIfPresent(PageFile(page));
+    RemoveIfPresent(PageFileName(page));
     for (int x = page; x < count; ++x) {
-        RenameIfPresent(PageFile(x + 1), PageFile(x));
+        RenameIfPresent(PageFileName(x + 1), PageFileName(x));
         s.directory.setName(x, s.directory.name(x + 1));
         s.directory.setPassword(x, s.directory.password(x + 1));
         PageName(x) = TrimRight(s.directory.name(x));
     }
-    RemoveIfPresent(PageFile(count));
-    RemoveIfPresent(std::to_string(count) + ".BAT");
+    RemoveIfPresent(PageFileName(count));
+    RemoveIfPresent(PageBatchName(count));
     s.directory.setName(count, "");
     s.directory.setPassword(count, "");
     PageName(count).clear();

@@ -7,11 +7,8 @@
 namespace menu {
 
 constexpr int kEditMenu = 3;
-constexpr int kSlots = 19;
-constexpr int kPages = 19;
 constexpr std::size_t kNameWidth = 35;
 inline const std::string kEscKey = "\x1B";
-inline const std::string kSettingsFile = "KARVO.CNF";
 
 int BoxColour();
 

@@ -19,13 +19,13 @@ int PrepareHandOver(const std::string& commandLine) {
     const host::DirectoryLock lock = console::LockMenuDirectory();
     if (lock.state() == host::DirectoryLock::State::InUse) return PageFromArgument(s.argument);
     try {
-        if (s.argument.empty() && !console::FileExists("KARVO.CNF")) {
+        if (s.argument.empty() && !console::FileExists(kSettingsFile)) {
             NewSettingsFile();
             WritePageBatch(1);
             return 1;
         }
         const int page = PageFromArgument(s.argument);
-        if (!console::FileExists(std::to_string(page) + ".BAT")) WritePageBatch(page);
+        if (!console::FileExists(PageBatchName(page))) WritePageBatch(page);
         return page;
     } catch (const RuntimeFailure& failure) {
         console::ReportFailure(failure.what);

@@ -14,7 +14,7 @@ bool Launch(int slot) {
     ProgramState& s = State();
     if (!CheckPassword(s.block.password(slot))) return false;
     ResetScreen();
-    RemoveIfPresent("karvogo.bat");
+    RemoveIfPresent(kLaunchBatchFile);
     LoadPage();
     WriteLaunchBatch(slot);
     return true;

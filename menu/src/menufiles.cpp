@@ -18,21 +18,6 @@ namespace menu {
 
 namespace {
 
-constexpr int kPages = 19;
-constexpr int kSlots = 19;
-const std::string kDirectoryFile = "KARVO_.0";
-const std::string kSettingsFile = "KARVO.CNF";
-const std::string kFirstApplication = "your application here";
-
-std::string PageFileName(int page) { return "KARVO_." + std::to_string(page); }
-
-// The name Add Page gives a page that was added without one; page 1 is the
-// start page of a new menu.
-std::string DefaultPageName(int page) {
-    if (page == 1) return "Main Menu";
-    return "Menu  " + std::to_string(page);  // the blank of the sign, then the digits
-}
-
 // ----------------------------------------------------------- templates --
 
 SettingsRecord SettingsTemplate() {
@@ -83,8 +68,6 @@ void WriteRecord(const std::string& name, const std::array<std::uint8_t, N>& byt
     if (!status) Fail("cannot write " + name + ": " + status.error);
 }
 
-bool Exists(const std::string& name) { return console::FileExists(name) != 0; }
-
 // A page's file is in the menu directory: an entry holds the DOS name
 // PageFileName gives. Each is looked up by its own name, which costs no
 // listing of a menu directory that holds many other files.
@@ -101,7 +84,7 @@ bool PageFilePresent(int page) {
 // taken for a free page and its file created anew over its applications.
 void ReadDirectory(PageDirectory& directory) {
     directory = DirectoryTemplate();
-    if (Exists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
+    if (console::FileExists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
     for (int page = 1; page <= kPages; ++page)
         if (IsBlank(directory.name(page)) && PageFilePresent(page)) directory.setName(page, DefaultPageName(page));
 }
@@ -110,7 +93,7 @@ void ReadDirectory(PageDirectory& directory) {
 // table in MenuTexts. Before that page is created, the stored names and
 // passwords are taken in, so that creating the page keeps them.
 void TakeInStoredDirectory(ProgramState& state) {
-    if (!Exists(kDirectoryFile)) return;
+    if (!console::FileExists(kDirectoryFile)) return;
     ReadDirectory(state.directory);
     for (int page = 1; page <= kPages; ++page) {
         const std::string stored = state.directory.name(page);
@@ -125,7 +108,7 @@ void TakeInStoredDirectory(ProgramState& state) {
 // runs nothing and no hidden slot holds another page's command.
 void InitialisePage(ProgramState& state) {
     state.block = ApplicationBlock{};
-    state.tables.texts[1][1] = kFirstApplication;
+    state.tables.texts[1][1] = kFirstApplicationName;
     state.block.setPassword(1, "");
     state.directory.setPassword(state.currentPage, "");
     for (int row = 2; row <= kSlots; ++row) state.tables.texts[row][1].clear();
@@ -162,7 +145,7 @@ void LoadPage() {
     const bool firstLoad = state.pageFileName.empty();
     state.pageFileName = PageFileName(state.currentPage);
 
-    if (IsBlank(state.directory.name(state.currentPage)) || !Exists(state.pageFileName)) {
+    if (IsBlank(state.directory.name(state.currentPage)) || !console::FileExists(state.pageFileName)) {
         if (firstLoad) TakeInStoredDirectory(state);
         InitialisePage(state);
         SavePage();

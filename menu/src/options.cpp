@@ -1,15 +1,19 @@
 // The Options menu: Video and Calculator.
 #include "console/console.h"
+#include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/state.h"
 
 namespace menu {
+namespace {
 
 void Calculator() {
-    if (!console::FileExists("NUMRO.EXE")) return;
-    host::ChildResult r = console::RunCommand("NUMRO");
+    if (!console::FileExists(kCalculatorFile)) return;
+    host::ChildResult r = console::RunCommand(kCalculatorCommand);
     if (!r.started) Fail("cannot start the calculator: " + r.error);
 }
+
+}  // namespace
 
 void OptionsCommand(int item) {
     if (item == 1) Video();

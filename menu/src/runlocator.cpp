@@ -13,7 +13,6 @@
 namespace menu {
 namespace {
 
-const std::string kHandBack = "KARVO.$$$";
 constexpr int kNoAnswerRow = 10;
 constexpr int kNoAnswerWidth = 44;
 
@@ -64,14 +63,14 @@ std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool
     return PadTo(field, ApplicationBlock::kCommandSize);
 }
 
-bool LocatorAvailable() { return console::CommandAvailable("KARVO0"); }
+bool LocatorAvailable() { return console::CommandAvailable(kLocatorCommand); }
 
 bool RunLocator() {
     ProgramState& s = State();
     // An answer left by an earlier run must never be taken for this one's.
-    RemoveIfPresent(kHandBack);
-    host::ChildResult r = console::RunCommand("KARVO0");
-    if (!r.started || !console::FileExists(kHandBack)) {
+    RemoveIfPresent(kHandBackFile);
+    host::ChildResult r = console::RunCommand(kLocatorCommand);
+    if (!r.started || !console::FileExists(kHandBackFile)) {
         NoAnswer(r.started ? "" : r.error);
         return false;
     }
@@ -80,8 +79,8 @@ bool RunLocator() {
     // are cut: a huge file is never read whole.
     constexpr std::size_t kMostHandBackBytes = 4096;
     std::vector<std::uint8_t> bytes;
-    host::IoStatus st = console::ReadFile(kHandBack, bytes, kMostHandBackBytes);
-    if (!st) Fail("cannot read " + kHandBack + ": " + st.error);
+    host::IoStatus st = console::ReadFile(kHandBackFile, bytes, kMostHandBackBytes);
+    if (!st) Fail("cannot read " + kHandBackFile + ": " + st.error);
     bool pause = false;
     s.block.setCommand(s.chosenSlot, HandBackField(bytes, s.currentPage, pause));
     if (pause) s.block.setPauseFlag(s.chosenSlot, '1');

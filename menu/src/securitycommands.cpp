@@ -17,12 +17,10 @@ namespace {
 
 constexpr int kLastLockedItem = 12;
 
-std::string Prompt(const char* utf8) { return console::Cp437(utf8); }
-
 // Step 4 of System Security: a new system password, or none.
 void ChangeSystemPassword() {
     ProgramState& s = State();
-    dialogs::TitleBarMessage(Prompt("Enter NEW SYSTEM PASSWORD (◄┘ Removes Password)"));
+    dialogs::TitleBarMessage(console::Cp437("Enter NEW SYSTEM PASSWORD (◄┘ Removes Password)"));
     const std::string entered = PasswordPrompt();
     if (entered == kCancelMark) return;
 
@@ -63,7 +61,7 @@ void ApplicationSecurity() {
     if (s.key == kEscKey) return;
     const int slot = s.chosenSlot;
     std::string field = s.block.password(slot);
-    ChangePasswordDialog(Prompt("Enter NEW APPLICATION PASSWORD (◄┘ Removes Password)"), 46,
+    ChangePasswordDialog(console::Cp437("Enter NEW APPLICATION PASSWORD (◄┘ Removes Password)"), 46,
                          "Remove application password?", field, [&] {
                              s.block.setPassword(slot, field);
                              SavePage();
@@ -80,7 +78,7 @@ void PageSecurity() {
     if (s.key == kEscKey) return;
     const int page = s.chosenSlot;
     std::string field = s.directory.password(page);
-    ChangePasswordDialog(Prompt("Enter NEW PAGE PASSWORD (◄┘ Removes Password)"), 39, "Remove page password?",
+    ChangePasswordDialog(console::Cp437("Enter NEW PAGE PASSWORD (◄┘ Removes Password)"), 39, "Remove page password?",
                          field, [&] {
                              s.directory.setPassword(page, field);
                              SavePage();
@@ -90,7 +88,7 @@ void PageSecurity() {
 void DosSecurity() {
     ProgramState& s = State();
     std::string field = s.settings.dosPassword();
-    ChangePasswordDialog(Prompt("Enter NEW DOS PASSWORD (◄┘ Removes Password)"), 38, "Remove DOS password?", field,
+    ChangePasswordDialog(console::Cp437("Enter NEW DOS PASSWORD (◄┘ Removes Password)"), 38, "Remove DOS password?", field,
                          [&] {
                              s.settings.setDosPassword(field);
                              SaveSettings(kSettingsFile);
@@ -101,7 +99,7 @@ void SystemSecurity() {
     ProgramState& s = State();
     bool access = true;  // without a system password there is nothing to ask
     if (IsSet(s.settings.systemPassword())) {
-        dialogs::TitleBarMessage(Prompt("Enter the SYSTEM PASSWORD    ( ◄┘ TURNS ACCESS OFF )"));
+        dialogs::TitleBarMessage(console::Cp437("Enter the SYSTEM PASSWORD    ( ◄┘ TURNS ACCESS OFF )"));
         access = AnswerMatches(PasswordPrompt(), s.settings.systemPassword());
     }
     SetSystemAccessLock(!access);

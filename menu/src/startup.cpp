@@ -50,7 +50,7 @@ void SetUpMenuTables(ProgramState& s) {
     s.tables.texts[0][0] = kProgramTitle;
     s.tables.texts[1][0] = "About " + kProgramTitle + "...";
     pulldown::LoadMenuTable(s.tables);
-    s.calculatorPresent = console::FileExists("NUMRO.EXE") != 0;
+    s.calculatorPresent = console::FileExists(kCalculatorFile) != 0;
     if (!s.calculatorPresent) s.tables.texts[2][4].clear();
 }
 
@@ -61,8 +61,8 @@ bool StartUp(ProgramState& s) {
     dialogs::CurrentTheme().colours.title = 15;
     console::ClearScreen(7);
     dialogs::TitleBarMessage("");
-    if (!console::FileExists("KARVO.CNF")) NewSettingsFile();
-    LoadSettings("KARVO.CNF");
+    if (!console::FileExists(kSettingsFile)) NewSettingsFile();
+    LoadSettings(kSettingsFile);
     SetLineCountOrFail(s);
     if (s.argument.empty()) {
         WritePageBatch(1);

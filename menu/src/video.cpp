@@ -109,7 +109,7 @@ void Video() {
     DrawStatusLine();
 
     ChooseHotKeyColour(s);
-    SaveSettings("KARVO.CNF");
+    SaveSettings(kSettingsFile);
     DrawDesktop();
     DrawStatusLine();
 }

@@ -21,7 +21,7 @@ using menu::ApplicationBlock;
 using menu::PageDirectory;
 using menu::SettingsRecord;
 
-constexpr int kSlots = 19;
+using menu::kSlots;
 
 // The bytes that the last file of name put into the menu directory, or
 // nullptr when the input wrote none.

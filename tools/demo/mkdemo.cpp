@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     std::optional<tools::OfflineMenu> menuDir = tools::OpenOfflineMenu("karvo-demo", argv[1], status);
     if (!menuDir) return status;
     const fs::path& dir = menuDir->dir;
-    if (console::FileExists("KARVO.CNF")) {
+    if (console::FileExists(menu::kSettingsFile)) {
         std::fprintf(stderr, "karvo-demo: %s already holds a menu (KARVO.CNF); nothing written\n", dir.c_str());
         return 1;
     }

@@ -222,8 +222,8 @@ std::optional<FilePlan> Planner::plan(const Menu& m) {
     FilePlan plan;
     for (int number = 1; number <= count; ++number)
         want(plan, PageFileName(number), BytesOf(blocks[static_cast<std::size_t>(number)].bytes));
-    want(plan, "KARVO_.0", BytesOf(directory.bytes));
-    want(plan, "KARVO.CNF", BytesOf(record.bytes));
+    want(plan, menu::kDirectoryFile, BytesOf(directory.bytes));
+    want(plan, menu::kSettingsFile, BytesOf(record.bytes));
     for (int number = 1; number <= count; ++number) want(plan, PageBatchName(number), BatchBytes(menu::PageBatchLines(number)));
     for (int number = count + 1; number <= folder_.pageCount; ++number)
         for (const std::string& name : {PageFileName(number), PageBatchName(number)})

@@ -7,12 +7,13 @@ namespace menutext {
 
 namespace {
 
-const std::string kSettingsFile = "KARVO.CNF";
-const std::string kDirectoryFile = "KARVO_.0";
-constexpr std::size_t kMaxBatchBytes = 1 << 16;  // a longer file is no page batch of ours anyway
+using menu::DefaultPageName;
+using menu::kDirectoryFile;
+using menu::kSettingsFile;
+using menu::PageBatchName;
+using menu::PageFileName;
 
-// The name the menu gives a page whose file is there without a name.
-std::string DefaultPageName(int page) { return page == 1 ? "Main Menu" : "Menu  " + std::to_string(page); }
+constexpr std::size_t kMaxBatchBytes = 1 << 16;  // a longer file is no page batch of ours anyway
 
 bool ReadIfPresent(const std::string& name, std::size_t maxBytes, MenuFolder& folder, Problems& problems) {
     if (!console::FileExists(name)) return true;
@@ -41,13 +42,10 @@ bool TakeRecord(const std::string& name, const Bytes& data, std::array<std::uint
 
 }  // namespace
 
-std::string PageFileName(int page) { return "KARVO_." + std::to_string(page); }
-std::string PageBatchName(int page) { return std::to_string(page) + ".BAT"; }
-
 menu::ApplicationBlock NewPageBlock() {
     menu::ApplicationBlock block;  // zero bytes, as the menu program starts a page
     for (int slot = 1; slot <= kSlots; ++slot) block.setName(slot, "");
-    block.setName(1, "your application here");
+    block.setName(1, menu::kFirstApplicationName);
     block.setPassword(1, "");
     return block;
 }

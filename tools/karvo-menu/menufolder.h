@@ -42,8 +42,8 @@ struct MenuFolder {
     std::map<std::string, Bytes> files;
 };
 
-std::string PageFileName(int page);
-std::string PageBatchName(int page);
+using menu::PageBatchName;
+using menu::PageFileName;
 
 // The ApplicationBlock of a page as the menu program creates it: zero
 // bytes, the names blank, entry 1 "your application here" with a blank

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "menu/files.h"
+
 namespace menutext {
 
 // A place in the text file, 1-based; line 0 when the item was not read
@@ -78,7 +80,7 @@ struct Menu {
     std::vector<Page> pages;
 };
 
-constexpr int kPages = 19;
-constexpr int kSlots = 19;
+using menu::kPages;
+using menu::kSlots;
 
 }  // namespace menutext
