@@ -9,11 +9,10 @@
 
 namespace menu {
 
-void AddApplication() {
-    ProgramState& s = State();
-    if (!ApplicationName(kSlots).empty()) return;  // the page is full
+void AddApplication(ProgramState& s) {
+    if (!ApplicationName(s, kSlots).empty()) return;  // the page is full
     int slot = 1;
-    while (!ApplicationName(slot).empty()) ++slot;
+    while (!ApplicationName(s, slot).empty()) ++slot;
     s.chosenSlot = slot;
 
     std::string field(kNameWidth, ' ');
@@ -26,14 +25,14 @@ void AddApplication() {
     // command the File Location Service hands back, so that no entry is
     // ever saved without one.
     const std::string password = s.block.password(slot);
-    ApplicationName(slot) = name;
+    ApplicationName(s, slot) = name;
     s.block.setPassword(slot, "");
     if (name == "-") {
-        SavePage();
+        SavePage(s);
         return;
     }
-    if (!RunLocator()) {
-        ApplicationName(slot).clear();
+    if (!RunLocator(s, slot)) {
+        ApplicationName(s, slot).clear();
         s.block.setPassword(slot, password);
     }
 }

@@ -9,13 +9,12 @@
 
 namespace menu {
 
-void AddPage() {
-    ProgramState& s = State();
-    int page = FirstFreePage();
+void AddPage(ProgramState& s) {
+    int page = FirstFreePage(s);
     if (page > kPages) page = 1;  // all in use: the name typed is lost again
     s.currentPage = page;
 
-    std::string& name = PageName(page);
+    std::string& name = PageName(s, page);
     name.assign(kNameWidth, ' ');
     EditNameInBox("EDIT PAGE NAME:" + std::string(116, ' '), name);
     if (TrimRight(name).empty()) name = NumberedPageName(page);
@@ -23,9 +22,9 @@ void AddPage() {
     // The page's name is still blank in the directory, so LoadPage creates
     // the page and saves the directory with the new name.
     s.directory.setPassword(page, "");
-    LoadPage();
+    LoadPage(s);
     WritePageBatch(page);
-    ReturnToPageOne();
+    ReturnToPageOne(s);
 }
 
 }  // namespace menu

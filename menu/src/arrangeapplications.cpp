@@ -7,24 +7,21 @@
 
 namespace menu {
 
-void ArrangeApplications() {
-    ProgramState& s = State();
+void ArrangeApplications(ProgramState& s) {
     dialogs::TitleBarMessage("Choose application to move...");
-    ChooseApplication();
-    const int from = s.chosenSlot;
+    const int from = s.chosenSlot = ChooseApplication(s).slot;
     const ApplicationBlock::Slot moving = s.block.slot(from);
 
     dialogs::TitleBarMessage("Choose new location...       ");
-    ChooseApplication();
-    const int to = s.chosenSlot;
+    const int to = s.chosenSlot = ChooseApplication(s).slot;
 
     // The entries between the two places close up towards the old place.
     const int step = to > from ? 1 : -1;
     for (int i = from; i != to; i += step) s.block.setSlot(i, s.block.slot(i + step));
     s.block.setSlot(to, moving);
 
-    WriteApplicationBlock();
-    LoadPage();
+    WriteApplicationBlock(s);
+    LoadPage(s);
     s.chosenMenu = 1;
     s.chosenItem = 1;
 }

@@ -80,9 +80,9 @@ std::vector<std::string> CommandLines(const std::string& field) {
     return lines;
 }
 
-void WriteLaunchBatch(int slot) {
+void WriteLaunchBatch(const ProgramState& state, int slot) {
     std::vector<std::string> lines{"@echo off"};
-    for (std::string& l : CommandLines(State().block.command(slot))) lines.push_back(std::move(l));
+    for (std::string& l : CommandLines(state.block.command(slot))) lines.push_back(std::move(l));
     WriteBatch(kLaunchBatchFile, lines);
 }
 

@@ -12,8 +12,8 @@
 
 namespace menu {
 
-void ChangePasswordDialog(const std::string& prompt, int verifyColumn, const std::string& removeQuestion,
-                          std::string& field, const std::function<void()>& save) {
+void ChangePasswordDialog(const ProgramState& state, const std::string& prompt, int verifyColumn,
+                          const std::string& removeQuestion, std::string& field, const std::function<void()>& save) {
     dialogs::TitleBarMessage(prompt);
     const std::string entered = PasswordPrompt();
     if (entered == kCancelMark) return;
@@ -31,7 +31,7 @@ void ChangePasswordDialog(const std::string& prompt, int verifyColumn, const std
 
     if (IsBlank(entered) && IsSet(field)) {
         const int answer = dialogs::ConfirmBox(removeQuestion);
-        DrawStatusLine();
+        DrawStatusLine(state);
         if (answer != 1) return;
     }
     field = StoredForm(entered, field.size());

@@ -8,20 +8,19 @@
 
 namespace menu {
 
-void DeleteApplicationCommand() {
-    ProgramState& s = State();
-    ChooseApplication();
+void DeleteApplicationCommand(ProgramState& s) {
+    const int slot = s.chosenSlot = ChooseApplication(s).slot;
     const int answer = dialogs::ConfirmBox("Delete this application?");
-    DrawStatusLine();
-    if (answer == 1 && s.chosenSlot >= 2) DeleteApplication(s.chosenSlot);
+    DrawStatusLine(s);
+    if (answer == 1 && slot >= 2) DeleteApplication(s, slot);
 }
 
-void DeleteApplication(int slot) {
-    ApplicationBlock& block = State().block;
+void DeleteApplication(ProgramState& s, int slot) {
+    ApplicationBlock& block = s.block;
     for (int i = slot; i < kSlots; ++i) block.setSlot(i, block.slot(i + 1));
     block.blankSlot(kSlots);
-    WriteApplicationBlock();
-    LoadPage();
+    WriteApplicationBlock(s);
+    LoadPage(s);
 }
 
 }  // namespace menu

@@ -23,40 +23,37 @@ void RenameIfPresent(const std::string& from, const std::string& to) {
 // files and directory entries of the pages after it move down, and the
 // last page's PageBatch goes. The PageBatches of the moved pages stay:
 // each still starts the page that now has its number.
-void RemovePage(int page, int count) {
-    ProgramState& s = State();
+void RemovePage(ProgramState& s, int page, int count) {
     RemoveIfPresent(PageFileName(page));
     for (int x = page; x < count; ++x) {
         RenameIfPresent(PageFileName(x + 1), PageFileName(x));
         s.directory.setName(x, s.directory.name(x + 1));
         s.directory.setPassword(x, s.directory.password(x + 1));
-        PageName(x) = TrimRight(s.directory.name(x));
+        PageName(s, x) = TrimRight(s.directory.name(x));
     }
     RemoveIfPresent(PageFileName(count));
     RemoveIfPresent(PageBatchName(count));
     s.directory.setName(count, "");
     s.directory.setPassword(count, "");
-    PageName(count).clear();
+    PageName(s, count).clear();
 
     // The page files have moved on disk; the application table in memory
     // still belongs to the page shown before, so only the directory is
     // written.
-    WritePageDirectory();
+    WritePageDirectory(s);
 }
 
 }  // namespace
 
-void DeletePage() {
-    ProgramState& s = State();
-    const std::vector<std::string> lines = PaddedPageNames();
+void DeletePage(ProgramState& s) {
+    const std::vector<std::string> lines = PaddedPageNames(s);
     const int count = static_cast<int>(lines.size());
-    PageChoiceList(lines);  // Esc takes the highlighted page as well
-    const int page = s.chosenSlot;
+    const int page = s.chosenSlot = PageChoiceList(s, lines).slot;  // Esc takes the highlighted page as well
 
     const int answer = dialogs::ConfirmBox("Delete this page?");
-    DrawStatusLine();
-    if (answer == 1 && page >= 2) RemovePage(page, count);
-    ReturnToPageOne();
+    DrawStatusLine(s);
+    if (answer == 1 && page >= 2) RemovePage(s, page, count);
+    ReturnToPageOne(s);
 }
 
 }  // namespace menu

@@ -13,14 +13,12 @@
 
 namespace menu {
 
-void EditApplication() {
-    ProgramState& s = State();
-    ChooseApplication();
-    const int slot = s.chosenSlot;
+void EditApplication(ProgramState& s) {
+    const int slot = s.chosenSlot = ChooseApplication(s).slot;
 
     // A separator, or any name that begins like one, is offered as "/".
     // Esc keeps the name as it was, so "-dash" does not become a separator.
-    std::string& name = ApplicationName(slot);
+    std::string& name = ApplicationName(s, slot);
     const std::string before = name;
     if (!name.empty() && name[0] == '-') name = "/";
     std::string field = PadTo(name, kNameWidth);
@@ -30,14 +28,14 @@ void EditApplication() {
         name = TrimRight(field);
         if (!name.empty() && name[0] == '/') name = "-";
     }
-    SavePage();
+    SavePage(s);
 
     if (name == "-") return;
     const int answer = dialogs::ConfirmBox("Relocate this application?");
-    DrawStatusLine();
+    DrawStatusLine(s);
     if (answer == 1 && LocatorAvailable()) {
         console::MouseHide();
-        RunLocator();
+        RunLocator(s, slot);
         console::MouseShow();
     }
 }

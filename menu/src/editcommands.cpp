@@ -4,19 +4,19 @@
 
 namespace menu {
 
-void EditCommand(int item) {
+void EditCommand(ProgramState& s, int item) {
     switch (item) {
-        case 1: AddApplication(); break;
-        case 2: EditApplication(); break;
-        case 3: DeleteApplicationCommand(); break;
-        case 4: ArrangeApplications(); break;
-        case 6: AddPage(); break;
-        case 7: EditPage(); break;
-        case 8: DeletePage(); break;
-        case 10: ApplicationSecurity(); break;
-        case 11: PageSecurity(); break;
-        case 12: DosSecurity(); break;
-        case 13: SystemSecurity(); break;
+        case 1: AddApplication(s); break;
+        case 2: EditApplication(s); break;
+        case 3: DeleteApplicationCommand(s); break;
+        case 4: ArrangeApplications(s); break;
+        case 6: AddPage(s); break;
+        case 7: EditPage(s); break;
+        case 8: DeletePage(s); break;
+        case 10: ApplicationSecurity(s); break;
+        case 11: PageSecurity(s); break;
+        case 12: DosSecurity(s); break;
+        case 13: SystemSecurity(s); break;
         default: break;  // the separators
     }
 }

@@ -13,9 +13,19 @@ namespace menu {
 
 int BoxColour() { return dialogs::CurrentTheme().colours.box; }
 
-std::string& ApplicationName(int slot) { return State().tables.texts[static_cast<std::size_t>(slot)][1]; }
+std::string& ApplicationName(ProgramState& state, int slot) {
+    return state.tables.texts[static_cast<std::size_t>(slot)][1];
+}
 
-std::string& PageName(int page) { return State().tables.texts[static_cast<std::size_t>(page)][2]; }
+const std::string& ApplicationName(const ProgramState& state, int slot) {
+    return state.tables.texts[static_cast<std::size_t>(slot)][1];
+}
+
+std::string& PageName(ProgramState& state, int page) { return state.tables.texts[static_cast<std::size_t>(page)][2]; }
+
+const std::string& PageName(const ProgramState& state, int page) {
+    return state.tables.texts[static_cast<std::size_t>(page)][2];
+}
 
 int EditNameInBox(const std::string& prompt, std::string& field) {
     const int width = dialogs::MessageBox(prompt, 5, 40, BoxColour());
@@ -25,20 +35,19 @@ int EditNameInBox(const std::string& prompt, std::string& field) {
     return exitCode;
 }
 
-int NameListBottom() { return std::max(20, State().screenLines - 5); }
+int NameListBottom(const ProgramState& state) { return std::max(20, state.screenLines - 5); }
 
-std::vector<std::string> PaddedPageNames() {
+std::vector<std::string> PaddedPageNames(const ProgramState& state) {
     std::vector<std::string> names;
-    const int free = FirstFreePage();
+    const int free = FirstFreePage(state);
     for (int page = 1; page < free; ++page)
-        names.push_back(PadTo(PageName(page), kNameWidth));
+        names.push_back(PadTo(PageName(state, page), kNameWidth));
     return names;
 }
 
-void ReturnToPageOne() {
-    ProgramState& s = State();
+void ReturnToPageOne(ProgramState& s) {
     s.currentPage = 1;
-    LoadPage();
+    LoadPage(s);
     console::WriteText(s.directory.name(1), s.screenLines, 20, BoxColour());
 }
 

@@ -6,16 +6,19 @@
 
 namespace menu {
 
+struct ProgramState;
+
 constexpr int kEditMenu = 3;
 constexpr std::size_t kNameWidth = 35;
-inline const std::string kEscKey = "\x1B";
 
 int BoxColour();
 
 // The working copies of the names: MenuTexts column 1 (applications of
 // the current page) and column 2 (pages).
-std::string& ApplicationName(int slot);
-std::string& PageName(int page);
+std::string& ApplicationName(ProgramState& state, int slot);
+const std::string& ApplicationName(const ProgramState& state, int slot);
+std::string& PageName(ProgramState& state, int page);
+const std::string& PageName(const ProgramState& state, int page);
 
 // Opens a box with prompt (row 5, width 40), lets the user edit field
 // (35 characters at row 8, column 22; Esc leaves it as it was) and closes
@@ -25,14 +28,14 @@ int EditNameInBox(const std::string& prompt, std::string& field);
 // The lowest row of the name lists' bottom frame: row 20 on a screen of 24
 // or 25 lines, five rows above the status line on a taller one, so that
 // the nineteen names of a full page fit without scrolling from 29 lines on.
-int NameListBottom();
+int NameListBottom(const ProgramState& state);
 
 // The names of the pages in use, page 1 first, each filled with blanks to
 // 35 characters.
-std::vector<std::string> PaddedPageNames();
+std::vector<std::string> PaddedPageNames(const ProgramState& state);
 
 // Shows page 1: CurrentPage = 1, LoadPage, and page 1's name at the
 // status line's page-name place.
-void ReturnToPageOne();
+void ReturnToPageOne(ProgramState& state);
 
 }  // namespace menu

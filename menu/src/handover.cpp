@@ -11,8 +11,7 @@
 namespace menu {
 
 int PrepareHandOver(const std::string& commandLine) {
-    ResetState();
-    ProgramState& s = State();
+    ProgramState s;
     s.argument = console::UpperCase(console::TrimLeft(commandLine));
     // Another menu program is using the directory: nothing is written here,
     // and the menu under the command processor says so.
@@ -20,7 +19,7 @@ int PrepareHandOver(const std::string& commandLine) {
     if (lock.state() == host::DirectoryLock::State::InUse) return PageFromArgument(s.argument);
     try {
         if (s.argument.empty() && !console::FileExists(kSettingsFile)) {
-            NewSettingsFile();
+            NewSettingsFile(s);
             WritePageBatch(1);
             return 1;
         }

@@ -10,21 +10,19 @@
 
 namespace menu {
 
-bool Launch(int slot) {
-    ProgramState& s = State();
+bool Launch(ProgramState& s, int slot) {
     if (!CheckPassword(s.block.password(slot))) return false;
     ResetScreen();
     RemoveIfPresent(kLaunchBatchFile);
-    LoadPage();
-    WriteLaunchBatch(slot);
+    LoadPage(s);
+    WriteLaunchBatch(s, slot);
     return true;
 }
 
-void ChoosePage(int page) {
-    ProgramState& s = State();
+void ChoosePage(ProgramState& s, int page) {
     if (!CheckPassword(s.directory.password(page))) return;
     s.currentPage = page;
-    LoadPage();
+    LoadPage(s);
     console::WriteText(s.directory.name(page), s.screenLines, 20, dialogs::CurrentTheme().colours.box);
     s.chosenMenu = 1;
     s.chosenItem = 1;

@@ -118,37 +118,33 @@ void InitialisePage(ProgramState& state) {
 
 // ----------------------------------------------------------- settings --
 
-void LoadSettings(const std::string& fileName) {
-    ProgramState& state = State();
+void LoadSettings(ProgramState& state, const std::string& fileName) {
     state.settings = SettingsTemplate();
     ReadRecord(fileName, state.settings.bytes);
     ApplyColourScheme(state.settings, kKeepScheme);
 }
 
-void SaveSettings(const std::string& fileName) {
-    ProgramState& state = State();
+void SaveSettings(ProgramState& state, const std::string& fileName) {
     ApplyColourScheme(state.settings, kKeepScheme);
     WriteRecord(fileName, state.settings.bytes);
 }
 
-void NewSettingsFile() {
-    ProgramState& state = State();
+void NewSettingsFile(ProgramState& state) {
     state.settings = SettingsRecord::Fresh();
     ApplyColourScheme(state.settings, kSchemeByDisplay);
-    SaveSettings(kSettingsFile);
+    SaveSettings(state, kSettingsFile);
 }
 
 // -------------------------------------------------------------- pages --
 
-void LoadPage() {
-    ProgramState& state = State();
+void LoadPage(ProgramState& state) {
     const bool firstLoad = state.pageFileName.empty();
     state.pageFileName = PageFileName(state.currentPage);
 
     if (IsBlank(state.directory.name(state.currentPage)) || !console::FileExists(state.pageFileName)) {
         if (firstLoad) TakeInStoredDirectory(state);
         InitialisePage(state);
-        SavePage();
+        SavePage(state);
     }
 
     state.block = BlockTemplate();
@@ -161,28 +157,25 @@ void LoadPage() {
     }
 }
 
-void SavePage() {
-    ProgramState& state = State();
+void SavePage(ProgramState& state) {
     for (int i = 1; i <= kSlots; ++i) {
         state.block.setName(i, state.tables.texts[i][1]);
         state.directory.setName(i, state.tables.texts[i][2]);
     }
-    WriteApplicationBlock();
-    WritePageDirectory();
+    WriteApplicationBlock(state);
+    WritePageDirectory(state);
 }
 
-int FirstFreePage() {
-    const ProgramState& state = State();
+int FirstFreePage(const ProgramState& state) {
     for (int page = 1; page <= kPages; ++page)
         if (TrimRight(state.tables.texts[page][2]).empty()) return page;
     return kPages + 1;
 }
 
-void WriteApplicationBlock() {
-    const ProgramState& state = State();
+void WriteApplicationBlock(const ProgramState& state) {
     WriteRecord(state.pageFileName, state.block.bytes);
 }
 
-void WritePageDirectory() { WriteRecord(kDirectoryFile, State().directory.bytes); }
+void WritePageDirectory(const ProgramState& state) { WriteRecord(kDirectoryFile, state.directory.bytes); }
 
 }  // namespace menu

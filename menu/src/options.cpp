@@ -15,8 +15,8 @@ void Calculator() {
 
 }  // namespace
 
-void OptionsCommand(int item) {
-    if (item == 1) Video();
+void OptionsCommand(ProgramState& s, int item) {
+    if (item == 1) Video(s);
     if (item == 2) Calculator();
 }
 

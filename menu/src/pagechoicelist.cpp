@@ -10,13 +10,14 @@
 
 namespace menu {
 
-void PageChoiceList(const std::vector<std::string>& names) {
-    ProgramState& s = State();
+Choice PageChoiceList(const ProgramState& s, const std::vector<std::string>& names) {
     std::vector<std::string> lines(1);  // line 0 is not part of the list
     lines.insert(lines.end(), names.begin(), names.end());
     console::Locate(5, 20);
-    int maxRow = NameListBottom();
-    dialogs::ListBox(lines, s.chosenSlot, static_cast<int>(kNameWidth), maxRow, s.key);
+    int maxRow = NameListBottom(s);
+    Choice choice{s.chosenSlot, ""};
+    dialogs::ListBox(lines, choice.slot, static_cast<int>(kNameWidth), maxRow, choice.key);
+    return choice;
 }
 
 }  // namespace menu

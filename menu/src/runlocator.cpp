@@ -65,8 +65,7 @@ std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool
 
 bool LocatorAvailable() { return console::CommandAvailable(kLocatorCommand); }
 
-bool RunLocator() {
-    ProgramState& s = State();
+bool RunLocator(ProgramState& s, int slot) {
     // An answer left by an earlier run must never be taken for this one's.
     RemoveIfPresent(kHandBackFile);
     host::ChildResult r = console::RunCommand(kLocatorCommand);
@@ -82,11 +81,11 @@ bool RunLocator() {
     host::IoStatus st = console::ReadFile(kHandBackFile, bytes, kMostHandBackBytes);
     if (!st) Fail("cannot read " + kHandBackFile + ": " + st.error);
     bool pause = false;
-    s.block.setCommand(s.chosenSlot, HandBackField(bytes, s.currentPage, pause));
-    if (pause) s.block.setPauseFlag(s.chosenSlot, '1');
-    SavePage();
-    DrawDesktop();
-    DrawStatusLine();
+    s.block.setCommand(slot, HandBackField(bytes, s.currentPage, pause));
+    if (pause) s.block.setPauseFlag(slot, '1');
+    SavePage(s);
+    DrawDesktop(s);
+    DrawStatusLine(s);
     return true;
 }
 

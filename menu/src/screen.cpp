@@ -32,15 +32,14 @@ std::string Centred(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-void DrawDesktop() {
-    int lines = State().screenLines;
+void DrawDesktop(const ProgramState& s) {
+    int lines = s.screenLines;
     console::Locate(2, 1);
     console::WriteTextAtCursor(std::string(static_cast<std::size_t>((lines - 2) * 80), '\xB0'), Colours().desktop);
     console::WriteText(std::string(80, ' '), lines, 1, Colours().box);
 }
 
-void DrawStatusLine() {
-    ProgramState& s = State();
+void DrawStatusLine(const ProgramState& s) {
     console::WriteText(StatusLineText(), s.screenLines, 1, Colours().box);
     console::WriteText(s.directory.name(s.currentPage), s.screenLines, 20, Colours().box);
 }
@@ -73,15 +72,15 @@ void AboutBox(const std::string& text) {
     dialogs::MessageBox(all, 4, 67, Colours().box);
 }
 
-void ClosingScreen() {
+void ClosingScreen(const ProgramState& s) {
     ResetScreen();
     AboutBox("");
-    const std::string notice = "Type " + State().wayBack + console::Cp437(" and then press ◄┘ to return to the menu...");
+    const std::string notice = "Type " + s.wayBack + console::Cp437(" and then press ◄┘ to return to the menu...");
     dialogs::MessageBox(notice, 12, 0, Colours().notice);
     console::Locate(22, 1);
 }
 
-void About() {
+void About(const ProgramState& s) {
     std::string rule(67, '\xC4');
     std::string text = kProgramTitle;
     text += " is an Application Menu System designed to make ";
@@ -94,7 +93,7 @@ void About() {
     AboutBox(text);
     dialogs::WaitKeyOrClick();
     dialogs::MessageBox("", 4, 67, Colours().box);
-    DrawStatusLine();
+    DrawStatusLine(s);
 }
 
 }  // namespace menu

@@ -18,8 +18,7 @@ namespace {
 constexpr int kLastLockedItem = 12;
 
 // Step 4 of System Security: a new system password, or none.
-void ChangeSystemPassword() {
-    ProgramState& s = State();
+void ChangeSystemPassword(ProgramState& s) {
     dialogs::TitleBarMessage(console::Cp437("Enter NEW SYSTEM PASSWORD (◄┘ Removes Password)"));
     const std::string entered = PasswordPrompt();
     if (entered == kCancelMark) return;
@@ -41,77 +40,75 @@ void ChangeSystemPassword() {
     question += " your System Password.  ";
     if (!removing) question += "If you accept it, please write it down and keep it in a safe place!";
     const int answer = dialogs::ConfirmBox(question);
-    DrawStatusLine();
+    DrawStatusLine(s);
     if (answer != 1) return;
     s.settings.setSystemPassword(StoredForm(entered, SettingsRecord::kPasswordSize));
-    SaveSettings(kSettingsFile);
+    SaveSettings(s, kSettingsFile);
 }
 
 }  // namespace
 
-void SetSystemAccessLock(bool locked) {
+void SetSystemAccessLock(ProgramState& s, bool locked) {
     for (int item = 1; item <= kLastLockedItem; ++item)
-        State().tables.states[static_cast<std::size_t>(item)][kEditMenu] = locked ? 1 : 0;
+        s.tables.states[static_cast<std::size_t>(item)][kEditMenu] = locked ? 1 : 0;
 }
 
-void ApplicationSecurity() {
-    ProgramState& s = State();
+void ApplicationSecurity(ProgramState& s) {
     dialogs::TitleBarMessage("Choose Application to PASSWORD");
-    ChooseApplication();
-    if (s.key == kEscKey) return;
-    const int slot = s.chosenSlot;
+    const Choice choice = ChooseApplication(s);
+    s.chosenSlot = choice.slot;
+    if (choice.escaped()) return;
+    const int slot = choice.slot;
     std::string field = s.block.password(slot);
-    ChangePasswordDialog(console::Cp437("Enter NEW APPLICATION PASSWORD (◄┘ Removes Password)"), 46,
+    ChangePasswordDialog(s, console::Cp437("Enter NEW APPLICATION PASSWORD (◄┘ Removes Password)"), 46,
                          "Remove application password?", field, [&] {
                              s.block.setPassword(slot, field);
-                             SavePage();
+                             SavePage(s);
                          });
 }
 
-void PageSecurity() {
-    ProgramState& s = State();
+void PageSecurity(ProgramState& s) {
     dialogs::TitleBarMessage("Choose Page to PASSWORD");
     std::vector<std::string> names;
-    const int free = FirstFreePage();
-    for (int page = 1; page < free; ++page) names.push_back(TrimRight(PageName(page)));
-    PageChoiceList(names);
-    if (s.key == kEscKey) return;
-    const int page = s.chosenSlot;
+    const int free = FirstFreePage(s);
+    for (int page = 1; page < free; ++page) names.push_back(TrimRight(PageName(s, page)));
+    const Choice choice = PageChoiceList(s, names);
+    s.chosenSlot = choice.slot;
+    if (choice.escaped()) return;
+    const int page = choice.slot;
     std::string field = s.directory.password(page);
-    ChangePasswordDialog(console::Cp437("Enter NEW PAGE PASSWORD (◄┘ Removes Password)"), 39, "Remove page password?",
+    ChangePasswordDialog(s, console::Cp437("Enter NEW PAGE PASSWORD (◄┘ Removes Password)"), 39, "Remove page password?",
                          field, [&] {
                              s.directory.setPassword(page, field);
-                             SavePage();
+                             SavePage(s);
                          });
 }
 
-void DosSecurity() {
-    ProgramState& s = State();
+void DosSecurity(ProgramState& s) {
     std::string field = s.settings.dosPassword();
-    ChangePasswordDialog(console::Cp437("Enter NEW DOS PASSWORD (◄┘ Removes Password)"), 38, "Remove DOS password?", field,
+    ChangePasswordDialog(s, console::Cp437("Enter NEW DOS PASSWORD (◄┘ Removes Password)"), 38, "Remove DOS password?", field,
                          [&] {
                              s.settings.setDosPassword(field);
-                             SaveSettings(kSettingsFile);
+                             SaveSettings(s, kSettingsFile);
                          });
 }
 
-void SystemSecurity() {
-    ProgramState& s = State();
+void SystemSecurity(ProgramState& s) {
     bool access = true;  // without a system password there is nothing to ask
     if (IsSet(s.settings.systemPassword())) {
         dialogs::TitleBarMessage(console::Cp437("Enter the SYSTEM PASSWORD    ( ◄┘ TURNS ACCESS OFF )"));
         access = AnswerMatches(PasswordPrompt(), s.settings.systemPassword());
     }
-    SetSystemAccessLock(!access);
+    SetSystemAccessLock(s, !access);
     if (access) {
         const int answer = dialogs::ConfirmBox(
             "You have kARVO System Access.  Setting a System Password secures access to all sensitive areas.  "
             "CHANGE SYSTEM PASSWORD?",
             "NO", "YES");
-        DrawStatusLine();
-        if (answer == 0) ChangeSystemPassword();
+        DrawStatusLine(s);
+        if (answer == 0) ChangeSystemPassword(s);
     }
-    if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(false);
+    if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
 }
 
 }  // namespace menu

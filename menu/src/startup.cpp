@@ -61,23 +61,23 @@ bool StartUp(ProgramState& s) {
     dialogs::CurrentTheme().colours.title = 15;
     console::ClearScreen(7);
     dialogs::TitleBarMessage("");
-    if (!console::FileExists(kSettingsFile)) NewSettingsFile();
-    LoadSettings(kSettingsFile);
+    if (!console::FileExists(kSettingsFile)) NewSettingsFile(s);
+    LoadSettings(s, kSettingsFile);
     SetLineCountOrFail(s);
     if (s.argument.empty()) {
         WritePageBatch(1);
-        ClosingScreen();
+        ClosingScreen(s);
         return false;
     }
     SetUpMenuTables(s);
     s.currentPage = PageFromArgument(s.argument);
     s.tables.texts[0][1] = "Applications";
-    if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(false);
-    LoadPage();
+    if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
+    LoadPage(s);
     s.chosenMenu = 1;
     s.chosenItem = 1;
-    DrawDesktop();
-    DrawStatusLine();
+    DrawDesktop(s);
+    DrawStatusLine(s);
     return true;
 }
 
@@ -96,10 +96,11 @@ void MainLoop(ProgramState& s) {
         console::MouseShow();
         bool exit = false;
         while (true) {
-            pulldown::PullDownMenu(s.tables, s.chosenMenu, s.chosenItem, s.key, s.scheme);
-            if (s.key != "\x1B") break;
+            std::string key;
+            pulldown::PullDownMenu(s.tables, s.chosenMenu, s.chosenItem, key, s.scheme);
+            if (key != "\x1B") break;
             int answer = dialogs::ConfirmBox("Exit to DOS?");
-            DrawStatusLine();
+            DrawStatusLine(s);
             if (answer == 1 && CheckPassword(s.settings.dosPassword())) {
                 exit = true;
                 break;
@@ -107,19 +108,19 @@ void MainLoop(ProgramState& s) {
         }
         dialogs::TitleBarMessage("");
         if (exit) {
-            ClosingScreen();
+            ClosingScreen(s);
             return;
         }
         switch (s.chosenMenu) {
-            case 0: About(); break;
+            case 0: About(s); break;
             case 1:
-                if (ShownItem(s.tables, 1, s.chosenItem) && Launch(s.chosenItem)) return;
+                if (ShownItem(s.tables, 1, s.chosenItem) && Launch(s, s.chosenItem)) return;
                 break;
             case 2:
-                if (ShownItem(s.tables, 2, s.chosenItem)) ChoosePage(s.chosenItem);
+                if (ShownItem(s.tables, 2, s.chosenItem)) ChoosePage(s, s.chosenItem);
                 break;
-            case 3: EditCommand(s.chosenItem); break;
-            case 4: OptionsCommand(s.chosenItem); break;
+            case 3: EditCommand(s, s.chosenItem); break;
+            case 4: OptionsCommand(s, s.chosenItem); break;
             default: break;
         }
     }
@@ -150,9 +151,9 @@ int RefuseSecondMenu() {
 // The end of a run that failed: the LaunchBatch goes back to its idle form
 // (a launch may have failed half way), then the ClosingScreen and the line
 // that names the failure.
-int EndAfterFailure(const std::string& what) {
-    if (!State().argument.empty()) ResetLaunchBatchQuietly();
-    ClosingScreen();
+int EndAfterFailure(const ProgramState& s, const std::string& what) {
+    if (!s.argument.empty()) ResetLaunchBatchQuietly();
+    ClosingScreen(s);
     console::ReportFailure(what);
     console::Flush();
     return 1;
@@ -161,8 +162,12 @@ int EndAfterFailure(const std::string& what) {
 }  // namespace
 
 int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
-    ResetState();
-    ProgramState& s = State();
+    ProgramState state;
+    return RunMenuProgram(state, commandLine, endsInShell);
+}
+
+int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInShell) {
+    s = ProgramState{};
     s.argument = NormaliseArgument(commandLine);
     if (endsInShell) s.wayBack = "karvo";
     UsePresetColours();
@@ -181,22 +186,20 @@ int RunMenuProgram(const std::string& commandLine, bool endsInShell) {
         console::Flush();
         return 0;
     } catch (const RuntimeFailure& failure) {
-        return EndAfterFailure(failure.what);
+        return EndAfterFailure(s, failure.what);
     } catch (const host::TerminalLost& lost) {
         // Nothing more can be read. No file is being written between two
         // reads of input, so every file is whole.
-        return EndAfterFailure(lost.what);
+        return EndAfterFailure(s, lost.what);
     } catch (const std::bad_alloc&) {
-        return EndAfterFailure("out of memory");
+        return EndAfterFailure(s, "out of memory");
     } catch (const std::exception& e) {
-        return EndAfterFailure(std::string("internal error: ") + e.what());
+        return EndAfterFailure(s, std::string("internal error: ") + e.what());
     }
 }
 
 void EndWithoutTerminal(const std::string& commandLine) {
-    ResetState();
-    State().argument = NormaliseArgument(commandLine);
-    if (State().argument.empty()) return;  // no PageBatch started it
+    if (NormaliseArgument(commandLine).empty()) return;  // no PageBatch started it
     const host::DirectoryLock lock = console::LockMenuDirectory();
     if (lock.state() == host::DirectoryLock::State::InUse) return;
     try {

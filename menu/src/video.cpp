@@ -91,8 +91,7 @@ void ChooseHotKeyColour(ProgramState& s) {
 
 }  // namespace
 
-void Video() {
-    ProgramState& s = State();
+void Video(ProgramState& s) {
     std::vector<std::string> choices{"", "Monochrome", "Color"};
     PresetInUse(s);
     dialogs::TitleBarMessage("Identify your video type...");
@@ -105,13 +104,13 @@ void Video() {
 
     if (s.chosenSlot == kColourLine) ChooseBackground(s);
     if (s.chosenSlot == kMonochromeLine) ApplyColourScheme(s.settings, kMonochromeScheme);
-    DrawDesktop();
-    DrawStatusLine();
+    DrawDesktop(s);
+    DrawStatusLine(s);
 
     ChooseHotKeyColour(s);
-    SaveSettings(kSettingsFile);
-    DrawDesktop();
-    DrawStatusLine();
+    SaveSettings(s, kSettingsFile);
+    DrawDesktop(s);
+    DrawStatusLine(s);
 }
 
 }  // namespace menu

@@ -19,7 +19,7 @@ TEST_F(EditingTest, ChoiceListShowsSeparatorsAsSlashAndStartsOnChosenSlot) {
     };
     for (const Case c : {Case{3, 8}, Case{0, 6}, Case{4, 6}}) {
         S().chosenSlot = c.chosen;
-        RunUntilWaiting([] { menu::ChooseApplication(); });
+        RunUntilWaiting([&] { menu::ChooseApplication(S()); });
         EXPECT_EQ("A", Row(6).substr(21, 1));
         EXPECT_EQ("/", Row(7).substr(21, 1));
         EXPECT_EQ("B", Row(8).substr(21, 1));
@@ -28,12 +28,12 @@ TEST_F(EditingTest, ChoiceListShowsSeparatorsAsSlashAndStartsOnChosenSlot) {
         EXPECT_NE(p().display().at(c.highlightRow, 22).attr, p().display().at(other, 22).attr) << c.chosen;
     }
 
-    // The ending key is left for the caller; Esc still chooses.
+    // The ending key goes back to the caller; Esc still chooses.
     S().chosenSlot = 2;
     Esc();
-    menu::ChooseApplication();
-    EXPECT_EQ("\x1B", S().key);
-    EXPECT_EQ(2, S().chosenSlot);
+    const menu::Choice choice = menu::ChooseApplication(S());
+    EXPECT_TRUE(choice.escaped());
+    EXPECT_EQ(2, choice.slot);
 }
 
 TEST_F(EditingTest, TheNameListReachesFurtherDownOnTallerScreens) {
@@ -51,7 +51,7 @@ TEST_F(EditingTest, TheNameListReachesFurtherDownOnTallerScreens) {
         std::vector<std::string> names;
         for (int i = 1; i <= 19; ++i) names.push_back("App" + std::to_string(i));
         SetEntries(names);
-        RunUntilWaiting([] { menu::ChooseApplication(); });
+        RunUntilWaiting([&] { menu::ChooseApplication(S()); });
         EXPECT_EQ('\xC8', Row(c.bottomFrame)[19]);  // the bottom left corner
         EXPECT_EQ(c.scrollBar ? '\x18' : '\xBA', Row(6)[57]);
         EXPECT_EQ(c.scrollBar ? "App14" : "App19", Row(c.bottomFrame - 1).substr(21, 5));
@@ -67,7 +67,7 @@ TEST_F(EditingTest, AddFillsTheLastEntryThenAFullPageTakesNothing) {
 
     Type("Nineteen");
     Enter();
-    menu::AddApplication();
+    menu::AddApplication(S());
     const menu::ApplicationBlock block = DiskBlock(1);
     EXPECT_EQ(NameField("Nineteen"), block.name(19));
     EXPECT_EQ(PadTo(kLocatedCommand, 120), block.command(19));
@@ -81,7 +81,7 @@ TEST_F(EditingTest, AddFillsTheLastEntryThenAFullPageTakesNothing) {
     const Bytes before = Read("KARVO_.1");
     Type("Twenty");
     Enter();
-    menu::AddApplication();
+    menu::AddApplication(S());
     EXPECT_FALSE(p().scriptDone());
     EXPECT_EQ(before, Read("KARVO_.1"));
     EXPECT_EQ(1u, p().commands.size());
@@ -109,7 +109,7 @@ TEST_F(EditingTest, AddTakesTheTypedNameOrASeparator) {
         const Bytes before = Read("KARVO_.1");
         Type(c.typed);
         c.esc ? Esc() : Enter();
-        menu::AddApplication();
+        menu::AddApplication(S());
         SCOPED_TRACE(c.typed);
         if (c.stored.empty()) {
             EXPECT_EQ(before, Read("KARVO_.1"));
@@ -151,7 +151,7 @@ TEST_F(EditingTest, WithoutAnAnswerFromTheLocatorTheEntryStaysAsItWas) {
         };
         script();
         Enter();  // closes the box
-        c.adding ? menu::AddApplication() : menu::EditApplication();
+        c.adding ? menu::AddApplication(S()) : menu::EditApplication(S());
         EXPECT_TRUE(p().scriptDone());
         EXPECT_EQ(before, Read("KARVO_.1"));
         EXPECT_EQ(std::vector<std::string>{"First"}, Names());
@@ -159,7 +159,7 @@ TEST_F(EditingTest, WithoutAnAnswerFromTheLocatorTheEntryStaysAsItWas) {
 
         // The box, while it waits for that key.
         script();
-        RunUntilWaiting([&] { c.adding ? menu::AddApplication() : menu::EditApplication(); });
+        RunUntilWaiting([&] { c.adding ? menu::AddApplication(S()) : menu::EditApplication(S()); });
         const std::string box = Rows(10, 16);
         EXPECT_NE(box.find("The File Location Service (KARVO0) could not"), std::string::npos) << box;
         EXPECT_EQ(c.started, box.find("no command processor") == std::string::npos) << box;
@@ -186,7 +186,7 @@ TEST_F(EditingTest, EditTurnsNamesBeginningWithDashOrSlashIntoSeparators) {
         Enter();  // the choice list
         for (std::uint8_t k : c.keys) p().key(k);
         // No Relocate question follows: the script ends here.
-        menu::EditApplication();
+        menu::EditApplication(S());
         EXPECT_TRUE(p().scriptDone()) << c.name;
         EXPECT_EQ(NameField(c.stored), DiskBlock(1).name(2)) << c.name;
         EXPECT_EQ(NameField("Third"), DiskBlock(1).name(3));
@@ -202,7 +202,7 @@ TEST_F(EditingTest, EscInTheEditorKeepsTheNameAsItWas) {
         Type("/typed");
         Esc();
         AnswerNo();  // "Relocate this application?": still an entry
-        menu::EditApplication();
+        menu::EditApplication(S());
         EXPECT_TRUE(p().scriptDone()) << name;
         EXPECT_EQ(NameField(name), DiskBlock(1).name(2)) << name;
         EXPECT_EQ((std::vector<std::string>{"First", name}), Names());
@@ -225,7 +225,7 @@ TEST_F(EditingTest, EditRelocatesOnlyWhenAskedAndTheLocatorIsThere) {
         Type(" x");
         Enter();
         c.yes ? Enter() : AnswerNo();
-        menu::EditApplication();
+        menu::EditApplication(S());
         const menu::ApplicationBlock block = DiskBlock(1);
         EXPECT_EQ(NameField("Second x"), block.name(2));
         EXPECT_EQ(c.runs, !p().commands.empty());
@@ -239,19 +239,18 @@ TEST_F(EditingTest, ClearingANameHidesTheEntriesAfterItUntilAddFillsIt) {
     p().key(kClearField);
     Enter();
     AnswerNo();  // "Relocate this application?"
-    menu::EditApplication();
+    menu::EditApplication(S());
     EXPECT_EQ(NameField(""), DiskBlock(1).name(2));
     EXPECT_EQ(std::vector<std::string>{"A"}, Names());
 
     // The choice list ends before the empty entry: End stays on line 1.
     p().extended(79);
     Enter();
-    menu::ChooseApplication();
-    EXPECT_EQ(1, S().chosenSlot);
+    EXPECT_EQ(1, menu::ChooseApplication(S()).slot);
 
     Type("Z");
     Enter();
-    menu::AddApplication();
+    menu::AddApplication(S());
     EXPECT_EQ((std::vector<std::string>{"A", "Z", "C"}), Names());
     EXPECT_EQ(PadTo("RUNC}", 120), DiskBlock(1).command(3));
 }
@@ -263,7 +262,7 @@ TEST_F(EditingTest, DeleteMovesTheLaterEntriesUpWithAllTheirFields) {
     const menu::ApplicationBlock before = S().block;
     Pick(3);
     Enter();  // YES
-    menu::DeleteApplicationCommand();
+    menu::DeleteApplicationCommand(S());
     const menu::ApplicationBlock after = DiskBlock(1);
     EXPECT_EQ(before.slot(1).fields, after.slot(1).fields);
     EXPECT_EQ(before.slot(2).fields, after.slot(2).fields);
@@ -281,10 +280,10 @@ TEST_F(EditingTest, DeleteAsksButNeverTakesEntryOneNorActsOnNo) {
     const Bytes before = Read("KARVO_.1");
     Pick(1);
     Enter();
-    menu::DeleteApplicationCommand();
+    menu::DeleteApplicationCommand(S());
     Pick(2);
     AnswerNo();
-    menu::DeleteApplicationCommand();
+    menu::DeleteApplicationCommand(S());
     EXPECT_TRUE(p().scriptDone());
     EXPECT_EQ(before, Read("KARVO_.1"));
 
@@ -292,7 +291,7 @@ TEST_F(EditingTest, DeleteAsksButNeverTakesEntryOneNorActsOnNo) {
     S().chosenSlot = 2;
     Esc();
     Enter();
-    menu::DeleteApplicationCommand();
+    menu::DeleteApplicationCommand(S());
     EXPECT_EQ(std::vector<std::string>{"A"}, Names());
 }
 
@@ -317,7 +316,7 @@ TEST_F(EditingTest, ArrangeMovesAnEntryAndClosesUpBehindIt) {
         S().chosenItem = 4;
         Pick(c.from);
         Pick(c.to);
-        menu::ArrangeApplications();
+        menu::ArrangeApplications(S());
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         EXPECT_EQ(c.order, Names());
         const menu::ApplicationBlock after = DiskBlock(1);

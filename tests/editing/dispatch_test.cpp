@@ -24,10 +24,10 @@ TEST_F(EditingTest, EachEditItemOpensItsCommand) {
     for (const Case& c : cases) {
         console::ClearScreen(7);  // a command left waiting leaves its box behind
         if (c.choose) Enter();
-        RunUntilWaiting([&] { menu::EditCommand(c.item); });
+        RunUntilWaiting([&] { menu::EditCommand(S(), c.item); });
         EXPECT_NE(std::string::npos, Rows(1, 25).find(c.shows)) << "item " << c.item;
     }
-    for (int separator : {5, 9}) menu::EditCommand(separator);  // nothing to wait for
+    for (int separator : {5, 9}) menu::EditCommand(S(), separator);  // nothing to wait for
 }
 
 }  // namespace

@@ -41,26 +41,23 @@ constexpr std::uint8_t kEnter = 13, kEsc = 27, kClearField = 25;  // Ctrl+Y
 class EditingTest : public ::testing::Test {
 protected:
     EditingTest() {
-        menu::ResetState();
         dialogs::CurrentTheme() = dialogs::Theme{};
         dialogs::FieldClipboard().clear();
         console::MouseReset();
         console::MouseShow();
-        menu::NewSettingsFile();
-        menu::LoadSettings("KARVO.CNF");
+        menu::NewSettingsFile(S());
+        menu::LoadSettings(S(), "KARVO.CNF");
         menu::ProgramState& s = S();
         s.tables.texts[0][0] = menu::kProgramTitle;
         pulldown::LoadMenuTable(s.tables);
         s.currentPage = 1;
-        menu::LoadPage();
+        menu::LoadPage(S());
         p().setCommandHandler([this](const std::string&, host::HeadlessPlatform&) {
             testing_support::WriteText(dir.file("KARVO.$$$"), kHandBack);
             return host::ChildResult{true, 0, ""};
         });
     }
-    ~EditingTest() override { menu::ResetState(); }
-
-    menu::ProgramState& S() { return menu::State(); }
+    menu::ProgramState& S() { return state_; }
     host::HeadlessPlatform& p() { return dir.platform(); }
 
     // --- script ---
@@ -100,7 +97,7 @@ protected:
             s.block.setPassword(slot, menu::PasswordText("PW" + name));
             s.block.bytes[3306 + 20 * i] = static_cast<std::uint8_t>('A' + slot);
         }
-        menu::SavePage();
+        menu::SavePage(S());
     }
 
     // Pages 2 and on with these names, each with one entry of its own and
@@ -111,15 +108,15 @@ protected:
         for (const std::string& name : names) {
             s.currentPage = page;
             s.tables.texts[static_cast<std::size_t>(page)][2] = name;
-            menu::LoadPage();
+            menu::LoadPage(S());
             s.tables.texts[1][1] = "App of " + name;
             s.directory.setPassword(page, menu::PasswordText("PW" + name));
-            menu::SavePage();
+            menu::SavePage(S());
             menu::WritePageBatch(page);
             ++page;
         }
         s.currentPage = 1;
-        menu::LoadPage();
+        menu::LoadPage(S());
     }
 
     std::vector<std::string> Names() {
@@ -172,6 +169,9 @@ protected:
     }
 
     testing_support::HeadlessMenuDir dir;
+
+private:
+    menu::ProgramState state_;
 };
 
 }  // namespace editing_test

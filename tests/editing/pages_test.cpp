@@ -39,11 +39,11 @@ TEST_F(PagesTest, AddPageCreatesTheNextPageAndItsBatchAndShowsPageOne) {
     AddPages({"Two", "Three"});
     SetEntries({"Main app"});
     S().currentPage = 3;
-    menu::LoadPage();
+    menu::LoadPage(S());
 
     Type("Games");
     Enter();
-    menu::AddPage();
+    menu::AddPage(S());
 
     const menu::ApplicationBlock added = DiskBlock(4);
     EXPECT_EQ(NameField("your application here"), added.name(1));
@@ -64,11 +64,11 @@ TEST_F(PagesTest, AddPageCreatesTheNextPageAndItsBatchAndShowsPageOne) {
 TEST_F(PagesTest, ANewPageTakesNothingFromThePageShownBefore) {
     AddPages({"Two"});
     S().currentPage = 2;
-    menu::LoadPage();
+    menu::LoadPage(S());
     SetEntries({"Secret", "Other"});  // commands, pause flags and passwords
     Type("New");
     Enter();
-    menu::AddPage();
+    menu::AddPage(S());
 
     // Every hidden field is as on the first page of a new menu: zero bytes,
     // with a blank password for the placeholder.
@@ -79,9 +79,9 @@ TEST_F(PagesTest, ANewPageTakesNothingFromThePageShownBefore) {
     EXPECT_EQ(fresh.bytes, added.bytes);
 
     // Its placeholder launches nothing: the launch batch holds no command.
-    menu::ChoosePage(3);
+    menu::ChoosePage(S(), 3);
     ASSERT_EQ(3, S().currentPage);
-    ASSERT_TRUE(menu::Launch(1));
+    ASSERT_TRUE(menu::Launch(S(), 1));
     EXPECT_EQ("@echo off\r\n", testing_support::ReadText(dir.file("karvogo.bat")));
     EXPECT_TRUE(p().scriptDone());  // no password was asked
 }
@@ -91,7 +91,7 @@ TEST_F(PagesTest, AddPageWithoutANameGivesTheDefaultName) {
     for (bool esc : {false, true}) {
         std::filesystem::remove(dir.file("KARVO_.5"));
         S().tables.texts[5][2].clear();
-        menu::SavePage();
+        menu::SavePage(S());
         Type("lost");
         if (esc) {
             Esc();
@@ -99,7 +99,7 @@ TEST_F(PagesTest, AddPageWithoutANameGivesTheDefaultName) {
             p().key(kClearField);
             Enter();
         }
-        menu::AddPage();
+        menu::AddPage(S());
         EXPECT_EQ(NameField("Menu  5"), DiskDirectory().name(5)) << esc;
         EXPECT_EQ("Menu  5", S().tables.texts[5][2]);
         EXPECT_TRUE(Exists("KARVO_.5"));
@@ -111,13 +111,13 @@ TEST_F(PagesTest, AddPageWithAllPagesInUseChangesNothing) {
     for (int page = 2; page <= 19; ++page) names.push_back("P" + std::to_string(page));
     AddPages(names);
     S().currentPage = 7;
-    menu::LoadPage();
+    menu::LoadPage(S());
     const Bytes directory = Read("KARVO_.0");
     std::filesystem::remove(dir.file("1.BAT"));
 
     Type("Twenty");
     Enter();
-    menu::AddPage();
+    menu::AddPage(S());
     EXPECT_EQ(directory, Read("KARVO_.0"));
     EXPECT_EQ("Main Menu", S().tables.texts[1][2]);
     EXPECT_TRUE(Exists("1.BAT"));
@@ -139,10 +139,10 @@ TEST_F(PagesTest, EditPageRenamesOrFallsBackToNoName) {
     };
     for (const Case& c : cases) {
         S().tables.texts[2][2] = "Two";
-        menu::SavePage();
+        menu::SavePage(S());
         Pick(2);
         for (std::uint8_t k : c.keys) p().key(k);
-        menu::EditPage();
+        menu::EditPage(S());
         EXPECT_EQ(NameField(c.name), DiskDirectory().name(2));
         EXPECT_EQ(c.name, S().tables.texts[2][2]);
         EXPECT_EQ(NameField("Three"), DiskDirectory().name(3));
@@ -151,7 +151,7 @@ TEST_F(PagesTest, EditPageRenamesOrFallsBackToNoName) {
     // Esc in the list: no editor, the names are saved as they are.
     std::filesystem::remove(dir.file("KARVO_.0"));
     Esc();
-    menu::EditPage();
+    menu::EditPage(S());
     EXPECT_TRUE(p().scriptDone());
     EXPECT_EQ(NameField("Three"), DiskDirectory().name(3));
     EXPECT_EQ(1, S().currentPage);
@@ -166,11 +166,11 @@ TEST_F(PagesTest, EditPageWithNoPageInUseEditsNothing) {
     testing_support::WriteBytes(dir.file("KARVO_.0"), Bytes(directory.bytes.begin(), directory.bytes.end()));
     std::remove(dir.file("KARVO_.1").c_str());
     S().currentPage = 2;
-    menu::LoadPage();
+    menu::LoadPage(S());
     ASSERT_TRUE(PagesInUse().empty());
 
     Enter();  // the empty list
-    menu::EditPage();
+    menu::EditPage(S());
     EXPECT_TRUE(p().scriptDone()) << "no editor opens";
     EXPECT_EQ(NameField("Two"), DiskDirectory().name(2));
     EXPECT_TRUE(PagesInUse().empty());
@@ -184,11 +184,11 @@ TEST_F(PagesTest, DeletePageMovesTheLaterPagesDown) {
     const Bytes four = Read("KARVO_.4");
     const menu::PageDirectory before = DiskDirectory();
     S().currentPage = 3;  // the page shown does not matter
-    menu::LoadPage();
+    menu::LoadPage(S());
 
     Pick(2);
     Enter();  // YES
-    menu::DeletePage();
+    menu::DeletePage(S());
 
     EXPECT_EQ(three, Read("KARVO_.2"));
     EXPECT_EQ(four, Read("KARVO_.3"));
@@ -212,7 +212,7 @@ TEST_F(PagesTest, DeletePageMovesTheLaterPagesDown) {
 
     // The former page 3 is page 2 now, entries unchanged.
     S().currentPage = 2;
-    menu::LoadPage();
+    menu::LoadPage(S());
     EXPECT_EQ(std::vector<std::string>{"App of Three"}, Names());
 }
 
@@ -221,7 +221,7 @@ TEST_F(PagesTest, DeletingTheLastPageRemovesItsFiles) {
     const Bytes two = Read("KARVO_.2");
     Pick(3);
     Enter();
-    menu::DeletePage();
+    menu::DeletePage(S());
     EXPECT_FALSE(Exists("KARVO_.3"));
     EXPECT_FALSE(Exists("3.BAT"));
     EXPECT_EQ(two, Read("KARVO_.2"));
@@ -238,10 +238,10 @@ TEST_F(PagesTest, PageOneIsNeverDeletedAndNoDeletesNothing) {
     };
     for (const Case c : {Case{1, true}, Case{2, false}}) {
         S().currentPage = 3;
-        menu::LoadPage();
+        menu::LoadPage(S());
         Pick(c.page);
         c.yes ? Enter() : AnswerNo();
-        menu::DeletePage();
+        menu::DeletePage(S());
         EXPECT_EQ(directory, Read("KARVO_.0"));
         EXPECT_EQ(two, Read("KARVO_.2"));
         EXPECT_TRUE(Exists("KARVO_.3"));

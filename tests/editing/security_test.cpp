@@ -39,13 +39,13 @@ protected:
 
     std::vector<Guarded> Commands() {
         return {
-            {"application", menu::ApplicationSecurity, [this] { Pick(2); },
+            {"application", [this] { menu::ApplicationSecurity(S()); }, [this] { Pick(2); },
              [this] { return DiskBlock(1).password(2); }, "KARVO_.1",
              "Enter NEW APPLICATION PASSWORD again for verification", "Remove application password?"},
-            {"page", menu::PageSecurity, [this] { Pick(2); },
+            {"page", [this] { menu::PageSecurity(S()); }, [this] { Pick(2); },
              [this] { return DiskDirectory().password(2); }, "KARVO_.0",
              "Enter NEW PAGE PASSWORD again for verification", "Remove page password?"},
-            {"DOS", menu::DosSecurity, [] {},
+            {"DOS", [this] { menu::DosSecurity(S()); }, [] {},
              [this] { return DiskSettings().dosPassword(); }, "KARVO.CNF",
              "Enter NEW DOS PASSWORD again for verification", "Remove DOS password?"},
         };
@@ -56,14 +56,14 @@ protected:
     void SetReadablePasswords() {
         S().block.setPassword(2, menu::PasswordText("OLD"));
         S().directory.setPassword(2, menu::PasswordText("OLD"));
-        menu::SavePage();
+        menu::SavePage(S());
         S().settings.setDosPassword(menu::PasswordText("OLD"));
-        menu::SaveSettings("KARVO.CNF");
+        menu::SaveSettings(S(), "KARVO.CNF");
     }
 
     void SetSystemPassword(const std::string& password) {
         S().settings.setSystemPassword(menu::StoredForm(menu::PasswordText(password), 45));
-        menu::SaveSettings("KARVO.CNF");
+        menu::SaveSettings(S(), "KARVO.CNF");
     }
 
     bool EditItemsLocked(bool locked) {
@@ -164,9 +164,9 @@ TEST_F(SecurityTest, EmptyPasswordRemovesOnlyAfterYes) {
 // ------------------------------------------------------------ System --
 
 TEST_F(SecurityTest, WithoutSystemPasswordTheQuestionComesAtOnceWithNoHighlighted) {
-    menu::SetSystemAccessLock(true);
+    menu::SetSystemAccessLock(S(), true);
     const Bytes settings = Read("KARVO.CNF");
-    RunUntilWaiting(menu::SystemSecurity);
+    RunUntilWaiting([&] { menu::SystemSecurity(S()); });
     EXPECT_EQ(std::string::npos, Row(1).find("SYSTEM PASSWORD")) << "no prompt";
     EXPECT_NE(std::string::npos, Rows(6, 13).find("CHANGE SYSTEM PASSWORD?"));
     EXPECT_EQ("    NO    ", Row(15).substr(26, 10));
@@ -175,14 +175,14 @@ TEST_F(SecurityTest, WithoutSystemPasswordTheQuestionComesAtOnceWithNoHighlighte
     EXPECT_EQ(112, p().display().at(15, 43).attr);
 
     Enter();
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     EXPECT_TRUE(EditItemsLocked(false));
     EXPECT_EQ(settings, Read("KARVO.CNF"));
 
     // YES, then an empty new password: nothing to remove, no question.
     p().key('Y');
     Enter();
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     EXPECT_TRUE(p().scriptDone());
     EXPECT_EQ(settings, Read("KARVO.CNF"));
 }
@@ -191,7 +191,7 @@ TEST_F(SecurityTest, SettingTheSystemPasswordAsksTheImportantQuestion) {
     p().key('Y');
     Password("Boss");
     Password("boss");
-    RunUntilWaiting(menu::SystemSecurity);
+    RunUntilWaiting([&] { menu::SystemSecurity(S()); });
     const std::string question = Rows(6, 13);
     EXPECT_NE(std::string::npos, question.find("IMPORTANT!"));
     EXPECT_NE(std::string::npos, question.find("CHANGE"));
@@ -202,7 +202,7 @@ TEST_F(SecurityTest, SettingTheSystemPasswordAsksTheImportantQuestion) {
     Password("Boss");
     Password("boss");
     Enter();  // YES
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     const std::string field = DiskSettings().systemPassword();
     EXPECT_TRUE(IsDigest(field));
     EXPECT_TRUE(menu::PasswordMatches("BOSS", field));
@@ -214,39 +214,39 @@ TEST_F(SecurityTest, SettingTheSystemPasswordAsksTheImportantQuestion) {
     p().key('Y');
     Password("new");
     Password("other");
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     EXPECT_EQ(1, p().beeps);
     EXPECT_EQ(settings, Read("KARVO.CNF"));
 }
 
 TEST_F(SecurityTest, SystemPasswordLocksAndUnlocksTheEditItems) {
     SetSystemPassword("boss");
-    RunUntilWaiting(menu::SystemSecurity);
+    RunUntilWaiting([&] { menu::SystemSecurity(S()); });
     EXPECT_EQ(console::Cp437("Enter the SYSTEM PASSWORD    ( ◄┘ TURNS ACCESS OFF )"), Trimmed(Row(1).substr(14)));
 
-    menu::SetSystemAccessLock(false);
+    menu::SetSystemAccessLock(S(), false);
     for (const std::string& wrong : {std::string("wrong"), std::string(""), std::string("\x1B")}) {
-        menu::SetSystemAccessLock(false);
+        menu::SetSystemAccessLock(S(), false);
         wrong == "\x1B" ? Esc() : Password(wrong);
-        menu::SystemSecurity();  // nothing else is shown
+        menu::SystemSecurity(S());  // nothing else is shown
         EXPECT_TRUE(p().scriptDone());
         EXPECT_TRUE(EditItemsLocked(true)) << wrong;
     }
 
     Password("BOSS");
     Enter();  // NO: keep the password
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     EXPECT_TRUE(EditItemsLocked(false));
     EXPECT_TRUE(menu::PasswordMatches("BOSS", DiskSettings().systemPassword()));
 }
 
 TEST_F(SecurityTest, RemovingTheSystemPasswordUnlocksForGood) {
     SetSystemPassword("boss");
-    menu::SetSystemAccessLock(true);
+    menu::SetSystemAccessLock(S(), true);
     Password("boss");
     p().key('Y');
     Enter();  // an empty new password
-    RunUntilWaiting(menu::SystemSecurity);
+    RunUntilWaiting([&] { menu::SystemSecurity(S()); });
     const std::string question = Rows(6, 13);
     EXPECT_NE(std::string::npos, question.find("REMOVE"));
     EXPECT_EQ(std::string::npos, question.find("write"));
@@ -256,22 +256,22 @@ TEST_F(SecurityTest, RemovingTheSystemPasswordUnlocksForGood) {
     p().key('Y');
     Enter();
     AnswerNo();
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     EXPECT_TRUE(menu::IsSet(DiskSettings().systemPassword()));
     EXPECT_TRUE(EditItemsLocked(false));
 
-    menu::SetSystemAccessLock(true);
+    menu::SetSystemAccessLock(S(), true);
     Password("boss");
     p().key('Y');
     Enter();
     Enter();  // YES
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     EXPECT_EQ(kBlanks45, DiskSettings().systemPassword());
     EXPECT_TRUE(EditItemsLocked(false));
 
     // With none set, a later System Security leaves the items unlocked.
     Enter();
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
     EXPECT_TRUE(EditItemsLocked(false));
 }
 
@@ -286,7 +286,7 @@ TEST_F(SecurityTest, NoPasswordReachesAFileInClearText) {
     Password("plainword");
     Password("plainword");
     Enter();
-    menu::SystemSecurity();
+    menu::SystemSecurity(S());
 
     EXPECT_TRUE(IsDigest(DiskSettings().systemPassword()));
     for (const auto& entry : std::filesystem::directory_iterator(dir.menuDir())) {

@@ -79,13 +79,11 @@ std::string FailureOf(const std::function<void()>& operation) {
 class FileKindsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        menu::ResetState();
         outside_ = dir_.root() + "/outside.txt";
         WriteText(outside_, "precious");
     }
-    void TearDown() override { menu::ResetState(); }
-
     HeadlessMenuDir dir_;
+    menu::ProgramState state_;
     std::string outside_;
 };
 
@@ -95,10 +93,10 @@ TEST_F(FileKindsTest, EntriesThatAreNotPlainFilesAreRefusedAndLeftAlone) {
         std::function<void()> run;
     };
     const Operation operations[] = {
-        {"KARVO.CNF", [] { menu::LoadSettings("KARVO.CNF"); }},
-        {"KARVO_.0", [] { menu::WritePageDirectory(); }},
-        {"KARVO_.3", [] { menu::State().pageFileName = "KARVO_.3"; menu::WriteApplicationBlock(); }},
-        {"2.BAT", [] { menu::WritePageBatch(2); }},
+        {"KARVO.CNF", [&] { menu::LoadSettings(state_, "KARVO.CNF"); }},
+        {"KARVO_.0", [&] { menu::WritePageDirectory(state_); }},
+        {"KARVO_.3", [&] { state_.pageFileName = "KARVO_.3"; menu::WriteApplicationBlock(state_); }},
+        {"2.BAT", [&] { menu::WritePageBatch(2); }},
     };
     for (const Operation& op : operations) {
         for (const KindCase& k : kKinds) {
@@ -142,18 +140,18 @@ TEST_F(FileKindsTest, ALaunchBatchThatCannotBeResetIsDeleted) {
 // A file without a write bit is read-only, as DOS has it, for root too: a
 // save fails and the file keeps its bytes and its mode.
 TEST_F(FileKindsTest, AReadOnlyFileIsAWriteFailureNeverReplaced) {
-    menu::RunMenuProgram("");
+    menu::RunMenuProgram(state_, "");
     dir_.restart({});
     dir_.platform().keys("\x1B\r");
-    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    ASSERT_EQ(menu::RunMenuProgram(state_, "1"), 0);
     struct Case {
         const char* file;
         std::function<void()> save;
     };
     const Case cases[] = {
-        {"KARVO_.0", [] { menu::SavePage(); }},
-        {"KARVO.CNF", [] { menu::SaveSettings("KARVO.CNF"); }},
-        {"1.BAT", [] { menu::WritePageBatch(1); }},
+        {"KARVO_.0", [&] { menu::SavePage(state_); }},
+        {"KARVO.CNF", [&] { menu::SaveSettings(state_, "KARVO.CNF"); }},
+        {"1.BAT", [&] { menu::WritePageBatch(1); }},
     };
     for (const Case& c : cases) {
         const std::string path = dir_.file(c.file);
@@ -170,10 +168,10 @@ TEST_F(FileKindsTest, AReadOnlyFileIsAWriteFailureNeverReplaced) {
 
 TEST_F(FileKindsTest, NewFilesWithPasswordFieldsAreForTheirOwnerAndSavesKeepModes) {
     const mode_t umask = ::umask(022);
-    menu::RunMenuProgram("");
+    menu::RunMenuProgram(state_, "");
     dir_.restart({});
     dir_.platform().keys("\x1B\r");
-    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    ASSERT_EQ(menu::RunMenuProgram(state_, "1"), 0);
     struct Case {
         const char* file;
         mode_t mode;
@@ -186,8 +184,8 @@ TEST_F(FileKindsTest, NewFilesWithPasswordFieldsAreForTheirOwnerAndSavesKeepMode
     ::chmod(dir_.file("KARVO.CNF").c_str(), 0640);
     ::chmod(dir_.file("KARVO_.0").c_str(), 0664);
     ::chmod(dir_.file("1.BAT").c_str(), 0700);
-    menu::SaveSettings("KARVO.CNF");
-    menu::SavePage();
+    menu::SaveSettings(state_, "KARVO.CNF");
+    menu::SavePage(state_);
     menu::WritePageBatch(1);
     EXPECT_EQ(ModeOf(dir_.file("KARVO.CNF")), 0640u);
     EXPECT_EQ(ModeOf(dir_.file("KARVO_.0")), 0664u);
@@ -208,7 +206,7 @@ long DeadPid() {
 // What a save killed half way left is removed at the next start; a save of
 // a process still running keeps its file, and other files stay.
 TEST_F(FileKindsTest, TemporaryFilesOfKilledSavesGoAtTheNextStart) {
-    menu::RunMenuProgram("");
+    menu::RunMenuProgram(state_, "");
     const long dead = DeadPid();
     ASSERT_NE(dead, 0);
     const std::string left = ".karvo-" + std::to_string(dead) + "-7.tmp";
@@ -218,7 +216,7 @@ TEST_F(FileKindsTest, TemporaryFilesOfKilledSavesGoAtTheNextStart) {
     for (const std::string& name : others) WriteText(dir_.file(name), "keep");
     dir_.restart({});
     dir_.platform().keys("\x1B\r");
-    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    ASSERT_EQ(menu::RunMenuProgram(state_, "1"), 0);
     EXPECT_FALSE(testing_support::Exists(dir_.file(left)));
     for (const std::string& name : others) EXPECT_TRUE(testing_support::Exists(dir_.file(name))) << name;
 }

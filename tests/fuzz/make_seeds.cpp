@@ -41,9 +41,12 @@ Bytes MenuInput(testing_support::HeadlessMenuDir& dir, int page, const std::vect
     return fuzz::PackMenuFiles(in);
 }
 
-void StartRun() {
-    menu::ResetState();
-    pulldown::LoadMenuTable(menu::State().tables);
+// The state a run of the menu program starts from: the built-in menu
+// table loaded.
+menu::ProgramState StartRun() {
+    menu::ProgramState s;
+    pulldown::LoadMenuTable(s.tables);
+    return s;
 }
 
 std::vector<std::uint8_t> HandBackBytes(const std::vector<std::string>& lines) {
@@ -71,21 +74,20 @@ void MenuSeeds() {
     const std::vector<std::string> all = {"KARVO.CNF", "KARVO_.0", "KARVO_.1", "KARVO_.2", "KARVO_.3"};
     {  // a new menu as the first run makes it
         testing_support::HeadlessMenuDir dir;
-        StartRun();
-        menu::NewSettingsFile();
-        menu::LoadSettings("KARVO.CNF");
-        menu::LoadPage();
+        menu::ProgramState s = StartRun();
+        menu::NewSettingsFile(s);
+        menu::LoadSettings(s, "KARVO.CNF");
+        menu::LoadPage(s);
         Seed("menufiles", "new-menu", MenuInput(dir, 1, all));
         Seed("menufiles", "no-files", fuzz::PackMenuFiles({5, {}}));
     }
     {  // two pages with entries, passwords and a pause flag; monochrome
         testing_support::HeadlessMenuDir dir({false, false, 25});
-        StartRun();
-        menu::NewSettingsFile();
-        menu::ProgramState& s = menu::State();
+        menu::ProgramState s = StartRun();
+        menu::NewSettingsFile(s);
         s.settings.setSystemPassword("\x01\x02 hashed");
-        menu::SaveSettings("KARVO.CNF");
-        menu::LoadPage();
+        menu::SaveSettings(s, "KARVO.CNF");
+        menu::LoadPage(s);
         s.tables.texts[1][1] = "Word processor";
         s.tables.texts[2][1] = "Games";
         bool pause = false;
@@ -94,11 +96,11 @@ void MenuSeeds() {
         if (pause) s.block.setPauseFlag(2, '1');
         s.block.setPassword(2, "pw-hash-bytes");
         s.tables.texts[3][2] = "Tools";
-        menu::SavePage();
+        menu::SavePage(s);
         s.currentPage = 3;
-        menu::LoadPage();
+        menu::LoadPage(s);
         s.directory.setPassword(3, "page-hash");
-        menu::SavePage();
+        menu::SavePage(s);
         Seed("menufiles", "two-pages", MenuInput(dir, 3, all));
         Seed("menufiles", "two-pages-load-1", MenuInput(dir, 1, all));
 
@@ -117,7 +119,6 @@ void MenuSeeds() {
         testing_support::WriteBytes(dir.file("KARVO_.1"), page);
         Seed("menufiles", "uncoloured-short-page", MenuInput(dir, 1, all));
     }
-    menu::ResetState();
 }
 
 // -------------------------------------------------------------- hand-back --

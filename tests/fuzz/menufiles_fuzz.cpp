@@ -99,7 +99,7 @@ void CheckTables(const menu::ProgramState& s) {
         FUZZ_CHECK(s.tables.texts[i][1] == menu::TrimRight(s.block.name(i)));
         FUZZ_CHECK(s.tables.texts[i][2] == menu::TrimRight(s.directory.name(i)));
     }
-    const int free = menu::FirstFreePage();
+    const int free = menu::FirstFreePage(s);
     FUZZ_CHECK(free >= 1 && free <= kSlots + 1);
     if (free <= kSlots) FUZZ_CHECK(s.tables.texts[free][2].empty());
 }
@@ -111,16 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing_support::HeadlessMenuDir dir;
     for (const fuzz::MenuFile& f : in.files) testing_support::WriteBytes(dir.file(f.name), f.bytes);
 
-    menu::ResetState();
-    menu::ProgramState& s = menu::State();
+    menu::ProgramState s;
     pulldown::LoadMenuTable(s.tables);
     s.currentPage = in.page;
     try {
         if (const fuzz::Bytes* cnf = FileOf(in, "KARVO.CNF")) {
-            menu::LoadSettings("KARVO.CNF");
+            menu::LoadSettings(s, "KARVO.CNF");
             CheckSettings(s.settings, *cnf);
         }
-        menu::LoadPage();
+        menu::LoadPage(s);
         CheckTables(s);
         const std::string pageFile = "KARVO_." + std::to_string(in.page);
         FUZZ_CHECK(s.pageFileName == pageFile);
@@ -134,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the program saves, it loads back unchanged.
         const ApplicationBlock block = s.block;
         const PageDirectory directory = s.directory;
-        menu::SavePage();
-        menu::LoadPage();
+        menu::SavePage(s);
+        menu::LoadPage(s);
         FUZZ_CHECK(s.block.bytes == block.bytes);
         FUZZ_CHECK(s.directory.bytes == directory.bytes);
         CheckTables(s);
@@ -144,6 +143,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "run-time failure: %s\n", failure.what.c_str());
         std::abort();
     }
-    menu::ResetState();
     return 0;
 }

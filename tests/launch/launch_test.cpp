@@ -39,14 +39,16 @@ protected:
     // A menu that has been started once: KARVO.CNF, KARVO_.0, KARVO_.1,
     // 1.BAT and the idle LaunchBatch are on disk.
     LaunchTest() {
-        menu::RunMenuProgram("");
+        menu::RunMenuProgram(S(), "");
         NextRun();
         ExitKeys();
-        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
         NextRun();
     }
 
     host::HeadlessPlatform& p() { return dir.platform(); }
+    // The state of the last run.
+    menu::ProgramState& S() { return state; }
     void NextRun() { dir.restart({}); }
     void ExitKeys() {
         p().key(kEsc);
@@ -98,15 +100,16 @@ protected:
             }
         }
         ExitKeys();
-        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
         EXPECT_TRUE(p().scriptDone());
         EXPECT_TRUE(ClosingScreenShown());
         EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
-        EXPECT_EQ(menu::State().currentPage, 1);
+        EXPECT_EQ(S().currentPage, 1);
         NextRun();
     }
 
     HeadlessMenuDir dir;
+    menu::ProgramState state;
 };
 
 TEST_F(LaunchTest, CommandFieldBecomesTheLaunchBatch) {
@@ -128,7 +131,7 @@ TEST_F(LaunchTest, CommandFieldBecomesTheLaunchBatch) {
         SetSlot1(c.field);
         const Bytes page = ReadBytes(dir.file("KARVO_.1"));
         p().key(kEnter);  // Applications, item 1
-        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
         EXPECT_EQ(ReadText(dir.file("karvogo.bat")), c.batch) << c.field;
         // No closing screen: the screen is reset to the title bar alone.
         EXPECT_FALSE(ClosingScreenShown());
@@ -146,12 +149,12 @@ TEST_F(LaunchTest, CommandFieldBecomesTheLaunchBatch) {
 TEST_F(LaunchTest, LaunchUsesTheCommandOnDisk) {
     SetSlot1("OLD}");
     ExitKeys();
-    menu::RunMenuProgram("1");
+    menu::RunMenuProgram(S(), "1");
     NextRun();
     // The page in memory holds another command than its file.
-    menu::State().block.setCommand(1, "STALE}");
+    S().block.setCommand(1, "STALE}");
     SetSlot1("NEW}");
-    EXPECT_TRUE(menu::Launch(1));
+    EXPECT_TRUE(menu::Launch(S(), 1));
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nNEW\r\n");
 }
 
@@ -175,7 +178,7 @@ TEST_F(LaunchTest, ApplicationPasswordGuardsTheLaunch) {
     p().key(kEnter);
     Password("WRONG");
     ExitKeys();
-    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
     EXPECT_TRUE(p().scriptDone());
     EXPECT_TRUE(ClosingScreenShown());
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), kIdleBatch);
@@ -184,17 +187,17 @@ TEST_F(LaunchTest, ApplicationPasswordGuardsTheLaunch) {
     NextRun();
     p().key(kEnter);
     Password("secret");
-    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nRUN\r\n");
 }
 
 TEST_F(LaunchTest, ARefusedLaunchIsSilentAndLeavesScreenAndFilesAlone) {
     SetSlot1("RUN}", menu::PasswordText("SECRET"));
     ExitKeys();
-    menu::RunMenuProgram("1");
+    menu::RunMenuProgram(S(), "1");
     NextRun();
-    menu::DrawDesktop();
-    menu::DrawStatusLine();
+    menu::DrawDesktop(S());
+    menu::DrawStatusLine(S());
     console::MouseReset();
     console::MouseShow();
     // A wrong answer, Esc at the prompt, the right letters after a blank.
@@ -202,7 +205,7 @@ TEST_F(LaunchTest, ARefusedLaunchIsSilentAndLeavesScreenAndFilesAlone) {
         const auto files = Files();
         const std::vector<host::Cell> screen = p().display().cells();
         p().keys(answer);
-        EXPECT_FALSE(menu::Launch(1)) << answer;
+        EXPECT_FALSE(menu::Launch(S(), 1)) << answer;
         EXPECT_TRUE(p().scriptDone()) << answer;
         EXPECT_EQ(Files(), files) << answer;
         EXPECT_TRUE(p().display().cells() == screen) << answer;
@@ -244,7 +247,7 @@ TEST_F(LaunchTest, ALaunchBatchThatCannotBeWrittenEndsThroughTheClosingScreen) {
     p().extended(kRight);    // the system menu
     p().extended(kRight);    // Applications, item 1
     p().key(kEnter);
-    EXPECT_NE(menu::RunMenuProgram("1"), 0);
+    EXPECT_NE(menu::RunMenuProgram(S(), "1"), 0);
     EXPECT_EQ(p().commands, std::vector<std::string>{"NUMRO"});
     EXPECT_TRUE(p().scriptDone());
     EXPECT_TRUE(ClosingScreenShown());
@@ -256,7 +259,7 @@ TEST_F(LaunchTest, ALaunchBatchThatCannotBeWrittenEndsThroughTheClosingScreen) {
 TEST_F(LaunchTest, StartingOnAPageNeverAsksItsPassword) {
     AddSecondPage(menu::PasswordText("PAGEPW"));
     p().key(kEnter);  // Applications of page 2, item 1
-    EXPECT_EQ(menu::RunMenuProgram("2"), 0);
+    EXPECT_EQ(menu::RunMenuProgram(S(), "2"), 0);
     EXPECT_TRUE(p().scriptDone());
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\n");
 }
@@ -272,7 +275,7 @@ TEST_F(LaunchTest, DosPasswordGuardsTheExit) {
     p().key(kEnter);
     ExitKeys();
     Password("dospw");
-    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
     EXPECT_TRUE(p().scriptDone());
     EXPECT_TRUE(ClosingScreenShown());
     EXPECT_EQ(console::CursorRow(), 22);
@@ -290,26 +293,26 @@ TEST_F(LaunchTest, ChoosingAPageReopensItsApplicationsMenu) {
     p().key(kEnter);
     Password("pagepw");
     p().key(kEnter);
-    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\n");
-    EXPECT_EQ(menu::State().currentPage, 2);
+    EXPECT_EQ(S().currentPage, 2);
 }
 
 TEST_F(LaunchTest, ChoosePageWithAndWithoutAccess) {
     AddSecondPage(menu::PasswordText("PAGEPW"));
     ExitKeys();
-    menu::RunMenuProgram("1");
+    menu::RunMenuProgram(S(), "1");
     NextRun();
-    menu::ProgramState& s = menu::State();
-    menu::DrawDesktop();
-    menu::DrawStatusLine();
+    menu::ProgramState& s = S();
+    menu::DrawDesktop(S());
+    menu::DrawStatusLine(S());
     const std::string statusBefore = p().rowText(25);
     const auto files = Files();
 
     s.chosenMenu = 2;
     s.chosenItem = 2;
     Password("WRONG");
-    menu::ChoosePage(2);
+    menu::ChoosePage(S(), 2);
     EXPECT_EQ(Files(), files);
     EXPECT_EQ(p().beeps, 0);
     EXPECT_EQ(s.currentPage, 1);
@@ -319,7 +322,7 @@ TEST_F(LaunchTest, ChoosePageWithAndWithoutAccess) {
     EXPECT_EQ(p().rowText(25), statusBefore);
 
     Password("PAGEPW");
-    menu::ChoosePage(2);
+    menu::ChoosePage(S(), 2);
     EXPECT_EQ(s.currentPage, 2);
     EXPECT_EQ(s.chosenMenu, 1);
     EXPECT_EQ(s.chosenItem, 1);
@@ -329,7 +332,7 @@ TEST_F(LaunchTest, ChoosePageWithAndWithoutAccess) {
     EXPECT_EQ(p().rowText(25).substr(0, 19), statusBefore.substr(0, 19));
 
     // A page without a password is chosen without a prompt.
-    menu::ChoosePage(1);
+    menu::ChoosePage(S(), 1);
     EXPECT_EQ(s.currentPage, 1);
     EXPECT_EQ(p().rowText(25), statusBefore);
     EXPECT_TRUE(p().scriptDone());
@@ -346,10 +349,10 @@ protected:
     RunLocatorTest() {
         AddSecondPage("");
         ExitKeys();
-        menu::RunMenuProgram("2");
+        menu::RunMenuProgram(S(), "2");
         NextRun();
-        menu::State().chosenSlot = 2;
     }
+    static constexpr int kSlot = 2;  // the slot the hand-back is for
     // KARVO0 stands in as a handler that leaves text as its hand-back.
     void Locator(const std::string& text, bool write = true) {
         p().setCommandHandler([this, text, write](const std::string&, host::HeadlessPlatform&) {
@@ -361,9 +364,9 @@ protected:
 
 TEST_F(RunLocatorTest, HandBackBecomesTheCommandFieldOfTheChosenSlot) {
     Locator("D:\r\nCD \\APPS\r\n1\r\necho:\r\npause\r\nC:\r\nCD \\MENU\r\n1\r\n");
-    menu::RunLocator();
+    menu::RunLocator(S(), kSlot);
     EXPECT_EQ(p().commands, std::vector<std::string>{"KARVO0"});
-    const menu::ApplicationBlock& b = menu::State().block;
+    const menu::ApplicationBlock& b = S().block;
     EXPECT_EQ(b.command(2), menu::PadTo("D:}CD \\APPS}1}echo:}pause}C:}CD \\MENU}2}", 120));
     EXPECT_EQ(b.pauseFlag(2), '1');
     const Bytes page = ReadBytes(dir.file("KARVO_.2"));
@@ -374,11 +377,11 @@ TEST_F(RunLocatorTest, HandBackBecomesTheCommandFieldOfTheChosenSlot) {
 }
 
 TEST_F(RunLocatorTest, PauseCountsOnlyOnLineFiveAndLongHandBacksAreCut) {
-    menu::State().block.setPauseFlag(2, 'x');
+    S().block.setPauseFlag(2, 'x');
     const std::string dirLine = "CD \\" + std::string(60, 'D');
     Locator("C:\r\n" + dirLine + "\r\npause\r\n" + std::string(70, 'A') + "\r\n");
-    menu::RunLocator();
-    const menu::ApplicationBlock& b = menu::State().block;
+    menu::RunLocator(S(), kSlot);
+    const menu::ApplicationBlock& b = S().block;
     EXPECT_EQ(b.pauseFlag(2), 'x');
     EXPECT_EQ(b.command(2), ("C:}" + dirLine + "}pause}" + std::string(70, 'A')).substr(0, 120));
 }
@@ -386,12 +389,12 @@ TEST_F(RunLocatorTest, PauseCountsOnlyOnLineFiveAndLongHandBacksAreCut) {
 TEST_F(RunLocatorTest, AnEarlierHandBackIsNeverTakenForANewOne) {
     testing_support::WriteText(dir.file("KARVO.$$$"), "Z:\r\nCD \\OLD\r\n");
     const Bytes page = ReadBytes(dir.file("KARVO_.2"));
-    const std::string before = menu::State().block.command(2);
+    const std::string before = S().block.command(2);
     Locator("", false);
     p().key(kEnter);  // closes the box that says no answer came
-    EXPECT_FALSE(menu::RunLocator());
+    EXPECT_FALSE(menu::RunLocator(S(), kSlot));
     EXPECT_FALSE(testing_support::Exists(dir.file("KARVO.$$$")));
-    EXPECT_EQ(menu::State().block.command(2), before);
+    EXPECT_EQ(S().block.command(2), before);
     EXPECT_EQ(ReadBytes(dir.file("KARVO_.2")), page);
 }
 
@@ -401,7 +404,7 @@ TEST_F(RunLocatorTest, ALocatorThatCannotBeStartedStoresNothing) {
     });
     const auto files = Files();
     p().key(kEnter);  // closes the box that says so
-    EXPECT_FALSE(menu::RunLocator());
+    EXPECT_FALSE(menu::RunLocator(S(), kSlot));
     EXPECT_EQ(Files(), files);
 }
 

@@ -39,12 +39,12 @@ protected:
     testing_support::TempDir dir;
     std::unique_ptr<host::HeadlessPlatform> platform;
     std::unique_ptr<console::Session> session;
+    menu::ProgramState state;
 
     void SetUp() override { Start(true); }
     void TearDown() override {
         session.reset();
         platform.reset();
-        menu::ResetState();
     }
 
     // A fresh program run in the menu directory; MenuTexts column 2 holds
@@ -59,11 +59,11 @@ protected:
         options.mouse = false;
         platform = std::make_unique<host::HeadlessPlatform>(options);
         session = std::make_unique<console::Session>(*platform);
-        menu::ResetState();
-        menu::State().tables.texts[1][2] = "Main Menu";
+        state = menu::ProgramState{};
+        state.tables.texts[1][2] = "Main Menu";
     }
 
-    menu::ProgramState& S() { return menu::State(); }
+    menu::ProgramState& S() { return state; }
 
     Bytes Read(const std::string& name) { return testing_support::ReadBytes(dir / name); }
     void Write(const std::string& name, const Bytes& bytes) { testing_support::WriteBytes(dir / name, bytes); }
@@ -71,7 +71,7 @@ protected:
 
     void LoadPage(int page) {
         S().currentPage = page;
-        menu::LoadPage();
+        menu::LoadPage(S());
     }
 };
 

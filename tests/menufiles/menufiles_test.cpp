@@ -34,13 +34,13 @@ std::vector<int> ThemeColours() {
 // ------------------------------------------------------------ KARVO.CNF --
 
 TEST_F(MenuFilesTest, NewSettingsFileHoldsThePresetOfTheDisplay) {
-    menu::NewSettingsFile();
+    menu::NewSettingsFile(S());
     EXPECT_EQ(NewSettingsBytes(kColour), Read("KARVO.CNF"));
     EXPECT_EQ(std::vector<int>(kColour), ThemeColours());
 
     Start(false);  // a display whose CRT port byte is B4h
     std::filesystem::remove(dir / "KARVO.CNF");
-    menu::NewSettingsFile();
+    menu::NewSettingsFile(S());
     EXPECT_EQ(NewSettingsBytes(kMono), Read("KARVO.CNF"));
     EXPECT_EQ(std::vector<int>(kMono), ThemeColours());
 }
@@ -48,13 +48,13 @@ TEST_F(MenuFilesTest, NewSettingsFileHoldsThePresetOfTheDisplay) {
 TEST_F(MenuFilesTest, LoadSettingsKeepsColoursButGivesAnUncolouredRecordAPreset) {
     Bytes file = NewSettingsBytes({1, 2, 3, 4, 5, 6});
     Write("KARVO.CNF", file);
-    menu::LoadSettings("KARVO.CNF");
+    menu::LoadSettings(S(), "KARVO.CNF");
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), ThemeColours());
     EXPECT_EQ(file, Bytes(S().settings.bytes.begin(), S().settings.bytes.end()));
 
     Start(false);
     Write("KARVO.CNF", NewSettingsBytes({0, 2, 3, 4, 5, 6}));  // DesktopColour 0: never coloured
-    menu::LoadSettings("KARVO.CNF");
+    menu::LoadSettings(S(), "KARVO.CNF");
     EXPECT_EQ(std::vector<int>(kMono), ThemeColours());
     EXPECT_EQ(7, S().settings.colour(0));
 }
@@ -88,14 +88,14 @@ TEST_F(MenuFilesTest, ShortSettingsFileReadsBlankTextAndZeroNumbers) {
     file[78] = 'A';    // inside the system password
     file.resize(100);  // ends in the system password
     Write("KARVO.CNF", file);
-    menu::LoadSettings("KARVO.CNF");
+    menu::LoadSettings(S(), "KARVO.CNF");
     const menu::SettingsRecord& r = S().settings;
     EXPECT_EQ(menu::PadTo("A", 45), r.systemPassword());
     EXPECT_EQ(std::string(45, ' '), r.dosPassword());
     EXPECT_EQ(Zeros(120), Slice(Bytes(r.bytes.begin(), r.bytes.end()), 168, 120));
 
     Write("KARVO.CNF", Bytes(10, 'k'));  // not even the colours
-    menu::LoadSettings("KARVO.CNF");
+    menu::LoadSettings(S(), "KARVO.CNF");
     EXPECT_EQ(std::vector<int>(kColour), ThemeColours());
     EXPECT_EQ(0, S().settings.screenLines());
     EXPECT_EQ(Field("kkkkkkkkkk", 14), Slice(Bytes(S().settings.bytes.begin(), S().settings.bytes.end()), 0, 14));
@@ -105,9 +105,9 @@ TEST_F(MenuFilesTest, ShortSettingsFileReadsBlankTextAndZeroNumbers) {
 TEST_F(MenuFilesTest, SavingNeverTruncatesALongerFile) {
     Bytes tail(500, 0xAB);
     Write("KARVO.CNF", Concat({NewSettingsBytes({1, 2, 3, 4, 5, 6}), tail}));
-    menu::LoadSettings("KARVO.CNF");
+    menu::LoadSettings(S(), "KARVO.CNF");
     S().settings.setScreenLines(43);
-    menu::SaveSettings("KARVO.CNF");
+    menu::SaveSettings(S(), "KARVO.CNF");
     Bytes after = Read("KARVO.CNF");
     ASSERT_EQ(288u + 500u, after.size());
     EXPECT_EQ(43, after[26]);
@@ -122,7 +122,7 @@ TEST_F(MenuFilesTest, SavingNeverTruncatesALongerFile) {
     Write("KARVO_.0", directory);
     LoadPage(1);
     S().tables.texts[1][1] = "Editor";
-    menu::SavePage();
+    menu::SavePage(S());
     EXPECT_EQ(4000u, Read("KARVO_.1").size());
     EXPECT_EQ(Bytes(314, 0xCD), Slice(Read("KARVO_.1"), 3686, 314));
     EXPECT_EQ(Bytes(31, 0xEF), Slice(Read("KARVO_.0"), 969, 31));
@@ -130,7 +130,7 @@ TEST_F(MenuFilesTest, SavingNeverTruncatesALongerFile) {
 
 TEST_F(MenuFilesTest, FailuresNameTheFileAndTheReason) {
     try {
-        menu::LoadSettings("KARVO.CNF");
+        menu::LoadSettings(S(), "KARVO.CNF");
         FAIL() << "a missing file was read";
     } catch (const menu::RuntimeFailure& f) {
         EXPECT_EQ(0u, f.what.find("cannot read KARVO.CNF: ")) << f.what;
@@ -166,7 +166,7 @@ TEST_F(MenuFilesTest, FirstLoadPageWithoutFilesCreatesTheStartPage) {
     EXPECT_EQ("Main Menu", S().tables.texts[1][2]);
     EXPECT_EQ("", S().tables.texts[2][2]);
     EXPECT_EQ("KARVO_.1", S().pageFileName);
-    EXPECT_EQ(2, menu::FirstFreePage());
+    EXPECT_EQ(2, menu::FirstFreePage(S()));
 }
 
 TEST_F(MenuFilesTest, FirstRunOnAnotherPageBlanksOnlyThatPagesPassword) {
@@ -188,7 +188,7 @@ TEST_F(MenuFilesTest, NamesAreCutWhenSavedAndTrimmedOfTrailingBlanksWhenLoaded) 
     S().tables.texts[2][1] = forty;
     S().tables.texts[1][2] = forty;
     S().tables.texts[3][1] = "  Games   ";
-    menu::SavePage();
+    menu::SavePage(S());
     EXPECT_EQ(Text(forty.substr(0, 35)), Slice(Read("KARVO_.1"), 35, 35));
     EXPECT_EQ(Text(forty.substr(0, 35)), Slice(Read("KARVO_.0"), 0, 35));
 
@@ -202,7 +202,7 @@ TEST_F(MenuFilesTest, FirstFreePage) {
         for (int i = 1; i <= 19; ++i) S().tables.texts[i][2] = i <= named ? "Page" : "";
         if (named == 4) S().tables.texts[6][2] = "after a gap";
         if (named == 0) S().tables.texts[1][2] = "   ";  // blanks only: no name
-        EXPECT_EQ(named == 19 ? 20 : named + 1, menu::FirstFreePage()) << named << " pages named";
+        EXPECT_EQ(named == 19 ? 20 : named + 1, menu::FirstFreePage(S())) << named << " pages named";
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(MenuFilesTest, NewPageCarriesNothingOfThePreviousPage) {
         S().block.setPauseFlag(slot, '1');
         S().tables.texts[slot][1] = "App " + std::to_string(slot);
     }
-    menu::SavePage();
+    menu::SavePage(S());
     const Bytes page3 = Read("KARVO_.3");
 
     // Add Page: the new name in MenuTexts, no page password, then LoadPage.
@@ -237,7 +237,7 @@ TEST_F(MenuFilesTest, NewPageCarriesNothingOfThePreviousPage) {
     EXPECT_EQ(Zeros(3686 - 2980), Slice(page4, 2980, 3686 - 2980));  // passwords 2-19, reserved
     EXPECT_EQ(Field("Games", 35), Slice(Read("KARVO_.0"), 3 * 35, 35));
     EXPECT_EQ(page3, Read("KARVO_.3"));
-    EXPECT_EQ(5, menu::FirstFreePage());
+    EXPECT_EQ(5, menu::FirstFreePage(S()));
 }
 
 // --------------------------------------------------- damaged or missing --
@@ -246,7 +246,7 @@ TEST_F(MenuFilesTest, ShortPageFileReadsBlankTextAndZeroFlags) {
     LoadPage(1);
     S().tables.texts[1][1] = "Editor";
     S().block.setCommand(1, "EDIT}");
-    menu::SavePage();
+    menu::SavePage(S());
     Bytes page = Read("KARVO_.1");
     page.resize(665 + 2);  // names and the first two bytes of slot 1's command
     Write("KARVO_.1", page);
@@ -268,7 +268,7 @@ TEST_F(MenuFilesTest, MissingDirectoryBesideExistingPageFilesKeepsThePages) {
     S().directory.setPassword(2, "");
     LoadPage(2);
     S().tables.texts[1][1] = "Page two app";
-    menu::SavePage();
+    menu::SavePage(S());
     const Bytes page1 = Read("KARVO_.1");
     const Bytes page2 = Read("KARVO_.2");
     std::filesystem::remove(dir / "KARVO_.0");
@@ -281,7 +281,7 @@ TEST_F(MenuFilesTest, MissingDirectoryBesideExistingPageFilesKeepsThePages) {
         EXPECT_EQ("Main Menu", S().tables.texts[1][2]);
         EXPECT_EQ("Menu  2", S().tables.texts[2][2]);
         EXPECT_EQ("", S().tables.texts[3][2]);  // no page without a file
-        EXPECT_EQ(3, menu::FirstFreePage());
+        EXPECT_EQ(3, menu::FirstFreePage(S()));
     }
     EXPECT_EQ("Page two app", S().tables.texts[1][1]);
     EXPECT_FALSE(Exists("KARVO_.3"));
@@ -306,7 +306,7 @@ TEST_F(MenuFilesTest, MissingDirectoryBesideExistingPageFilesKeepsThePages) {
     LoadPage(1);
     EXPECT_EQ(page1, Read("KARVO_.1"));
     EXPECT_EQ("Main Menu", S().tables.texts[1][2]);
-    EXPECT_EQ(3, menu::FirstFreePage());
+    EXPECT_EQ(3, menu::FirstFreePage(S()));
 }
 
 TEST_F(MenuFilesTest, StartOnAMissingPageFileKeepsTheStoredNamesAndPasswords) {
@@ -319,7 +319,7 @@ TEST_F(MenuFilesTest, StartOnAMissingPageFileKeepsTheStoredNamesAndPasswords) {
     S().tables.texts[1][2] = "Work";
     S().directory.setPassword(2, "SECRET2");
     S().directory.setPassword(3, "SECRET3");
-    menu::SavePage();
+    menu::SavePage(S());
     const Bytes before = Read("KARVO_.0");
 
     std::filesystem::remove(dir / "KARVO_.2");

@@ -6,16 +6,15 @@
 namespace menutext_test {
 
 void MakeMenu(const menutext::PasswordCode& code) {
-    menu::ResetState();
-    menu::ProgramState& s = menu::State();
+    menu::ProgramState s;
     pulldown::LoadMenuTable(s.tables);
-    menu::NewSettingsFile();
-    menu::LoadSettings("KARVO.CNF");
+    menu::NewSettingsFile(s);
+    menu::LoadSettings(s, "KARVO.CNF");
     s.settings.setSystemPassword(code.store("Open", menu::SettingsRecord::kPasswordSize));
-    menu::SaveSettings("KARVO.CNF");
+    menu::SaveSettings(s, "KARVO.CNF");
 
     s.currentPage = 1;
-    menu::LoadPage();  // the first run's page 1
+    menu::LoadPage(s);  // the first run's page 1
     s.tables.texts[1][1] = "List files";
     s.block.setCommand(1, "C:}CD \\USR\\BIN}LS -L}echo:}pause}C:}CD \\MENU}1}");
     s.block.setPauseFlag(1, '1');
@@ -33,19 +32,18 @@ void MakeMenu(const menutext::PasswordCode& code) {
     field.replace(field.size() - 4, 4, "CD \\");
     s.block.setCommand(3, field);
     s.block.setCommand(5, "C:}CD \\OLD}OLD}");
-    menu::SavePage();
+    menu::SavePage(s);
     menu::WritePageBatch(1);
 
     // Page 2 the way Add Page makes it: named, then loaded.
     s.tables.texts[2][2] = "Tools";
     s.directory.setPassword(2, "");
     s.currentPage = 2;
-    menu::LoadPage();
+    menu::LoadPage(s);
     menu::WritePageBatch(2);
     s.tables.texts[1][1] = "Editor";
     s.block.setCommand(1, "C:}CD \\BIN}VI}echo:}C:}CD \\MENU}2}");
-    menu::SavePage();
-    menu::ResetState();
+    menu::SavePage(s);
 }
 
 }  // namespace menutext_test

@@ -23,12 +23,14 @@ std::string Changed(Change change) {
     return menutext::WriteMenuText(m);
 }
 
-void LoadPage(int page) {
-    menu::ResetState();
-    pulldown::LoadMenuTable(menu::State().tables);
-    menu::LoadSettings("KARVO.CNF");
-    menu::State().currentPage = page;
-    menu::LoadPage();
+// The state of a run of the menu program showing page.
+menu::ProgramState LoadPage(int page) {
+    menu::ProgramState s;
+    pulldown::LoadMenuTable(s.tables);
+    menu::LoadSettings(s, "KARVO.CNF");
+    s.currentPage = page;
+    menu::LoadPage(s);
+    return s;
 }
 
 using ImportTest = MenuTextTest;
@@ -36,8 +38,8 @@ using ImportTest = MenuTextTest;
 TEST_F(ImportTest, AnEntryLeftOutGoesAsDeleteApplicationRemovesIt) {
     MakeMenu(code);
     const Files before = Snapshot();
-    LoadPage(1);
-    menu::DeleteApplication(2);  // the editor's own removal of the separator
+    menu::ProgramState s = LoadPage(1);
+    menu::DeleteApplication(s, 2);  // the editor's own removal of the separator
     const Bytes expected = Read("KARVO_.1");
     for (const auto& [name, bytes] : before) Write(name, bytes);
 
@@ -109,13 +111,13 @@ commands = ["C:", "CD \\"]
     menu::ApplyColourScheme(fresh, menu::kSchemeByDisplay);
     EXPECT_EQ(files.at("KARVO.CNF"), Bytes(fresh.bytes.begin(), fresh.bytes.end()));
 
-    LoadPage(1);
-    const menu::ApplicationBlock& block = menu::State().block;
+    const menu::ProgramState s = LoadPage(1);
+    const menu::ApplicationBlock& block = s.block;
     EXPECT_EQ(block.command(1), menu::PadTo("C:}CD \\GAMES}DOOM}echo:}pause}C:}CD \\MENU}1}", 120));
     EXPECT_EQ(block.pauseFlag(1), '1');
-    EXPECT_EQ(menu::State().tables.texts[2][1], "Next");  // the slots in order, none left empty
+    EXPECT_EQ(s.tables.texts[2][1], "Next");  // the slots in order, none left empty
     EXPECT_TRUE(menu::CommandLines(block.command(2)).empty() && menu::IsBlank(block.password(2)));  // runs nothing, asks nothing
-    EXPECT_EQ(menu::State().tables.texts[2][2], "Two");
+    EXPECT_EQ(s.tables.texts[2][2], "Two");
     for (int page : {1, 2}) {
         const std::string name = std::to_string(page) + ".BAT";
         const Bytes batch = files.at(name);

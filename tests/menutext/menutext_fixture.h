@@ -36,8 +36,6 @@ protected:
     testing_support::HeadlessMenuDir dir;
     menutext::PasswordCode code = menutext::PasswordCode::Menu();
 
-    ~MenuTextTest() override { menu::ResetState(); }
-
     Files Snapshot() const { return FilesIn(dir.menuDir()); }
     Bytes Read(const std::string& name) const { return testing_support::ReadBytes(dir.file(name)); }
     void Write(const std::string& name, const Bytes& bytes) const { testing_support::WriteBytes(dir.file(name), bytes); }

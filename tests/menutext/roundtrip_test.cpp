@@ -38,7 +38,6 @@ void FirstRun(const menutext::PasswordCode&) {
     platform.key(27);
     platform.key(13);
     ASSERT_EQ(menu::RunMenuProgram("1"), 0);
-    menu::ResetState();
 }
 
 class RoundTrip : public MenuTextTest, public ::testing::WithParamInterface<Fixture> {};

@@ -28,7 +28,7 @@ TEST(AboutTest, BoxHoldsElevenLinesOnRows4To16) {
     b.StartMenu();
     b.p().shot();
     b.p().key('x');
-    menu::About();
+    menu::About(b.s());
 
     // The frame from row 4 to 16, columns 5 to 75, in BoxColour.
     EXPECT_EQ(b.shot(0, 4, 5).ch, 0xDA);
@@ -95,7 +95,7 @@ TEST(AboutTest, AnyKeyOrClickClosesTheBoxAndTheStatusLineReturns) {
         console::WriteText(std::string(80, ' '), 25, 1, 7);
         host::Display before = b.p().display();
         c.input(b.p());
-        menu::About();
+        menu::About(b.s());
         for (int row = 1; row <= 24; ++row)
             for (int col = 1; col <= 80; ++col)
                 ASSERT_EQ(b.cell(row, col), before.at(row, col)) << row << "," << col;

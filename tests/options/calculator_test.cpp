@@ -38,14 +38,14 @@ void RunWithOptionsOpen(MenuBench& b) {
     b.p().shot();
     b.p().key(27);  // close the menu: Exit to DOS?
     b.p().key(13);  // YES
-    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    ASSERT_EQ(menu::RunMenuProgram(b.s(), "1"), 0);
 }
 
 TEST(OptionsTest, WithoutCalculatorAtStartOnlyVideoIsOffered) {
     MenuBench b;
     RunWithOptionsOpen(b);
-    EXPECT_EQ(menu::State().tables.texts[1][4], "Video");
-    EXPECT_EQ(menu::State().tables.texts[2][4], "");
+    EXPECT_EQ(b.s().tables.texts[1][4], "Video");
+    EXPECT_EQ(b.s().tables.texts[2][4], "");
     std::string box = OptionsBoxText(b, 0);
     EXPECT_NE(box.find("Video"), std::string::npos) << box;
     EXPECT_EQ(box.find("Calculator"), std::string::npos) << box;
@@ -55,7 +55,7 @@ TEST(OptionsTest, WithCalculatorAtStartBothItemsAreOffered) {
     MenuBench b;
     PutCalculator(b);
     RunWithOptionsOpen(b);
-    EXPECT_EQ(menu::State().tables.texts[2][4], "Calculator");
+    EXPECT_EQ(b.s().tables.texts[2][4], "Calculator");
     std::string box = OptionsBoxText(b, 0);
     EXPECT_NE(box.find("Calculator"), std::string::npos) << box;
 }
@@ -98,12 +98,12 @@ TEST(OptionsTest, CalculatorRunsNumroAndThenNothingOnceItIsGone) {
     b.StartMenu();
     b.p().setCommandHandler(Started);
     host::Display before = b.p().display();
-    menu::OptionsCommand(2);
+    menu::OptionsCommand(b.s(), 2);
     EXPECT_EQ(b.p().commands, std::vector<std::string>{"NUMRO"});
     EXPECT_EQ(b.p().display().cells(), before.cells());  // nothing drawn afterwards
 
     std::filesystem::remove(b.file("numro"));
-    menu::OptionsCommand(2);
+    menu::OptionsCommand(b.s(), 2);
     EXPECT_EQ(b.p().commands.size(), 1u);
 }
 
@@ -112,7 +112,7 @@ TEST(OptionsTest, CalculatorThatCannotBeStartedIsARunTimeFailure) {
     PutCalculator(b);
     b.StartMenu();
     // The default handler starts nothing.
-    EXPECT_THROW(menu::OptionsCommand(2), menu::RuntimeFailure);
+    EXPECT_THROW(menu::OptionsCommand(b.s(), 2), menu::RuntimeFailure);
 }
 
 }  // namespace

@@ -59,12 +59,9 @@ public:
         session_ = std::make_unique<console::Session>(*platform_);
         menuText = console::CurrentDirectoryText();
     }
-    ~MenuView() { menu::ResetState(); }
-
     void LoadPage(int page) {
-        menu::ProgramState& s = menu::State();
-        s.currentPage = page;
-        menu::LoadPage();
+        state.currentPage = page;
+        menu::LoadPage(state);
     }
 
     // True when the command processor finds base in the directory that the
@@ -79,6 +76,7 @@ public:
 
     host::HeadlessPlatform& platform() { return *platform_; }
     std::string menuText;
+    menu::ProgramState state;
 
 private:
     std::unique_ptr<host::HeadlessPlatform> platform_;
@@ -108,12 +106,11 @@ TEST(DemoTest, BuildsAReadyMenuDirectory) {
                   "@echo off\r\n" + drive + "\r\ncd " + view.menuText.substr(2) + "\r\nKARVO " +
                       std::to_string(page) + "\r\nKARVOGO\r\n");
 
-    menu::ResetState();
-    menu::LoadSettings("KARVO.CNF");
-    EXPECT_EQ(options_test::RecordColours(), options_test::kColourPreset);
-    pulldown::LoadMenuTable(menu::State().tables);
+    menu::LoadSettings(view.state, "KARVO.CNF");
+    EXPECT_EQ(options_test::RecordColours(view.state), options_test::kColourPreset);
+    pulldown::LoadMenuTable(view.state.tables);
     view.LoadPage(1);
-    const auto& texts = menu::State().tables.texts;
+    const auto& texts = view.state.tables.texts;
     EXPECT_EQ(texts[1][2], "Main Menu");
     EXPECT_EQ(texts[2][2], "Tools");
     EXPECT_EQ(texts[3][2], "");
@@ -121,13 +118,13 @@ TEST(DemoTest, BuildsAReadyMenuDirectory) {
     // Directory listing: the program's drive and directory, ls with its
     // arguments and a pause, then back to page 1 of this menu.
     EXPECT_EQ(texts[1][1], "Directory listing");
-    std::vector<std::string> lines = menu::CommandLines(menu::State().block.command(1));
+    std::vector<std::string> lines = menu::CommandLines(view.state.block.command(1));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[2], "LS -l %HOME%");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
               (std::vector<std::string>{"echo:", "pause", drive, cd, "1"}));
     EXPECT_TRUE(view.ProgramFound(lines[0], lines[1], "LS")) << lines[0] << " " << lines[1];
-    EXPECT_EQ(menu::State().block.pauseFlag(1), '1');
+    EXPECT_EQ(view.state.block.pauseFlag(1), '1');
 
     // Every entry of both pages runs a program the command processor
     // finds, and returns to its own page.
@@ -137,8 +134,8 @@ TEST(DemoTest, BuildsAReadyMenuDirectory) {
         bool emptySeen = false;
         for (int slot = 1; slot <= 19; ++slot) {
             SCOPED_TRACE("page " + std::to_string(page) + " slot " + std::to_string(slot));
-            const std::string name = menu::State().tables.texts[static_cast<std::size_t>(slot)][1];
-            const std::string field = menu::State().block.command(slot);
+            const std::string name = view.state.tables.texts[static_cast<std::size_t>(slot)][1];
+            const std::string field = view.state.block.command(slot);
             EXPECT_FALSE(emptySeen && !name.empty());  // no gaps before the last entry
             emptySeen = emptySeen || name.empty();
             if (name.empty() || name == "-") {
@@ -155,16 +152,16 @@ TEST(DemoTest, BuildsAReadyMenuDirectory) {
             EXPECT_EQ(l[l.size() - 3], drive);
             EXPECT_EQ(l[l.size() - 2], cd);
             EXPECT_EQ(l.back(), std::to_string(page));
-            EXPECT_EQ(l.size() == 8, menu::State().block.pauseFlag(slot) == '1');
+            EXPECT_EQ(l.size() == 8, view.state.block.pauseFlag(slot) == '1');
             EXPECT_TRUE(view.ProgramFound(l[0], l[1], l[2].substr(0, l[2].find(' '))));
-            EXPECT_TRUE(menu::IsBlank(menu::State().block.password(slot)));
+            EXPECT_TRUE(menu::IsBlank(view.state.block.password(slot)));
         }
         EXPECT_GE(named, 3);
     }
-    EXPECT_EQ(menu::State().tables.texts[6][1], "NUMRO calculator");
-    EXPECT_EQ(menu::CommandLines(menu::State().block.command(6))[1], cd);
-    EXPECT_TRUE(menu::IsBlank(menu::State().directory.password(1)));
-    EXPECT_TRUE(menu::IsBlank(menu::State().directory.password(2)));
+    EXPECT_EQ(view.state.tables.texts[6][1], "NUMRO calculator");
+    EXPECT_EQ(menu::CommandLines(view.state.block.command(6))[1], cd);
+    EXPECT_TRUE(menu::IsBlank(view.state.directory.password(1)));
+    EXPECT_TRUE(menu::IsBlank(view.state.directory.password(2)));
 
     // The calculator beside the menu is offered as NUMRO.EXE.
     EXPECT_NE(console::FileExists("NUMRO.EXE"), 0);

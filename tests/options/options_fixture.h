@@ -43,32 +43,35 @@ public:
     ~MenuBench() {
         session_.reset();
         platform_.reset();
-        menu::ResetState();
     }
 
     // Settings, menu tables and page 1 as start-up makes them, and the main
     // screen drawn.
     void StartMenu() {
-        menu::ResetState();
-        menu::ProgramState& s = menu::State();
+        menu::ProgramState& s = state_;
+        s = menu::ProgramState{};
         console::MouseReset();
-        menu::NewSettingsFile();
-        menu::LoadSettings("KARVO.CNF");
+        menu::NewSettingsFile(s);
+        menu::LoadSettings(s, "KARVO.CNF");
         s.screenLines = 25;
         pulldown::LoadMenuTable(s.tables);
         s.currentPage = 1;
-        menu::LoadPage();
-        menu::DrawDesktop();
-        menu::DrawStatusLine();
+        menu::LoadPage(s);
+        menu::DrawDesktop(s);
+        menu::DrawStatusLine(s);
         console::MouseShow();
     }
 
     // Gives the record other colours and saves them, as an earlier Video
     // would have.
     void StoreColours(const Colours& c) {
-        for (int i = 0; i < 6; ++i) menu::State().settings.setColour(i, c[static_cast<std::size_t>(i)]);
-        menu::SaveSettings("KARVO.CNF");
+        for (int i = 0; i < 6; ++i) state_.settings.setColour(i, c[static_cast<std::size_t>(i)]);
+        menu::SaveSettings(state_, "KARVO.CNF");
     }
+
+    // The program state the bench's menu runs on.
+    menu::ProgramState& s() { return state_; }
+    const menu::ProgramState& s() const { return state_; }
 
     probe::ProbePlatform& p() { return *platform_; }
     std::string file(const std::string& name) const { return menuDir_ + "/" + name; }
@@ -93,11 +96,12 @@ private:
     std::string menuDir_;
     std::unique_ptr<probe::ProbePlatform> platform_;
     std::unique_ptr<console::Session> session_;
+    menu::ProgramState state_;
 };
 
-inline Colours RecordColours() {
+inline Colours RecordColours(const menu::ProgramState& s) {
     Colours c{};
-    for (int i = 0; i < 6; ++i) c[static_cast<std::size_t>(i)] = menu::State().settings.colour(i);
+    for (int i = 0; i < 6; ++i) c[static_cast<std::size_t>(i)] = s.settings.colour(i);
     return c;
 }
 

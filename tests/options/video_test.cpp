@@ -22,7 +22,7 @@ const std::string kHotKeyLine = " Change HOTKEY color by pressing H, or press â—
 
 // The record, the working colours and KARVO.CNF all hold colours.
 void ExpectColoursEverywhere(const MenuBench& b, const Colours& colours) {
-    EXPECT_EQ(RecordColours(), colours);
+    EXPECT_EQ(RecordColours(b.s()), colours);
     EXPECT_EQ(WorkingColours(), colours);
     EXPECT_EQ(FileColours(ReadBytes(b.file("KARVO.CNF"))), colours);
 }
@@ -37,10 +37,10 @@ TEST(VideoTest, ColorKeepsTheBackgroundAndResetsTheOtherFiveColours) {
     b.p().key(13);
     b.p().shot();      // 2: the hot-key line
     b.p().key(13);
-    menu::Video();
+    menu::Video(b.s());
 
     ExpectColoursEverywhere(b, {30, 112, 27, 79, 48, 15});
-    EXPECT_EQ(menu::State().chosenSlot, 2);
+    EXPECT_EQ(b.s().chosenSlot, 2);
 
     // The list: title bar message, the box at row 2, column 41, Color lit.
     std::string title;
@@ -97,7 +97,7 @@ TEST(VideoTest, PickerAnswerBecomesTheBackground) {
         b.p().key(13);
         c.keys(b.p());
         b.p().key(13);
-        menu::Video();
+        menu::Video(b.s());
         ExpectColoursEverywhere(b, {c.background, 112, 27, 79, 48, 15});
     }
 }
@@ -105,9 +105,9 @@ TEST(VideoTest, PickerAnswerBecomesTheBackground) {
 TEST(VideoTest, MonochromeTakesTheMonochromePresetAndKeepsTheRestOfTheFile) {
     MenuBench b;
     b.StartMenu();
-    menu::State().settings.setSystemPassword(std::string("SECRET") + std::string(39, ' '));
-    menu::State().settings.setScreenLines(0);
-    menu::SaveSettings("KARVO.CNF");
+    b.s().settings.setSystemPassword(std::string("SECRET") + std::string(39, ' '));
+    b.s().settings.setScreenLines(0);
+    menu::SaveSettings(b.s(), "KARVO.CNF");
     std::vector<std::uint8_t> before = ReadBytes(b.file("KARVO.CNF"));
 
     b.p().extended(kUp);  // from Color to Monochrome
@@ -115,10 +115,10 @@ TEST(VideoTest, MonochromeTakesTheMonochromePresetAndKeepsTheRestOfTheFile) {
     b.p().shot();
     b.p().keys("HHH");
     b.p().key(13);
-    menu::Video();
+    menu::Video(b.s());
 
     ExpectColoursEverywhere(b, {7, 112, 15, 120, 112, 5});
-    EXPECT_EQ(menu::State().chosenSlot, 1);
+    EXPECT_EQ(b.s().chosenSlot, 1);
     EXPECT_EQ(b.shot(0, 2, 1).attr, 7);
     EXPECT_EQ(b.shotText(0, 10, 69, 4), "  2 ");
     EXPECT_EQ(b.shot(0, 10, 18).attr, 2);
@@ -141,13 +141,13 @@ TEST(VideoTest, ListOpensOnThePresetInUse) {
         MenuBench b;
         b.StartMenu();
         b.StoreColours({23, 112, 27, 79, c.notice, 15});
-        menu::State().chosenSlot = c.slotBefore;
+        b.s().chosenSlot = c.slotBefore;
         b.p().key(27);  // Esc takes the highlighted line as well
         if (c.expected == 2) b.p().key(13);  // the picker
         b.p().key(13);
-        menu::Video();
-        EXPECT_EQ(menu::State().chosenSlot, c.expected);
-        EXPECT_EQ(RecordColours(), c.expected == 1 ? kMonochromePreset : kColourPreset);
+        menu::Video(b.s());
+        EXPECT_EQ(b.s().chosenSlot, c.expected);
+        EXPECT_EQ(RecordColours(b.s()), c.expected == 1 ? kMonochromePreset : kColourPreset);
     }
 }
 
@@ -196,7 +196,7 @@ TEST(VideoTest, HotKeyLineKeys) {
         c.keys(b.p());
         b.p().shot();
         b.p().key(13);
-        menu::Video();
+        menu::Video(b.s());
         EXPECT_EQ(b.shotText(0, 10, 69, 4), c.field);
         EXPECT_EQ(b.shot(0, 10, 18).attr, c.hotKey);
         EXPECT_EQ(b.shot(0, 10, 43).attr, c.hotKey + 112);
@@ -216,7 +216,7 @@ TEST(VideoTest, BackgroundZeroMakesTheSavedRecordTakeThePresetForTheDisplay) {
         b.p().key(13);
         b.p().key('H');
         b.p().key(13);
-        menu::Video();
+        menu::Video(b.s());
         ExpectColoursEverywhere(b, colour ? kColourPreset : kMonochromePreset);
     }
 }

@@ -156,7 +156,6 @@ protected:
         options.drives['C'] = dir.path();
         platform = std::make_unique<host::HeadlessPlatform>(options);
         session = std::make_unique<console::Session>(*platform);
-        menu::ResetState();
         dialogs::CurrentTheme().colours.box = 112;
         console::ClearScreen(23);
         console::MouseReset();

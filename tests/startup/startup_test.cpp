@@ -89,11 +89,12 @@ TEST(StartupTest, MainScreenCellsAndColours) {
     p.key('n');
     p.key(27);
     p.key(13);
-    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+    menu::ProgramState s;
+    EXPECT_EQ(menu::RunMenuProgram(s, "1"), 0);
     // After the run the closing screen is shown; check the main screen by
     // drawing it again from the state the run left.
-    menu::DrawDesktop();
-    menu::DrawStatusLine();
+    menu::DrawDesktop(s);
+    menu::DrawStatusLine(s);
     for (int row : {2, 12, 24}) {
         EXPECT_EQ(p.display().at(row, 1).ch, 176);
         EXPECT_EQ(p.display().at(row, 80).attr, 23);
@@ -118,8 +119,9 @@ TEST(StartupTest, EditItemsStartLockedOnlyWhenASystemPasswordIsSet) {
         dir.restart({});
         dir.platform().key(27);
         dir.platform().key(13);
-        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
-        const auto& states = menu::State().tables.states;
+        menu::ProgramState s;
+        EXPECT_EQ(menu::RunMenuProgram(s, "1"), 0);
+        const auto& states = s.tables.states;
         for (std::size_t item = 1; item <= 12; ++item) EXPECT_EQ(states[item][3], password ? 1 : 0) << item;
         EXPECT_EQ(states[13][3], 0);
         for (std::size_t item = 1; item <= 19; ++item) {
@@ -145,9 +147,10 @@ TEST(StartupTest, OptionBAnywhereGivesMonochromeMenuColours) {
     dir.restart({});
     dir.platform().key(27);
     dir.platform().key(13);
-    EXPECT_EQ(menu::RunMenuProgram("4 /b"), 0);
-    EXPECT_EQ(menu::State().currentPage, 4);
-    EXPECT_EQ(menu::State().scheme.lockedAttribute, 112);
+    menu::ProgramState s;
+    EXPECT_EQ(menu::RunMenuProgram(s, "4 /b"), 0);
+    EXPECT_EQ(s.currentPage, 4);
+    EXPECT_EQ(s.scheme.lockedAttribute, 112);
 }
 
 TEST(StartupTest, WithoutCalculatorOptionsOffersOnlyVideo) {
@@ -156,9 +159,10 @@ TEST(StartupTest, WithoutCalculatorOptionsOffersOnlyVideo) {
     dir.restart({});
     dir.platform().key(27);
     dir.platform().key(13);
-    menu::RunMenuProgram("1");
-    EXPECT_EQ(menu::State().tables.texts[1][4], "Video");
-    EXPECT_EQ(menu::State().tables.texts[2][4], "");
+    menu::ProgramState s;
+    menu::RunMenuProgram(s, "1");
+    EXPECT_EQ(s.tables.texts[1][4], "Video");
+    EXPECT_EQ(s.tables.texts[2][4], "");
 }
 
 TEST(StartupTest, TheScreenHasTheTerminalsRowsWhateverLineCountIsStored) {
@@ -182,16 +186,17 @@ TEST(StartupTest, TheScreenHasTheTerminalsRowsWhateverLineCountIsStored) {
         host::HeadlessPlatform& p = dir.platform();
         p.key(27);
         p.key(13);
-        EXPECT_EQ(menu::RunMenuProgram("1"), 0);
+        menu::ProgramState s;
+        EXPECT_EQ(menu::RunMenuProgram(s, "1"), 0);
         EXPECT_TRUE(p.failures.empty());
-        EXPECT_EQ(menu::State().screenLines, c.screen);
+        EXPECT_EQ(s.screenLines, c.screen);
         EXPECT_EQ(console::QueryVideoState(), c.screen);
         EXPECT_EQ(p.display().rows(), c.screen);
         EXPECT_EQ(ReadBytes(dir.file("KARVO.CNF")), cnf);  // kept as read
 
         // The desktop reaches the row above the status line, which is the last.
-        menu::DrawDesktop();
-        menu::DrawStatusLine();
+        menu::DrawDesktop(s);
+        menu::DrawStatusLine(s);
         EXPECT_EQ(p.display().at(c.screen - 1, 80).ch, 176);
         EXPECT_EQ(testing_support::RowUtf8(p, c.screen).substr(0, 30), " Esc=Exit to DOS │ Main Menu");
     }

@@ -3,7 +3,7 @@
 // and setting the application, page, DOS and system passwords.
 //
 // Every command runs once from the main loop, works on the program state
-// of menu/state.h and writes what it changed before it returns.
+// it is handed (menu/state.h) and writes what it changed before it returns.
 #pragma once
 
 #include <functional>
@@ -12,34 +12,42 @@
 
 namespace menu {
 
+struct ProgramState;
+
 // --- choosing ---
 
-// Lists the applications of the current page (a separator shows as "/")
-// and lets the user pick one. ChosenSlot becomes the highlighted entry;
-// the list's ending key is left in State().key (Esc when left with Esc).
-void ChooseApplication();
+// What a choice list ended with: the entry highlighted when it closed
+// (whatever key closed it) and that key.
+struct Choice {
+    int slot = 0;
+    std::string key;
+    bool escaped() const { return key == "\x1B"; }
+};
 
-// Lists pages, names[0] being page 1, and lets the user pick one.
-// ChosenSlot becomes the highlighted page and the ending key is left in
-// State().key.
-void PageChoiceList(const std::vector<std::string>& names);
+// Lists the applications of the current page (a separator shows as "/")
+// and lets the user pick one; the list opens on state.chosenSlot.
+Choice ChooseApplication(const ProgramState& state);
+
+// Lists pages, names[0] being page 1, and lets the user pick one; the
+// list opens on state.chosenSlot.
+Choice PageChoiceList(const ProgramState& state, const std::vector<std::string>& names);
 
 // --- applications (Edit items 1 to 4) ---
 
-void AddApplication();
-void EditApplication();
+void AddApplication(ProgramState& state);
+void EditApplication(ProgramState& state);
 // Asks before deleting the chosen entry; entry 1 is never deleted.
-void DeleteApplicationCommand();
+void DeleteApplicationCommand(ProgramState& state);
 // Removes entry slot (2..19), moving the entries after it up one place
 // with all their fields; writes the page file and reloads the page.
-void DeleteApplication(int slot);
-void ArrangeApplications();
+void DeleteApplication(ProgramState& state, int slot);
+void ArrangeApplications(ProgramState& state);
 
 // --- pages (Edit items 6 to 8) ---
 
-void AddPage();
-void EditPage();
-void DeletePage();
+void AddPage(ProgramState& state);
+void EditPage(ProgramState& state);
+void DeletePage(ProgramState& state);
 
 // --- security (Edit items 10 to 13) ---
 
@@ -48,17 +56,17 @@ void DeletePage();
 // existing password is removed. On success field (a password field of
 // its own width) holds the stored form of the new password and save has
 // been run to write it to its file. A mismatch beeps and changes nothing.
-void ChangePasswordDialog(const std::string& prompt, int verifyColumn, const std::string& removeQuestion,
-                          std::string& field, const std::function<void()>& save);
+void ChangePasswordDialog(const ProgramState& state, const std::string& prompt, int verifyColumn,
+                          const std::string& removeQuestion, std::string& field, const std::function<void()>& save);
 
-void ApplicationSecurity();
-void PageSecurity();
-void DosSecurity();
+void ApplicationSecurity(ProgramState& state);
+void PageSecurity(ProgramState& state);
+void DosSecurity(ProgramState& state);
 // Asks for the system password and unlocks or locks Edit items 1 to 12;
 // with access, offers to change or remove the system password.
-void SystemSecurity();
+void SystemSecurity(ProgramState& state);
 
 // Locks (true) or unlocks Edit items 1 to 12.
-void SetSystemAccessLock(bool locked);
+void SetSystemAccessLock(ProgramState& state, bool locked);
 
 }  // namespace menu

@@ -109,17 +109,25 @@ std::string PadTo(const std::string& text, std::size_t width);
 std::string TrimRight(const std::string& text);
 bool IsBlank(const std::string& field);
 
+struct ProgramState;
+
 // The operations on the program's state (menu/state.h). A file that cannot
 // be read or written throws RuntimeFailure.
-void LoadSettings(const std::string& fileName);
-void SaveSettings(const std::string& fileName);
-void NewSettingsFile();          // builds and saves a new KARVO.CNF
-void LoadPage();
-void SavePage();
-int FirstFreePage();
+void LoadSettings(ProgramState& state, const std::string& fileName);
+void SaveSettings(ProgramState& state, const std::string& fileName);
+void NewSettingsFile(ProgramState& state);  // builds and saves a new KARVO.CNF
+// Loads page state.currentPage (creating it when it is not there) into the
+// block, the directory and the menu tables' application and page columns.
+void LoadPage(ProgramState& state);
+// Writes the names of the menu tables into the block and the directory,
+// and both to their files.
+void SavePage(ProgramState& state);
+// The first page without a name in the menu tables; kPages + 1 when all
+// are in use.
+int FirstFreePage(const ProgramState& state);
 // Writes the ApplicationBlock alone to the current page file.
-void WriteApplicationBlock();
+void WriteApplicationBlock(const ProgramState& state);
 // Writes the PageDirectory alone to KARVO_.0.
-void WritePageDirectory();
+void WritePageDirectory(const ProgramState& state);
 
 }  // namespace menu

@@ -2,8 +2,8 @@
 // batch files that launch applications and restart the menu, and the
 // hand-over to the File Location Service.
 //
-// Everything here runs on the attached console session (console/console.h)
-// and on the program state of menu/state.h.
+// Everything here runs on the attached console session (console/console.h);
+// what reads or changes the program's state (menu/state.h) is handed it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 
 namespace menu {
 
+struct ProgramState;
+
 // Runs the whole program with the command-line text (the arguments joined
 // by blanks). Returns the exit status: 0 for a normal end (exit to DOS,
 // first run, launch), non-zero after a run-time failure, which is reported
@@ -20,6 +22,8 @@ namespace menu {
 // the batch chain that started the menu began with a hand-over from a
 // Linux shell, where typing karvo (not 1) brings the menu back.
 int RunMenuProgram(const std::string& commandLine, bool endsInShell = false);
+// The same on a state of the caller's, which holds what the run left.
+int RunMenuProgram(ProgramState& state, const std::string& commandLine, bool endsInShell = false);
 
 // --- started from a Linux shell ---
 // The answer to --help, -h or --version when an argument is exactly one
@@ -45,10 +49,10 @@ void EndWithoutTerminal(const std::string& commandLine);
 int PageFromArgument(const std::string& argument);
 
 // --- the main screen ---
-void DrawDesktop();
-void DrawStatusLine();
+void DrawDesktop(const ProgramState& state);
+void DrawStatusLine(const ProgramState& state);
 void ResetScreen();
-void ClosingScreen();
+void ClosingScreen(const ProgramState& state);
 // Appends the maker's four contact lines to text and opens it in a
 // MessageBox at row 4, width 67, BoxColour; the box stays open.
 void AboutBox(const std::string& text);
@@ -66,7 +70,7 @@ void WriteIdleLaunchBatch();
 void ResetLaunchBatchQuietly();
 // The LaunchBatch karvogo.bat for slot of CurrentPage: "@echo off", then
 // the lines of the slot's command field.
-void WriteLaunchBatch(int slot);
+void WriteLaunchBatch(const ProgramState& state, int slot);
 // Deletes the file when it is there; a refused deletion is a run-time
 // failure.
 void RemoveIfPresent(const std::string& name);
@@ -74,14 +78,14 @@ void RemoveIfPresent(const std::string& name);
 std::vector<std::string> CommandLines(const std::string& field);
 // Launches slot of CurrentPage. Returns true when the program must end
 // (the LaunchBatch has been written), false when access was refused.
-bool Launch(int slot);
-void ChoosePage(int page);
+bool Launch(ProgramState& state, int slot);
+void ChoosePage(ProgramState& state, int page);
 
-// Starts the File Location Service and stores its hand-back into
-// ChosenSlot (and saves the page). When no hand-back comes (it cannot be
+// Starts the File Location Service and stores its hand-back into slot of
+// the current page (and saves the page). When no hand-back comes (it cannot be
 // started, or ends without answering) a MessageBox says so, nothing is
 // stored and the result is false.
-bool RunLocator();
+bool RunLocator(ProgramState& state, int slot);
 // The command field a hand-back file's bytes make for a slot of page:
 // every line followed by "}", the restart line (the last, "1", after the
 // command line) replaced by the page number, cut or padded to 120. pause
@@ -92,11 +96,11 @@ std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool
 bool LocatorAvailable();
 
 // --- the commands the main loop dispatches ---
-void About();
-void EditCommand(int item);
-void OptionsCommand(int item);
+void About(const ProgramState& state);
+void EditCommand(ProgramState& state, int item);
+void OptionsCommand(ProgramState& state, int item);
 // Options item 1: the video type, the desktop's background and the
 // hot-key colour, saved in KARVO.CNF.
-void Video();
+void Video(ProgramState& state);
 
 }  // namespace menu

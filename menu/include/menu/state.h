@@ -1,4 +1,5 @@
-// The menu program's program-wide state: one record for the whole run.
+// The menu program's state: one record for the whole run, made by the
+// start-up code and handed to every command that reads or changes it.
 #pragma once
 
 #include <stdexcept>
@@ -24,6 +25,8 @@ struct ProgramState {
     std::string wayBack = "1"; // what the closing notice tells the user to type
     int screenLines = 25;
     int currentPage = 1;
+    // The entry the last choice list ended on (or that Add Application
+    // took): the next list opens with it highlighted.
     int chosenSlot = 0;
     bool calculatorPresent = false;
 
@@ -34,14 +37,10 @@ struct ProgramState {
 
     pulldown::MenuTables tables;
     pulldown::MenuScheme scheme;
+    // Where the menu bar opens next: the menu and item chosen last, or
+    // where a command sends the user back to.
     int chosenMenu = 1;
     int chosenItem = 1;
-    std::string key;
 };
-
-// The state of the running program; Reset() gives a fresh one (each run
-// of the program, and each test, starts from it).
-ProgramState& State();
-void ResetState();
 
 }  // namespace menu
