@@ -22,7 +22,7 @@ void ArrangeApplications(ProgramState& s) {
 
     WriteApplicationBlock(s);
     LoadPage(s);
-    s.chosenMenu = 1;
+    s.chosenMenu = pulldown::Menu::Applications;
     s.chosenItem = 1;
 }
 

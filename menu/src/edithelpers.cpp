@@ -14,17 +14,17 @@ namespace menu {
 int BoxColour() { return dialogs::CurrentTheme().colours.box; }
 
 std::string& ApplicationName(ProgramState& state, int slot) {
-    return state.tables.texts[static_cast<std::size_t>(slot)][1];
+    return state.tables.text(pulldown::Menu::Applications, slot);
 }
 
 const std::string& ApplicationName(const ProgramState& state, int slot) {
-    return state.tables.texts[static_cast<std::size_t>(slot)][1];
+    return state.tables.text(pulldown::Menu::Applications, slot);
 }
 
-std::string& PageName(ProgramState& state, int page) { return state.tables.texts[static_cast<std::size_t>(page)][2]; }
+std::string& PageName(ProgramState& state, int page) { return state.tables.text(pulldown::Menu::Page, page); }
 
 const std::string& PageName(const ProgramState& state, int page) {
-    return state.tables.texts[static_cast<std::size_t>(page)][2];
+    return state.tables.text(pulldown::Menu::Page, page);
 }
 
 int EditNameInBox(const std::string& prompt, std::string& field) {

@@ -8,7 +8,6 @@ namespace menu {
 
 struct ProgramState;
 
-constexpr int kEditMenu = 3;
 constexpr std::size_t kNameWidth = 35;
 
 int BoxColour();

@@ -24,7 +24,7 @@ void ChoosePage(ProgramState& s, int page) {
     s.currentPage = page;
     LoadPage(s);
     console::WriteText(s.directory.name(page), s.screenLines, 20, dialogs::CurrentTheme().colours.box);
-    s.chosenMenu = 1;
+    s.chosenMenu = pulldown::Menu::Applications;
     s.chosenItem = 1;
 }
 

@@ -18,6 +18,8 @@ namespace menu {
 
 namespace {
 
+using pulldown::Menu;
+
 // ----------------------------------------------------------- templates --
 
 SettingsRecord SettingsTemplate() {
@@ -97,7 +99,7 @@ void TakeInStoredDirectory(ProgramState& state) {
     ReadDirectory(state.directory);
     for (int page = 1; page <= kPages; ++page) {
         const std::string stored = state.directory.name(page);
-        if (!IsBlank(stored)) state.tables.texts[page][2] = TrimRight(stored);
+        if (!IsBlank(stored)) state.tables.text(Menu::Page, page) = TrimRight(stored);
     }
 }
 
@@ -108,10 +110,10 @@ void TakeInStoredDirectory(ProgramState& state) {
 // runs nothing and no hidden slot holds another page's command.
 void InitialisePage(ProgramState& state) {
     state.block = ApplicationBlock{};
-    state.tables.texts[1][1] = kFirstApplicationName;
+    state.tables.text(Menu::Applications, 1) = kFirstApplicationName;
     state.block.setPassword(1, "");
     state.directory.setPassword(state.currentPage, "");
-    for (int row = 2; row <= kSlots; ++row) state.tables.texts[row][1].clear();
+    for (int row = 2; row <= kSlots; ++row) state.tables.text(Menu::Applications, row).clear();
 }
 
 }  // namespace
@@ -152,15 +154,15 @@ void LoadPage(ProgramState& state) {
     ReadDirectory(state.directory);
 
     for (int i = 1; i <= kSlots; ++i) {
-        state.tables.texts[i][1] = TrimRight(state.block.name(i));
-        state.tables.texts[i][2] = TrimRight(state.directory.name(i));
+        state.tables.text(Menu::Applications, i) = TrimRight(state.block.name(i));
+        state.tables.text(Menu::Page, i) = TrimRight(state.directory.name(i));
     }
 }
 
 void SavePage(ProgramState& state) {
     for (int i = 1; i <= kSlots; ++i) {
-        state.block.setName(i, state.tables.texts[i][1]);
-        state.directory.setName(i, state.tables.texts[i][2]);
+        state.block.setName(i, state.tables.text(Menu::Applications, i));
+        state.directory.setName(i, state.tables.text(Menu::Page, i));
     }
     WriteApplicationBlock(state);
     WritePageDirectory(state);
@@ -168,7 +170,7 @@ void SavePage(ProgramState& state) {
 
 int FirstFreePage(const ProgramState& state) {
     for (int page = 1; page <= kPages; ++page)
-        if (TrimRight(state.tables.texts[page][2]).empty()) return page;
+        if (TrimRight(state.tables.text(Menu::Page, page)).empty()) return page;
     return kPages + 1;
 }
 

@@ -16,8 +16,9 @@ void Calculator() {
 }  // namespace
 
 void OptionsCommand(ProgramState& s, int item) {
-    if (item == 1) Video(s);
-    if (item == 2) Calculator();
+    constexpr int kVideoItem = 1, kCalculatorItem = 2;
+    if (item == kVideoItem) Video(s);
+    if (item == kCalculatorItem) Calculator();
 }
 
 }  // namespace menu

@@ -53,14 +53,15 @@ void NoAnswer(const std::string& reason) {
 // The restart line is the hand-back's last line, "1", after the drive,
 // directory and command lines. Only it becomes the page number: a program
 // called 1 (line 3, or a partial file's last line) keeps its name.
-std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool& pause) {
+HandBack HandBackField(const std::vector<std::uint8_t>& bytes, int page) {
     constexpr std::size_t kCommandLine = 3;
     std::vector<std::string> lines = SplitLines(bytes);
     if (lines.size() > kCommandLine && lines.back() == "1") lines.back() = std::to_string(page);
-    std::string field;
-    pause = lines.size() >= 5 && lines[4] == "pause";
-    for (const std::string& line : lines) field += line + "}";
-    return PadTo(field, ApplicationBlock::kCommandSize);
+    HandBack handBack;
+    handBack.pause = lines.size() >= 5 && lines[4] == "pause";
+    for (const std::string& line : lines) handBack.field += line + "}";
+    handBack.field = PadTo(handBack.field, ApplicationBlock::kCommandSize);
+    return handBack;
 }
 
 bool LocatorAvailable() { return console::CommandAvailable(kLocatorCommand); }
@@ -80,9 +81,9 @@ bool RunLocator(ProgramState& s, int slot) {
     std::vector<std::uint8_t> bytes;
     host::IoStatus st = console::ReadFile(kHandBackFile, bytes, kMostHandBackBytes);
     if (!st) Fail("cannot read " + kHandBackFile + ": " + st.error);
-    bool pause = false;
-    s.block.setCommand(slot, HandBackField(bytes, s.currentPage, pause));
-    if (pause) s.block.setPauseFlag(slot, '1');
+    const HandBack handBack = HandBackField(bytes, s.currentPage);
+    s.block.setCommand(slot, handBack.field);
+    if (handBack.pause) s.block.setPauseFlag(slot, '1');
     SavePage(s);
     DrawDesktop(s);
     DrawStatusLine(s);

@@ -50,7 +50,7 @@ void ChangeSystemPassword(ProgramState& s) {
 
 void SetSystemAccessLock(ProgramState& s, bool locked) {
     for (int item = 1; item <= kLastLockedItem; ++item)
-        s.tables.states[static_cast<std::size_t>(item)][kEditMenu] = locked ? 1 : 0;
+        s.tables.setLocked(pulldown::Menu::Edit, item, locked);
 }
 
 void ApplicationSecurity(ProgramState& s) {

@@ -17,6 +17,8 @@
 namespace menu {
 namespace {
 
+using pulldown::Menu;
+
 std::string NormaliseArgument(const std::string& commandLine) {
     return console::UpperCase(console::TrimLeft(commandLine));
 }
@@ -25,7 +27,7 @@ bool IsColourAdapter(int code) {
     return code == 3 || (code >= 5 && code <= 9) || code == 11;
 }
 
-void SetUpScheme(ProgramState& s, int mousePresent) {
+void SetUpScheme(ProgramState& s, bool mousePresent) {
     pulldown::MenuScheme& m = s.scheme;
     m.mousePresent = mousePresent;
     m.adapterCode = console::DetectAdapter();
@@ -47,11 +49,11 @@ void SetLineCountOrFail(ProgramState& s) {
 
 void SetUpMenuTables(ProgramState& s) {
     s.tables = pulldown::MenuTables{};
-    s.tables.texts[0][0] = kProgramTitle;
-    s.tables.texts[1][0] = "About " + kProgramTitle + "...";
+    s.tables.text(Menu::System, 0) = kProgramTitle;
+    s.tables.text(Menu::System, 1) = "About " + kProgramTitle + "...";
     pulldown::LoadMenuTable(s.tables);
     s.calculatorPresent = console::FileExists(kCalculatorFile) != 0;
-    if (!s.calculatorPresent) s.tables.texts[2][4].clear();
+    if (!s.calculatorPresent) s.tables.text(Menu::Options, 2).clear();
 }
 
 // Start-up steps 4 to 16 (the idle LaunchBatch is written before them);
@@ -71,10 +73,10 @@ bool StartUp(ProgramState& s) {
     }
     SetUpMenuTables(s);
     s.currentPage = PageFromArgument(s.argument);
-    s.tables.texts[0][1] = "Applications";
+    s.tables.text(Menu::Applications, 0) = "Applications";
     if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
     LoadPage(s);
-    s.chosenMenu = 1;
+    s.chosenMenu = Menu::Applications;
     s.chosenItem = 1;
     DrawDesktop(s);
     DrawStatusLine(s);
@@ -83,10 +85,10 @@ bool StartUp(ProgramState& s) {
 
 // True when item is one of the entries the menu shows: an empty menu
 // hands back its item unchanged (or 0), and that is no choice.
-bool ShownItem(const pulldown::MenuTables& tables, int menu, int item) {
-    if (item < 1 || item > 19) return false;
+bool ShownItem(const pulldown::MenuTables& tables, Menu menu, int item) {
+    if (item < 1 || item >= pulldown::kRows) return false;
     for (int row = 1; row <= item; ++row)
-        if (tables.texts[static_cast<std::size_t>(row)][static_cast<std::size_t>(menu)].empty()) return false;
+        if (tables.text(menu, row).empty()) return false;
     return true;
 }
 
@@ -96,9 +98,11 @@ void MainLoop(ProgramState& s) {
         console::MouseShow();
         bool exit = false;
         while (true) {
-            std::string key;
-            pulldown::PullDownMenu(s.tables, s.chosenMenu, s.chosenItem, key, s.scheme);
-            if (key != "\x1B") break;
+            const pulldown::MenuChoice choice =
+                pulldown::PullDownMenu(s.tables, {s.chosenMenu, s.chosenItem, ""}, s.scheme);
+            s.chosenMenu = choice.menu;
+            s.chosenItem = choice.item;
+            if (choice.key != "\x1B") break;
             int answer = dialogs::ConfirmBox("Exit to DOS?");
             DrawStatusLine(s);
             if (answer == 1 && CheckPassword(s.settings.dosPassword())) {
@@ -112,16 +116,15 @@ void MainLoop(ProgramState& s) {
             return;
         }
         switch (s.chosenMenu) {
-            case 0: About(s); break;
-            case 1:
-                if (ShownItem(s.tables, 1, s.chosenItem) && Launch(s, s.chosenItem)) return;
+            case Menu::System: About(s); break;
+            case Menu::Applications:
+                if (ShownItem(s.tables, Menu::Applications, s.chosenItem) && Launch(s, s.chosenItem)) return;
                 break;
-            case 2:
-                if (ShownItem(s.tables, 2, s.chosenItem)) ChoosePage(s, s.chosenItem);
+            case Menu::Page:
+                if (ShownItem(s.tables, Menu::Page, s.chosenItem)) ChoosePage(s, s.chosenItem);
                 break;
-            case 3: EditCommand(s, s.chosenItem); break;
-            case 4: OptionsCommand(s, s.chosenItem); break;
-            default: break;
+            case Menu::Edit: EditCommand(s, s.chosenItem); break;
+            case Menu::Options: OptionsCommand(s, s.chosenItem); break;
         }
     }
 }
@@ -179,7 +182,7 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
         // must never make the PageBatch run the last application again.
         if (!s.argument.empty()) WriteIdleLaunchBatch();
         console::RemoveLeftoverSaves();
-        int mouse = console::MouseReset();
+        const bool mouse = console::MouseReset() != 0;
         SetUpScheme(s, mouse);
         s.screenLines = 25;
         if (StartUp(s)) MainLoop(s);

@@ -101,7 +101,7 @@ MenuView::MenuView(const MenuTables& menuTables, const MenuScheme& menuScheme)
       bar(static_cast<std::size_t>(kScreenColumns + 1)),
       box(static_cast<std::size_t>((19 + 3) * kScreenColumns + 1)) {}
 
-void OpenMenu(MenuView& view, int menu, int& item) {
+int OpenMenu(MenuView& view, int menu, int item) {
     const MenuTables& t = view.tables;
     if (view.width != 0) console::RestoreScreenRect(2, view.left, BoxBottom(view), BoxRight(view), view.box);
     if (view.openMenu >= 0) UnselectTitle(view);
@@ -132,11 +132,12 @@ void OpenMenu(MenuView& view, int menu, int& item) {
     // A box that would pass the right edge moves left so that its right
     // frame stands in the last column; the title keeps its highlight.
     if (view.left + view.width + 3 >= kScreenColumns) view.left = 77 - view.width;
-    if (view.width == 0) return;
+    if (view.width == 0) return item;
 
     console::SaveScreenRect(2, view.left, BoxBottom(view), BoxRight(view), view.box);
     DrawBox(view);
     DrawShadow(view);
+    return item;
 }
 
 void MoveHighlight(MenuView& view, int item) {

@@ -1,6 +1,8 @@
 // PullDownMenu: the poll loop that lets the user move through the menus
 // with the keyboard and the mouse until an item is chosen or the user
 // cancels.
+#include <utility>
+
 #include "console/keys.h"
 #include "console/text.h"
 #include "dialogs/wait.h"
@@ -52,7 +54,7 @@ void Driver::Start() {
     int rows = console::QueryVideoState();
     console::MouseLimits(1, 1, rows, 80);
     rowHeight_ = console::MouseRowHeight();
-    if (view_.scheme.mousePresent != 0) {
+    if (view_.scheme.mousePresent) {
         int x = 0, y = 0, buttons = 0;
         console::MouseState(x, y, buttons);
         lastRow_ = y / rowHeight_ + 1;
@@ -63,7 +65,7 @@ void Driver::Start() {
         console::MousePresses(2, buttons, count, x, y);
     }
 
-    OpenMenu(view_, menu_, item_);
+    item_ = OpenMenu(view_, menu_, item_);
     view_.previousItem = item_;
     MoveHighlight(view_, item_);
 }
@@ -74,7 +76,7 @@ std::string Driver::Run() {
         bool alt = console::AltKeyDown() != 0;
         std::string key = console::InKey();
         dialogs::ShowClock(1, 64);
-        if (view_.scheme.mousePresent != 0) MouseStep(key);
+        if (view_.scheme.mousePresent) MouseStep(key);
         if (key.size() == 2 && alt) key = AltKeyText(console::FirstCharCode(key.substr(1)));
         if (console::IsExtendedKey(key) && console::ScanCode(key) == console::kScanF1) key = "?";
         if (pending_) {
@@ -98,7 +100,10 @@ bool Driver::HandleKey(const std::string& key) {
 bool Driver::HandleCharacter(char c) {
     if (c == '\r' || c == '\x1b' || c == '?') return true;
     if (c == '-' || view_.width == 0) return false;
-    pending_ = HotKeySearch(view_, menu_, item_, console::UpperCase(c));
+    const HotKeyResult hit = HotKeySearch(view_, menu_, item_, console::UpperCase(c));
+    menu_ = hit.menu;
+    item_ = hit.item;
+    pending_ = hit.chosen;
     return false;
 }
 
@@ -146,7 +151,7 @@ void Driver::ChangeMenu(int menu) {
     menu_ = menu;
     item_ = 0;
     view_.previousItem = 0;
-    OpenMenu(view_, menu_, item_);
+    item_ = OpenMenu(view_, menu_, item_);
 }
 
 // The item rows from the blank after the left frame to the blank before
@@ -213,7 +218,7 @@ void Driver::MousePressed(int row, int column) {
         item_ = 0;
         if (menu != menu_) {
             menu_ = menu;
-            OpenMenu(view_, menu_, item_);
+            OpenMenu(view_, menu_, 0);
             item_ = 0;
             view_.previousItem = 0;
         }
@@ -247,9 +252,12 @@ void Driver::MouseReleased(int row, int column, std::string& key) {
 }  // namespace
 }  // namespace detail
 
-void PullDownMenu(const MenuTables& tables, int& menu, int& item, std::string& key, const MenuScheme& scheme) {
+MenuChoice PullDownMenu(const MenuTables& tables, const MenuChoice& from, const MenuScheme& scheme) {
+    int menu = static_cast<int>(Column(from.menu));
+    int item = from.item;
     detail::Driver driver(tables, scheme, menu, item);
-    key = driver.Run();
+    std::string key = driver.Run();
+    return MenuChoice{static_cast<Menu>(menu), item, std::move(key)};
 }
 
 }  // namespace pulldown

@@ -25,25 +25,22 @@ std::string AltKeyText(int scan) {
     return std::string(1, kAltLetterTable[static_cast<std::size_t>(scan - 1)]);
 }
 
-bool HotKeySearch(MenuView& view, int& menu, int& item, char key) {
+HotKeyResult HotKeySearch(MenuView& view, int menu, int item, char key) {
     const MenuTables& t = view.tables;
     for (int m = 1; m < kMenus; ++m) {
         if (!HotLetterIs(t.texts[0][m], t.hotKeys[0][m], key)) continue;
-        menu = m;
-        item = 0;
         view.previousItem = 0;
-        OpenMenu(view, menu, item);
-        MoveHighlight(view, item);
-        return false;
+        const int first = OpenMenu(view, m, 0);
+        MoveHighlight(view, first);
+        return {m, first, false};
     }
-    if (!view.hasSelectable) return false;
+    if (!view.hasSelectable) return {menu, item, false};
     for (int i = 1; i <= view.count; ++i) {
         if (t.states[i][menu] != 0 || !HotLetterIs(t.texts[i][menu], t.hotKeys[i][menu], key)) continue;
-        item = i;
-        MoveHighlight(view, item);
-        return true;
+        MoveHighlight(view, i);
+        return {menu, i, true};
     }
-    return false;
+    return {menu, item, false};
 }
 
 }  // namespace pulldown::detail

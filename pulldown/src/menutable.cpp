@@ -10,8 +10,12 @@ struct Entry {
     const char* text;
 };
 
-// One row per menu row; for each the Page, Edit and Options entries.
-constexpr Entry kMenuTable[kRows][3] = {
+struct Row {
+    Entry page, edit, options;
+};
+
+// One row per menu row (row 0 the titles).
+constexpr Row kMenuTable[kRows] = {
     {{0, 1, "Page"}, {0, 1, "Edit"}, {0, 1, "Options"}},
     {{0, 1, "Main Menu"}, {1, 1, "Add Application"}, {0, 1, "Video"}},
     {{0, 1, ""}, {1, 3, "Edit Application"}, {0, 1, "Calculator"}},
@@ -34,16 +38,22 @@ constexpr Entry kMenuTable[kRows][3] = {
     {{0, 1, ""}, {0, 0, ""}, {0, 0, ""}},
 };
 
+void Put(MenuTables& tables, Menu menu, int row, const Entry& e) {
+    const std::size_t r = static_cast<std::size_t>(row), m = Column(menu);
+    tables.states[r][m] = e.state;
+    tables.hotKeys[r][m] = e.hotKey;
+    tables.texts[r][m] = e.text;
+}
+
 }  // namespace
 
 void LoadMenuTable(MenuTables& tables) {
-    for (int r = 0; r < kRows; ++r)
-        for (int m = 2; m < kMenus; ++m) {
-            const Entry& e = kMenuTable[r][m - 2];
-            tables.states[r][m] = e.state;
-            tables.hotKeys[r][m] = e.hotKey;
-            tables.texts[r][m] = e.text;
-        }
+    for (int r = 0; r < kRows; ++r) {
+        const Row& row = kMenuTable[r];
+        Put(tables, Menu::Page, r, row.page);
+        Put(tables, Menu::Edit, r, row.edit);
+        Put(tables, Menu::Options, r, row.options);
+    }
 }
 
 }  // namespace pulldown

@@ -39,9 +39,10 @@ bool IsSelectable(const MenuTables& tables, int menu, int item);
 bool IsSeparator(const MenuTables& tables, int menu, int item);
 
 // --- drawing ---
-// Selects the title of menu and shows its box; item 0, a separator or a
-// locked item becomes the first selectable item.
-void OpenMenu(MenuView& view, int menu, int& item);
+// Selects the title of menu and shows its box. Returns the item to
+// highlight: item itself, or the first selectable item in place of 0, a
+// separator or a locked item.
+int OpenMenu(MenuView& view, int menu, int item);
 // Moves the highlight bar from view.previousItem to item (0 = none).
 void MoveHighlight(MenuView& view, int item);
 // Puts back row 1 as DrawMenuBar drew it and the screen under the box.
@@ -51,9 +52,17 @@ void CloseMenus(MenuView& view);
 // The character an Alt+letter or Alt+digit scan code stands for; empty
 // beyond the table.
 std::string AltKeyText(int scan);
-// Searches the titles, then the items of the open menu, for the upper-case
-// character key (compared with the hot letters in upper case). Returns true when an item matched: it is highlighted and
-// the caller chooses it on its next pass.
-bool HotKeySearch(MenuView& view, int& menu, int& item, char key);
+// Where a hot letter leads: the menu and item now highlighted, and
+// whether the item is chosen (the caller chooses it on its next pass).
+struct HotKeyResult {
+    int menu;
+    int item;
+    bool chosen;
+};
+// Searches the titles, then the items of the open menu, for the
+// upper-case character key (compared with the hot letters in upper case).
+// A title that matches opens its menu; an item that matches is
+// highlighted and chosen; with no match menu and item stay.
+HotKeyResult HotKeySearch(MenuView& view, int menu, int item, char key);
 
 }  // namespace pulldown::detail

@@ -312,7 +312,7 @@ TEST_F(EditingTest, ArrangeMovesAnEntryAndClosesUpBehindIt) {
         SetEntries({"A", "B", "C", "D", "E"});
         const menu::ApplicationBlock before = S().block;
         std::filesystem::remove(dir.file("KARVO_.1"));  // written again even when nothing moves
-        S().chosenMenu = 3;
+        S().chosenMenu = pulldown::Menu::Edit;
         S().chosenItem = 4;
         Pick(c.from);
         Pick(c.to);
@@ -324,7 +324,7 @@ TEST_F(EditingTest, ArrangeMovesAnEntryAndClosesUpBehindIt) {
             const int was = c.order[static_cast<std::size_t>(slot - 1)][0] - 'A' + 1;
             EXPECT_EQ(before.slot(was).fields, after.slot(slot).fields) << "entry " << slot;
         }
-        EXPECT_EQ(1, S().chosenMenu);
+        EXPECT_EQ(pulldown::Menu::Applications, S().chosenMenu);
         EXPECT_EQ(1, S().chosenItem);
     }
     EXPECT_NE(std::string::npos, Row(1).find("Choose new location...       "));

@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const int page = 1 + data[0] % 19;
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
-    bool pause = true;
-    const std::string field = menu::HandBackField(bytes, page, pause);
+    const menu::HandBack handBack = menu::HandBackField(bytes, page);
+    const std::string& field = handBack.field;
+    const bool pause = handBack.pause;
     FUZZ_CHECK(field.size() == menu::ApplicationBlock::kCommandSize);
 
     const std::string text(bytes.begin(), bytes.end());

@@ -90,10 +90,10 @@ void MenuSeeds() {
         menu::LoadPage(s);
         s.tables.texts[1][1] = "Word processor";
         s.tables.texts[2][1] = "Games";
-        bool pause = false;
-        s.block.setCommand(1, menu::HandBackField(HandBackBytes(HandBack('C', "\\APPS\\WP", "WP /N", false)), 1, pause));
-        s.block.setCommand(2, menu::HandBackField(HandBackBytes(HandBack('D', "\\GAMES", "%COMSPEC% /C START", true)), 1, pause));
-        if (pause) s.block.setPauseFlag(2, '1');
+        s.block.setCommand(1, menu::HandBackField(HandBackBytes(HandBack('C', "\\APPS\\WP", "WP /N", false)), 1).field);
+        const menu::HandBack games = menu::HandBackField(HandBackBytes(HandBack('D', "\\GAMES", "%COMSPEC% /C START", true)), 1);
+        s.block.setCommand(2, games.field);
+        if (games.pause) s.block.setPauseFlag(2, '1');
         s.block.setPassword(2, "pw-hash-bytes");
         s.tables.texts[3][2] = "Tools";
         menu::SavePage(s);

@@ -309,14 +309,14 @@ TEST_F(LaunchTest, ChoosePageWithAndWithoutAccess) {
     const std::string statusBefore = p().rowText(25);
     const auto files = Files();
 
-    s.chosenMenu = 2;
+    s.chosenMenu = pulldown::Menu::Page;
     s.chosenItem = 2;
     Password("WRONG");
     menu::ChoosePage(S(), 2);
     EXPECT_EQ(Files(), files);
     EXPECT_EQ(p().beeps, 0);
     EXPECT_EQ(s.currentPage, 1);
-    EXPECT_EQ(s.chosenMenu, 2);
+    EXPECT_EQ(s.chosenMenu, pulldown::Menu::Page);
     EXPECT_EQ(s.chosenItem, 2);
     EXPECT_EQ(s.tables.texts[1][1], "your application here");
     EXPECT_EQ(p().rowText(25), statusBefore);
@@ -324,7 +324,7 @@ TEST_F(LaunchTest, ChoosePageWithAndWithoutAccess) {
     Password("PAGEPW");
     menu::ChoosePage(S(), 2);
     EXPECT_EQ(s.currentPage, 2);
-    EXPECT_EQ(s.chosenMenu, 1);
+    EXPECT_EQ(s.chosenMenu, pulldown::Menu::Applications);
     EXPECT_EQ(s.chosenItem, 1);
     EXPECT_EQ(s.tables.texts[1][1], "Page two app");
     EXPECT_EQ(p().rowText(25).substr(19, 35), menu::PadTo("Second", 35));
@@ -424,10 +424,10 @@ TEST_F(RunLocatorTest, OnlyTheRestartLineBecomesThePageNumber) {
         {"C:\r\nCD \\\r\n", "C:}CD \\}"},
     };
     for (const Case& c : cases) {
-        bool pause = true;
         const Bytes bytes(c.handBack.begin(), c.handBack.end());
-        EXPECT_EQ(menu::HandBackField(bytes, 2, pause), menu::PadTo(c.field, 120)) << c.handBack;
-        EXPECT_FALSE(pause);
+        const menu::HandBack handBack = menu::HandBackField(bytes, 2);
+        EXPECT_EQ(handBack.field, menu::PadTo(c.field, 120)) << c.handBack;
+        EXPECT_FALSE(handBack.pause);
     }
 }
 

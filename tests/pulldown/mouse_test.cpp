@@ -189,7 +189,7 @@ TEST_F(MouseTest, KeysStillWorkWhileTheMouseIsIdle) {
 }
 
 TEST_F(MouseTest, WithoutMouseFlagTheMouseIsNotRead) {
-    scheme.mousePresent = 0;
+    scheme.mousePresent = false;
     p().click(20, 5);
     p().idle(2);
     p().key(13);

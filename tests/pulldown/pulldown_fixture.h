@@ -54,7 +54,7 @@ protected:
         dialogs::CurrentTheme().colours.box = kBoxColour;
         dialogs::CurrentTheme().colours.hotKey = kHotKey;
         scheme = pulldown::MenuScheme{};
-        scheme.mousePresent = options.mouse ? -1 : 0;
+        scheme.mousePresent = options.mouse;
         tables = StandardTables();
     }
 
@@ -78,10 +78,10 @@ protected:
         for (int i = 1; i <= 12; ++i) tables.states[i][3] = 1;
     }
 
+    // Opens menu (a column number, 0 the system menu) on item.
     Result Run(int menu, int item) {
-        Result r{menu, item, {}};
-        pulldown::PullDownMenu(tables, r.menu, r.item, r.key, scheme);
-        return r;
+        const pulldown::MenuChoice c = pulldown::PullDownMenu(tables, {static_cast<pulldown::Menu>(menu), item, ""}, scheme);
+        return Result{static_cast<int>(pulldown::Column(c.menu)), c.item, c.key};
     }
 
     probe::ProbePlatform& p() { return *platform_; }

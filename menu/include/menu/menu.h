@@ -86,11 +86,15 @@ void ChoosePage(ProgramState& state, int page);
 // started, or ends without answering) a MessageBox says so, nothing is
 // stored and the result is false.
 bool RunLocator(ProgramState& state, int slot);
-// The command field a hand-back file's bytes make for a slot of page:
-// every line followed by "}", the restart line (the last, "1", after the
-// command line) replaced by the page number, cut or padded to 120. pause
-// is set when line 5 is "pause".
-std::string HandBackField(const std::vector<std::uint8_t>& bytes, int page, bool& pause);
+// What a hand-back file's bytes make for a slot of page: the command
+// field, every line followed by "}", the restart line (the last, "1",
+// after the command line) replaced by the page number, cut or padded to
+// 120; and whether line 5 is "pause".
+struct HandBack {
+    std::string field;
+    bool pause = false;
+};
+HandBack HandBackField(const std::vector<std::uint8_t>& bytes, int page);
 // True when the File Location Service can be started from the menu
 // directory the way RunLocator starts it.
 bool LocatorAvailable();

@@ -39,7 +39,7 @@ struct ProgramState {
     pulldown::MenuScheme scheme;
     // Where the menu bar opens next: the menu and item chosen last, or
     // where a command sends the user back to.
-    int chosenMenu = 1;
+    pulldown::Menu chosenMenu = pulldown::Menu::Applications;
     int chosenItem = 1;
 };
 

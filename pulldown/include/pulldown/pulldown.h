@@ -3,18 +3,32 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace pulldown {
 
 constexpr int kRows = 20;   // row 0 the title, rows 1-19 the items
-constexpr int kMenus = 5;   // 0 system, 1 Applications, 2 Page, 3 Edit, 4 Options
+constexpr int kMenus = 5;
 
-// The three parallel tables, indexed [row][menu].
+// The menus of the bar, left to right: the program-title menu, then
+// Applications, Page, Edit and Options. Each is a column of the tables.
+enum class Menu { System, Applications, Page, Edit, Options };
+
+constexpr std::size_t Column(Menu menu) { return static_cast<std::size_t>(menu); }
+
+// The three parallel tables, indexed [row][menu column].
 struct MenuTables {
     std::array<std::array<std::string, kMenus>, kRows> texts{};
     std::array<std::array<int, kMenus>, kRows> states{};   // 0 selectable, else locked
     std::array<std::array<int, kMenus>, kRows> hotKeys{};  // 1-based letter position, 0 none
+
+    // Row 0 is the menu's title, rows 1 to 19 its items.
+    std::string& text(Menu menu, int row) { return texts[static_cast<std::size_t>(row)][Column(menu)]; }
+    const std::string& text(Menu menu, int row) const { return texts[static_cast<std::size_t>(row)][Column(menu)]; }
+    void setLocked(Menu menu, int row, bool locked) {
+        states[static_cast<std::size_t>(row)][Column(menu)] = locked ? 1 : 0;
+    }
 };
 
 struct MenuScheme {
@@ -24,18 +38,25 @@ struct MenuScheme {
     int itemAttribute = 112;
     int lockedAttribute = 120;
     int highlightAttribute = 15;
-    int mousePresent = 0;  // -1 when a mouse was found
+    bool mousePresent = false;
 };
 
-// Fills menus 2 to 4 (all 20 rows) of the tables from the built-in
-// MenuTable.
+// Fills the Page, Edit and Options menus (all 20 rows) of the tables from
+// the built-in MenuTable.
 void LoadMenuTable(MenuTables& tables);
 
-// Shows the bar with menu open and lets the user choose. menu and item are
-// in/out; key receives Enter (13), Esc (27) or "?". Uses TitleColour and
-// HotKeyColour of the dialogs' Theme.
-void PullDownMenu(const MenuTables& tables, int& menu, int& item, std::string& key,
-                  const MenuScheme& scheme);
+// Where the bar is: the menu and item highlighted, and the key that ended
+// the choice (Enter "\r", Esc "\x1b" or "?").
+struct MenuChoice {
+    Menu menu = Menu::Applications;
+    int item = 1;
+    std::string key;
+};
+
+// Shows the bar with from.menu open on from.item and lets the user
+// choose; returns the menu and item highlighted at the end and the key
+// that ended it. Uses TitleColour and HotKeyColour of the dialogs' Theme.
+MenuChoice PullDownMenu(const MenuTables& tables, const MenuChoice& from, const MenuScheme& scheme);
 
 // The drawing operations, exposed for tests of the drawing alone.
 void DrawMenuBar(const MenuTables& tables, int barAttribute);
