@@ -6,6 +6,7 @@
 
 #include "console/text.h"
 #include "menu/files.h"
+#include "menu/state.h"
 
 namespace menu {
 
@@ -122,7 +123,7 @@ void SettingsRecord::setDosPassword(const std::string& field) {
 
 SettingsRecord SettingsRecord::Fresh() {
     SettingsRecord record;  // all zero bytes
-    WriteText(record.bytes, kTitleOffset, kTitleSize, "kARVO v4.50");
+    WriteText(record.bytes, kTitleOffset, kTitleSize, kProgramTitle);
     WriteText(record.bytes, kEditorOffset, kEditorSize, "ED");
     record.setSystemPassword("");
     record.setDosPassword("");

@@ -17,7 +17,8 @@ struct RuntimeFailure {
 };
 [[noreturn]] void Fail(const std::string& what);
 
-// The program title of menu 0 and the title bar.
+// The program title: menu 0, the title bar and the title field of a new
+// KARVO.CNF.
 inline const std::string kProgramTitle = "kARVO v4.50";
 
 struct ProgramState {
