@@ -58,7 +58,8 @@ struct MenuChoice {
 // that ended it. Uses TitleColour and HotKeyColour of the dialogs' Theme.
 MenuChoice PullDownMenu(const MenuTables& tables, const MenuChoice& from, const MenuScheme& scheme);
 
-// The drawing operations, exposed for tests of the drawing alone.
+// Draws row 1: the titles on the bar colour, the program title and the
+// hot letters, as PullDownMenu shows the bar before it opens a menu.
 void DrawMenuBar(const MenuTables& tables, int barAttribute);
 
 }  // namespace pulldown
