@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "karvo/version.h"
 #include "menu/files.h"
 #include "pulldown/pulldown.h"
 
@@ -19,7 +20,7 @@ struct RuntimeFailure {
 
 // The program title: menu 0, the title bar and the title field of a new
 // KARVO.CNF.
-inline const std::string kProgramTitle = "kARVO v4.50";
+inline const std::string kProgramTitle = KARVO_TITLE;  // from the project's version
 
 struct ProgramState {
     std::string argument;      // upper-cased, leading blanks removed
