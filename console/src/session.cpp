@@ -1,4 +1,5 @@
-#include "console/console.h"
+// The Session: the one context the console services work on.
+#include "console/session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,20 +22,25 @@ Context& Current() {
 
 host::Display& Screen() { return Current().platform->display(); }
 
+SessionRecord& Record(std::type_index type, MakeRecord make) {
+    auto& records = Current().records;
+    for (auto& [kind, record] : records)
+        if (kind == type) return *record;
+    records.emplace_back(type, make());
+    return *records.back().second;
+}
+
 }  // namespace detail
 
-Session::Session(host::Platform& platform) : previous_(detail::g_current) {
-    auto* ctx = new detail::Context;
-    ctx->platform = &platform;
-    detail::g_current = ctx;
+Session::Session(host::Platform& platform)
+    : context_(std::make_unique<detail::Context>()), previous_(detail::g_current) {
+    context_->platform = &platform;
+    detail::g_current = context_.get();
     // The DOS default cursor: scan lines 6-7, or 12-13 on a monochrome adapter.
     if (!platform.colourDisplay()) platform.display().setCursorShape(12, 13);
 }
 
-Session::~Session() {
-    delete detail::g_current;
-    detail::g_current = static_cast<detail::Context*>(previous_);
-}
+Session::~Session() { detail::g_current = previous_; }
 
 host::Platform& Platform() { return *detail::Current().platform; }
 

@@ -1,11 +1,12 @@
 // EditField: EditLine for the input dialogs, with copy, paste and clear
-// through the program-wide clipboard and cancel on Esc.
+// through the session's clipboard and cancel on Esc.
 
 #include <string>
 
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/text.h"
+#include "context.h"
 #include "dialogs/lineedit.h"
 
 namespace dialogs {
@@ -16,10 +17,7 @@ constexpr int kPaste = 16;  // Ctrl+P
 constexpr int kClear = 25;  // Ctrl+Y
 }  // namespace
 
-std::string& FieldClipboard() {
-    static std::string clipboard;
-    return clipboard;
-}
+std::string& FieldClipboard() { return detail::Current().clipboard; }
 
 void EditField(std::string& text, int row, int column, int editAttribute, int exitAttribute,
                int& exitCode) {

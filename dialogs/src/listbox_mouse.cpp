@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "context.h"
 #include "listbox_view.h"
 
 namespace dialogs::listbox {
@@ -56,7 +57,7 @@ void TrackPress(View& v, int row, int buttons, std::string& key) {
 
 void Release(View& v, int row, int col, std::string& key) {
     if (InsideText(v, row, col)) {
-        LastRelease& last = LastReleaseRecord();
+        detail::LastRelease& last = detail::Current().lastRelease;
         std::uint32_t now = console::TickCount();
         auto since = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(last.time);
         if (last.seen && since >= 0 && since < kDoubleClickTicks) {
@@ -75,11 +76,6 @@ void Release(View& v, int row, int col, std::string& key) {
 }
 
 }  // namespace
-
-LastRelease& LastReleaseRecord() {
-    static LastRelease record;
-    return record;
-}
 
 void ForgetEarlierPresses() {
     int down = 0, count = 0, x = 0, y = 0;

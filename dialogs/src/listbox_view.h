@@ -37,15 +37,6 @@ struct View {
     std::uint32_t nextRepeat = 0;
 };
 
-// The last left-button release inside a list's text area. It outlives the
-// box, so that two clicks on consecutive lists still make a double click.
-struct LastRelease {
-    bool seen = false;
-    std::uint32_t time = 0;
-    int entry = 0;
-};
-LastRelease& LastReleaseRecord();
-
 // True when the entry's text begins with a separator line character.
 bool IsLine(const View& v, int entry);
 

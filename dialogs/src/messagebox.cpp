@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "context.h"
 #include "dialogs/boxes.h"
 
 namespace dialogs {
@@ -20,17 +21,9 @@ constexpr int kShadowAttribute = 8;
 int MaxLines() { return console::QueryVideoState() - 2; }
 int LastSavedBottom() { return console::QueryVideoState() - 1; }
 
-// The one box the program has open; MessageBox is not re-entrant.
-struct OpenBoxRecord {
-    bool open = false;
-    int bottomRow = 0;  // the bottom border row, at most the last row but one
-    console::SaveArea saved;
-};
+using detail::OpenBoxRecord;
 
-OpenBoxRecord& OpenBox() {
-    static OpenBoxRecord record;
-    return record;
-}
+OpenBoxRecord& OpenBox() { return detail::Current().openBox; }
 
 // Breaks text into lines of at most width characters at blanks. The blank a
 // line breaks at is dropped; every other blank counts like any character,

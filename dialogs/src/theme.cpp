@@ -1,10 +1,9 @@
 #include "dialogs/theme.h"
 
+#include "context.h"
+
 namespace dialogs {
 
-Theme& CurrentTheme() {
-    static Theme theme;
-    return theme;
-}
+Theme& CurrentTheme() { return detail::Current().theme; }
 
 }  // namespace dialogs

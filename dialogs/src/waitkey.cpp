@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "context.h"
 #include "dialogs/wait.h"
 
 namespace dialogs {
@@ -13,10 +14,7 @@ constexpr int kClockColumn = 64;
 constexpr int kUnitsPerCell = 8;  // this wait always counts 8 units per row
 }  // namespace
 
-MouseClickRecord& MouseClick() {
-    static MouseClickRecord click;
-    return click;
-}
+MouseClickRecord& MouseClick() { return detail::Current().click; }
 
 int WaitKeyOrClick() {
     MouseClickRecord& click = MouseClick();

@@ -1,5 +1,5 @@
-// A headless screen with the console services attached and the dialogs'
-// program-wide records (theme, clipboard, last click) reset.
+// A headless screen with the console services attached; each test's
+// session starts the dialogs with a fresh theme, clipboard and last click.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,11 +34,8 @@ protected:
         session_ = std::make_unique<console::Session>(*platform_);
         console::MouseReset();
         console::MouseShow();
-        dialogs::CurrentTheme() = dialogs::Theme{};
         dialogs::CurrentTheme().colours.box = kBoxColour;
         dialogs::CurrentTheme().colours.hotKey = kHotKey;
-        dialogs::FieldClipboard().clear();
-        dialogs::MouseClick() = dialogs::MouseClickRecord{};
     }
 
     host::HeadlessPlatform& platform() { return *platform_; }

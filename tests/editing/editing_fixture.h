@@ -41,8 +41,6 @@ constexpr std::uint8_t kEnter = 13, kEsc = 27, kClearField = 25;  // Ctrl+Y
 class EditingTest : public ::testing::Test {
 protected:
     EditingTest() {
-        dialogs::CurrentTheme() = dialogs::Theme{};
-        dialogs::FieldClipboard().clear();
         console::MouseReset();
         console::MouseShow();
         menu::NewSettingsFile(S());

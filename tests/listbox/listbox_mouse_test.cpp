@@ -68,6 +68,24 @@ TEST_F(ListBoxTest, DoubleClickReachesAcrossTwoLists) {
     EXPECT_EQ(current, 3);
 }
 
+// The last release belongs to the session: the next program run (here a
+// second session at the same time of day) starts without it.
+TEST_F(ListBoxTest, AClickOfAnEarlierSessionIsNotHalfADoubleClick) {
+    Names(19);
+    p().click(8, 30);
+    p().key(27);
+    OpenNames();
+    ASSERT_EQ(current, 3);
+
+    probe::Bench next;
+    current = 1;
+    next.p().click(12, 30);
+    next.p().key(27);
+    OpenNames();
+    EXPECT_EQ(key, "\x1B");
+    EXPECT_EQ(current, 7);
+}
+
 TEST_F(ListBoxTest, RightButtonCancelsAnywhere) {
     for (auto [row, col] : {std::pair{8, 30}, std::pair{23, 5}}) {
         Names(19);

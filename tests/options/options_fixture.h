@@ -32,11 +32,6 @@ public:
         o.hostDir = menuDir_;
         o.drives['C'] = root_.path();
         o.colour = colour;
-        // Each bench at its own time of day: no click of one test is within
-        // double-click reach of another's.
-        static std::uint32_t base = 200000;
-        base += 10000;
-        o.ticks = base;
         platform_ = std::make_unique<probe::ProbePlatform>(o);
         session_ = std::make_unique<console::Session>(*platform_);
     }

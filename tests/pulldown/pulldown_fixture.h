@@ -49,7 +49,6 @@ protected:
         session_ = std::make_unique<console::Session>(*platform_);
         console::MouseReset();
         console::MouseShow();
-        dialogs::CurrentTheme() = dialogs::Theme{};
         dialogs::CurrentTheme().colours.title = kTitleColour;
         dialogs::CurrentTheme().colours.box = kBoxColour;
         dialogs::CurrentTheme().colours.hotKey = kHotKey;

@@ -43,11 +43,6 @@ struct Bench {
         host::HeadlessPlatform::Options o;
         o.hostDir = dir.path();
         o.mouse = mouse;
-        // Every bench starts at its own time of day, so that clicks of one
-        // test are never within double-click reach of another's.
-        static std::uint32_t base = 100000;
-        base += 10000;
-        o.ticks = base;
         platform = std::make_unique<ProbePlatform>(o);
         session = std::make_unique<console::Session>(*platform);
         console::MouseReset();

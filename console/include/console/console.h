@@ -9,8 +9,8 @@
 // characters, code 0 then the scan code (Up 72, Down 80, Left 75, Right 77,
 // Home 71, End 79, PgUp 73, PgDn 81, Ins 82, Del 83, F1..F10 59..68).
 //
-// A Session attaches the services to a platform for the life of one
-// program run; every call below needs one.
+// A Session (console/session.h) attaches the services to a platform for
+// the life of one program run; every call below needs one.
 #pragma once
 
 #include <cstdint>
@@ -18,23 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/session.h"
 #include "host/menudir.h"
 #include "host/platform.h"
 
 namespace console {
-
-class Session {
-public:
-    explicit Session(host::Platform& platform);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-private:
-    void* previous_;
-};
-
-host::Platform& Platform();
 
 // ---------------------------------------------------------------- video --
 

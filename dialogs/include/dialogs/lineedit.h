@@ -13,11 +13,11 @@ void EditLine(std::string& text, int row, int column, int editAttribute, int exi
               int& exitCode);
 
 // EditLine with copy (Ctrl+C), paste (Ctrl+P) and clear (Ctrl+Y) through
-// the program-wide FieldClipboard, and cancel on Esc (text unchanged).
+// the session's FieldClipboard, and cancel on Esc (text unchanged).
 void EditField(std::string& text, int row, int column, int editAttribute, int exitAttribute,
                int& exitCode);
 
-// The text shared by all input fields.
+// The text shared by all input fields of the running console session.
 std::string& FieldClipboard();
 
 }  // namespace dialogs

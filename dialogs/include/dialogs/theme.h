@@ -1,4 +1,4 @@
-// The program-wide colours and texts that every dialog draws with.
+// The colours and texts that every dialog draws with, kept per session.
 //
 // The menu program's working colours (DesktopColour ... HotKeyColour) live
 // here so that the dialogs, the pull-down menus and the menu commands all
@@ -27,7 +27,8 @@ struct Theme {
     std::string noticeLine = "KARVO menu system - point at a program once, launch with one key.";
 };
 
-// The one Theme of the running program.
+// The Theme of the running console session: made with the session (the
+// defaults above), gone with it.
 Theme& CurrentTheme();
 
 }  // namespace dialogs

@@ -9,7 +9,7 @@ struct MouseClickRecord {
     int column = 0;
 };
 
-// The last click seen by WaitKeyOrClick.
+// The last click seen by WaitKeyOrClick in the running console session.
 MouseClickRecord& MouseClick();
 
 // Waits for a key or a click, keeping the clock on the status line. Returns
