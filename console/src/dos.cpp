@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "context.h"
 #include "host/cp437.h"
 

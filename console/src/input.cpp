@@ -89,6 +89,9 @@ std::string WaitKey() {
     return KeyText(k);
 }
 
-host::LocalTime Now() { return Platform().localTime(); }
+LocalTime Now() {
+    const host::LocalTime t = Platform().localTime();
+    return LocalTime{t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
 
 }  // namespace console

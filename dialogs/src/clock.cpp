@@ -15,7 +15,7 @@ void ShowClock(int row, int column) {
         boxColour = 112;
     }
 
-    const host::LocalTime now = console::Now();
+    const console::LocalTime now = console::Now();
     int hour = now.hour;
     const char suffix = hour < 12 ? 'a' : 'p';
     if (hour > 12) hour -= 12;  // 12 stays 12, 0 stays 0

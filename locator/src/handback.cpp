@@ -1,6 +1,7 @@
 // The hand-back file KARVO.$$$: what the menu program stores into the
 // command field of the entry being added or relocated.
 #include "console/console.h"
+#include "console/files.h"
 #include "locator/locator.h"
 
 namespace locator {
@@ -28,7 +29,7 @@ std::vector<std::string> HandBackLines(const BrowseState& state, const std::opti
     return lines;
 }
 
-host::IoStatus WriteHandBack(const BrowseState& state, const std::optional<ProgramChoice>& program) {
+console::IoStatus WriteHandBack(const BrowseState& state, const std::optional<ProgramChoice>& program) {
     console::ShowCursor(true);
     console::SetDrive(state.startDrive);
     console::ChangeDirectory(state.startDirectory);
@@ -42,7 +43,7 @@ host::IoStatus WriteHandBack(const BrowseState& state, const std::optional<Progr
     // The file is replaced whole. When that fails, an earlier hand-back
     // must not be taken for this run's answer, so it goes too.
     std::string path = HandBackPath(state.startDirectory);
-    host::IoStatus status = console::ReplaceFile(path, data);
+    console::IoStatus status = console::ReplaceFile(path, data);
     if (!status) console::RemoveFile(path);
     return status;
 }

@@ -77,8 +77,8 @@ std::string MakeDriveEntry(char letter) {
     return entry;
 }
 
-std::string MakeListEntry(const host::FindResult& match) {
-    const bool directory = match.attr & host::kAttrDirectory;
+std::string MakeListEntry(const console::FindResult& match) {
+    const bool directory = match.attr & console::kAttrDirectory;
     std::string entry = Started(directory ? kSortKeyDirectory : kSortKeyFile, match.name);
     if (directory)
         PutRight(entry, kKindAt, kKindWidth, match.name == "." ? "<root>" : match.name == ".." ? "<parent>" : "<dir>");

@@ -1,6 +1,7 @@
 // Building the BrowseList of the current directory: the drives, the
 // directories and the program files, sorted.
 #include "console/console.h"
+#include "console/files.h"
 #include "console/text.h"
 #include "locator/locator.h"
 
@@ -10,7 +11,7 @@ namespace {
 constexpr std::uint8_t kMaskAll = 0x3F;    // directories and labels included
 constexpr std::uint8_t kMaskFiles = 0x27;  // files of every kind, no directories
 constexpr std::uint8_t kNotListed =
-    host::kAttrVolume | host::kAttrSystem | host::kAttrHidden | host::kAttrReadOnly;
+    console::kAttrVolume | console::kAttrSystem | console::kAttrHidden | console::kAttrReadOnly;
 
 // Selects a drive and tells whether the selection took effect, reading the
 // current drive back as the only evidence.
@@ -21,7 +22,7 @@ bool SelectionTakes(char letter) {
 
 // What the hint row shows for a match: its host name, except for "." and
 // "..", which their kind column names already.
-std::string HostNameOf(host::FindResult& match) {
+std::string HostNameOf(console::FindResult& match) {
     return match.name == "." || match.name == ".." ? std::string() : std::move(match.hostName);
 }
 
@@ -33,7 +34,7 @@ void Add(BrowseState& state, std::string entry, std::string hostName) {
 
 }  // namespace
 
-int FindFile(std::string_view pattern, bool wantDirectories, host::FindResult& match) {
+int FindFile(std::string_view pattern, bool wantDirectories, console::FindResult& match) {
     bool found = pattern.empty()
                      ? console::FindNext(match)
                      : console::FindFirst(console::UpperCase(pattern), wantDirectories ? kMaskAll : kMaskFiles, match);
@@ -68,9 +69,9 @@ void BuildListing(BrowseState& state) {
     for (char letter = 'A'; letter <= highest; ++letter)
         if (DriveAvailable(letter)) Add(state, MakeDriveEntry(letter), std::string());
 
-    host::FindResult match;
+    console::FindResult match;
     for (int found = FindFile("*.*", true, match); found; found = FindFile("", true, match))
-        if (match.attr & host::kAttrDirectory) Add(state, MakeListEntry(match), HostNameOf(match));
+        if (match.attr & console::kAttrDirectory) Add(state, MakeListEntry(match), HostNameOf(match));
 
     for (const char* pattern : {"*.BAT", "*.COM", "*.EXE"})
         for (int found = FindFile(pattern, false, match); found; found = FindFile("", false, match))

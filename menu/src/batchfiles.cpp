@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/state.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "dialogs/boxes.h"
 #include "edithelpers.h"
 #include "menu/editing.h"

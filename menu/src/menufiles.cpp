@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "host/dosfs.h"
 #include "menu/colours.h"
 #include "menu/files.h"

@@ -1,5 +1,6 @@
 // The Options menu: Video and Calculator.
 #include "console/console.h"
+#include "console/files.h"
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/state.h"

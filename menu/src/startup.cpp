@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "console/text.h"
 #include "dialogs/boxes.h"
 #include "dialogs/theme.h"

@@ -3,6 +3,7 @@
 // there (the disk had room, the directory took them) is each menu file
 // replaced, one whole file at a time, and the pages left over removed.
 #include "console/console.h"
+#include "console/files.h"
 #include "host/menudir.h"
 #include "menutext.h"
 

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "cp437text.h"
+#include "host/platform.h"
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/passwords.h"

@@ -1,6 +1,7 @@
 #include "menufolder.h"
 
 #include "console/console.h"
+#include "console/files.h"
 #include "menu/colours.h"
 
 namespace menutext {

@@ -8,6 +8,7 @@
 #include "cp437text.h"
 #include "host/dosfs.h"
 #include "host/dosnames.h"
+#include "host/platform.h"
 #include "host/process.h"
 
 namespace fs = std::filesystem;

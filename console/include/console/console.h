@@ -1,5 +1,6 @@
 // Console services shared by KARVO and KARVO0: the text screen, the mouse
-// and keyboard, timer ticks, the DOS file services and child programs.
+// and keyboard, timer ticks and the DOS drive and directory services.
+// Files, directory search and child programs are in console/files.h.
 //
 // Rows and columns are 1-based on an 80-column screen. Texts are CP437 byte
 // strings, one byte per cell. An attribute is background * 16 + foreground
@@ -19,8 +20,6 @@
 #include <vector>
 
 #include "console/session.h"
-#include "host/menudir.h"
-#include "host/platform.h"
 
 namespace console {
 
@@ -92,7 +91,11 @@ std::string InKey();
 std::string WaitKey();
 
 // The date and time of day.
-host::LocalTime Now();
+struct LocalTime {
+    int year = 1980, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+};
+LocalTime Now();
 
 // --------------------------------------------------------- DOS services --
 
@@ -104,39 +107,17 @@ int TextLength(std::string_view text);
 int LastNonEmpty(const std::vector<std::string>& entries, int n);
 int MinOf(int a, int b);
 
-// File operations of the DOS view (names relative to the current
-// directory, or with drive and path).
-host::IoStatus ReadFile(std::string_view name, std::vector<std::uint8_t>& data,
-                        std::size_t maxBytes = SIZE_MAX);
-host::IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data,
-                            host::NewFileAccess access = host::NewFileAccess::Shared,
-                            host::Durability durability = host::Durability::Flushed);
-host::IoStatus ReplaceFile(std::string_view name, const std::vector<std::uint8_t>& data,
-                           host::NewFileAccess access = host::NewFileAccess::Shared,
-                           host::Durability durability = host::Durability::Flushed);
-host::IoStatus RemoveFile(std::string_view name);
-host::IoStatus RenameFile(std::string_view from, std::string_view to);
-// Directory search: each match gives its DOS name with attributes, size,
-// date and time, and the name of the host entry it stands for (hostName,
-// bytes in the host's encoding, for showing beside the DOS name).
-bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult& out);
-bool FindNext(host::FindResult& out);
 std::string CurrentDirectoryText();
-// The advisory lock that keeps a second menu program out of the current
-// directory while this one runs; held until the returned object goes.
-host::DirectoryLock LockMenuDirectory();
 // Removes what saves killed part-way left in the current directory.
 void RemoveLeftoverSaves();
 char CurrentDrive();
 bool SetDrive(char letter);
 bool ChangeDirectory(std::string_view dosPath);
 bool DriveExists(char letter);
-
-// Runs a command line through the command processor in the current
-// directory and waits for it.
-host::ChildResult RunCommand(std::string_view commandLine);
 // True when the command processor would find the bare command name.
 bool CommandAvailable(std::string_view name);
+// The file contents, directory search, the menu directory's lock and child
+// programs are in console/files.h.
 
 // -------------------------------------------------------------- CP437 --
 

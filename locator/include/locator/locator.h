@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/files.h"
 #include "console/keys.h"
-#include "host/dosfs.h"
 
 namespace locator {
 
@@ -72,14 +72,14 @@ std::string DosTimeText(std::uint16_t packedTime);
 std::string MakeDriveEntry(char letter);
 // A directory ("<root>" for ".", "<parent>" for "..", else "<dir>") or a
 // file (its size) as the directory search reported it.
-std::string MakeListEntry(const host::FindResult& match);
+std::string MakeListEntry(const console::FindResult& match);
 
 // ---------------------------------------------------------------- Listing --
 
 // One directory search in the current directory. A non-empty pattern
 // starts a new search (mask 3Fh with directories, 27h without); an empty
 // one continues the running search. 1 with match filled, 0 at the end.
-int FindFile(std::string_view pattern, bool wantDirectories, host::FindResult& match);
+int FindFile(std::string_view pattern, bool wantDirectories, console::FindResult& match);
 
 // The highest drive letter, found by selecting the drives above the current
 // one until a selection does not take effect; the current drive is kept.
@@ -179,6 +179,6 @@ std::vector<std::string> HandBackLines(const BrowseState& state, const std::opti
 
 // Returns to the start drive and directory and writes KARVO.$$$ there,
 // whole or not at all (an earlier file is removed when the write fails).
-host::IoStatus WriteHandBack(const BrowseState& state, const std::optional<ProgramChoice>& program);
+console::IoStatus WriteHandBack(const BrowseState& state, const std::optional<ProgramChoice>& program);
 
 }  // namespace locator
