@@ -20,12 +20,17 @@ class PickListTest : public LocatorTest {
 protected:
     void SetUp() override { Start(); }
 
-    // Runs the chooser in the browser's geometry; returns the entry it
+    // Starts the chooser in the browser's geometry; returns the entry it
     // left highlighted and sets key.
     int Pick(const std::vector<std::string>& list, int current, int& key) {
-        int last = static_cast<int>(list.size()) - 1;
-        locator::PickList(state, list, 1, current, last, key, 23, 112, 23, 2, 1, 2, 1);
-        return last;
+        state = locator::StartPickList(list, 1, static_cast<int>(list.size()) - 1, current, {});
+        return Resume(list, key);
+    }
+    // Carries on with the state of the last call.
+    int Resume(const std::vector<std::string>& list, int& key) {
+        const locator::PickListResult r = locator::PickList(state, list);
+        key = r.key;
+        return r.highlighted;
     }
 
     // The text of the cell block where slot (row, column 1 or 2) is drawn.
@@ -65,8 +70,7 @@ TEST_F(PickListTest, DownPastThePageMovesItOnByOneColumn) {
 
     Down();
     Enter();
-    key = locator::kKeyResume;
-    EXPECT_EQ(47, Pick(list, 1, key));
+    EXPECT_EQ(47, Resume(list, key));
     EXPECT_EQ(list[24], Slot(2, 1));
     EXPECT_EQ(list[46], Slot(24, 1));
     EXPECT_EQ(list[47], Slot(2, 2));
@@ -127,8 +131,7 @@ TEST_F(PickListTest, ResumedCallKeepsPageAndHighlight) {
     int key = 0;
     EXPECT_EQ(47, Pick(list, 1, key));
     Enter();
-    key = locator::kKeyResume;
-    EXPECT_EQ(47, Pick(list, 1, key));
+    EXPECT_EQ(47, Resume(list, key));
     EXPECT_EQ(list[24], Slot(2, 1));
     EXPECT_EQ(112, SlotAttr(2, 2));
 }

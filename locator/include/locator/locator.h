@@ -32,7 +32,6 @@ int RunFileLocationService();
 constexpr std::size_t kEntryWidth = 39;
 using console::kKeyEnter;
 using console::kKeyEscape;
-constexpr int kKeyResume = 3;  // PickList: carry on where it stopped
 
 // The program's one record of where it started and what it lists.
 struct BrowseState {
@@ -124,29 +123,48 @@ void ShowHostName(int rows, std::string_view hostName);
 
 // --------------------------------------------------------------- PickList --
 
-// The chooser's state, kept between calls so that a call with
-// key = kKeyResume carries on with the same page and highlight.
+// Where and how the chooser draws: rows entries a column, columns
+// columns with gap blank cells between them, from (top, left); the
+// entries in attribute normal, the highlighted one in highlight. The
+// defaults are the browser's at 25 rows.
+struct PickListLayout {
+    int rows = 23;
+    int columns = 2;
+    int gap = 1;
+    int top = 2;
+    int left = 1;
+    int normal = 23;
+    int highlight = 112;
+};
+
+// The chooser's state, kept between calls so that a call with the same
+// state carries on with the same page and highlight.
 struct PickListState {
-    int current = 1;
-    int pageFirst = 1;
-    int last = 0;
-    int width = 0;
-    std::size_t firstEntry = 1;
-    int normal = 23, highlight = 112;
-    int rows = 23, columns = 2, gap = 1;
-    int top = 2, left = 1;
+    PickListLayout layout;
+    std::size_t firstEntry = 1;  // the list index of entry 1
+    int count = 0;               // entries 1..count
+    int width = 0;               // cells of an entry
+    int current = 1;             // the highlighted entry
+    int pageFirst = 1;           // the entry in the page's first cell
     // Called before every drawing of the page, with this state: the
     // caller's chance to follow the highlight or a new screen size.
     std::function<void(PickListState&)> beforeDraw;
 };
 
-// A multi-column chooser over list[firstEntry .. firstEntry + last - 1],
-// entries numbered from 1. Returns with key the character code of an
-// ordinary key or minus the scan code of an extended key other than the
-// arrows, and last the number of the highlighted entry.
-void PickList(PickListState& state, const std::vector<std::string>& list, std::size_t firstEntry,
-              int current, int& last, int& key, int normal, int highlight, int rows, int columns,
-              int gap, int top, int left);
+// A chooser over list[firstEntry .. firstEntry + count - 1], entries
+// numbered from 1, with entry current highlighted on the page that holds
+// it. An entry is as wide as the first one.
+PickListState StartPickList(const std::vector<std::string>& list, std::size_t firstEntry, int count,
+                            int current, const PickListLayout& layout);
+
+struct PickListResult {
+    int key = 0;          // an ordinary key's code, or minus the scan code
+    int highlighted = 1;  // the entry highlighted when it came
+};
+
+// Draws the page and moves the highlight with the arrow keys until any
+// other key comes, and returns it with the highlighted entry.
+PickListResult PickList(PickListState& state, const std::vector<std::string>& list);
 
 // Shows the BrowseList in two columns of rows - 2 entries, the highlighted
 // entry's host name on the hint row, until Enter or Esc; every other key is
