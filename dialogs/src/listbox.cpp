@@ -15,35 +15,35 @@ namespace {
 
 void DrawBox(View& v) {
     const std::string horizontal(static_cast<std::size_t>(v.width + 2), '\xCD');  // ═
-    console::WriteText("\xC9" + horizontal + "\xBB", v.T - 1, v.C, kBoxAttr);     // ╔ ╗
-    for (int r = v.T; r <= v.B; ++r) {
-        console::WriteText("\xBA ", r, v.C, kBoxAttr);  // ║
-        console::WriteText(console::PadTo(v.entries[static_cast<std::size_t>(v.top + r - v.T + 1)],
+    console::WriteText("\xC9" + horizontal + "\xBB", v.firstRow - 1, v.leftColumn, kBoxAttr);     // ╔ ╗
+    for (int r = v.firstRow; r <= v.lastRow; ++r) {
+        console::WriteText("\xBA ", r, v.leftColumn, kBoxAttr);  // ║
+        console::WriteText(console::PadTo(v.entries[static_cast<std::size_t>(v.above + r - v.firstRow + 1)],
                                           static_cast<std::size_t>(v.width + 1)),
-                           r, v.C + 2, kBoxAttr);
+                           r, v.leftColumn + 2, kBoxAttr);
         const char* edge = "\xBA";
-        if (v.scroll) edge = r == v.T ? "\x18" : r == v.B ? "\x19" : "\xB2";  // ↑ ↓ ▓
-        console::WriteText(edge, r, v.R, kBoxAttr);
+        if (v.scroll) edge = r == v.firstRow ? "\x18" : r == v.lastRow ? "\x19" : "\xB2";  // ↑ ↓ ▓
+        console::WriteText(edge, r, v.rightColumn, kBoxAttr);
     }
-    console::WriteText("\xC8" + horizontal + "\xBC", v.B + 1, v.C, kBoxAttr);  // ╚ ╝
-    console::FillAttribute(v.T, v.R + 1, v.B + 1, v.R + 2, kShadowAttr);
-    console::FillAttribute(v.B + 2, v.C + 2, v.B + 2, v.R + 2, kShadowAttr);
+    console::WriteText("\xC8" + horizontal + "\xBC", v.lastRow + 1, v.leftColumn, kBoxAttr);  // ╚ ╝
+    console::FillAttribute(v.firstRow, v.rightColumn + 1, v.lastRow + 1, v.rightColumn + 2, kShadowAttr);
+    console::FillAttribute(v.lastRow + 2, v.leftColumn + 2, v.lastRow + 2, v.rightColumn + 2, kShadowAttr);
 }
 
-// The entry shown on the highlight row once top has moved.
-void KeepHighlightRow(View& v, int oldTop) { v.current = v.top + (v.current - oldTop); }
+// The entry shown on the highlight row once the window has scrolled.
+void KeepHighlightRow(View& v, int oldTop) { v.current = v.above + (v.current - oldTop); }
 
 void PageUp(View& v) {
-    if (v.top <= 0) return;
-    int oldTop = v.top;
-    v.top = v.top - v.V < 0 ? 0 : v.top - v.V;
+    if (v.above <= 0) return;
+    int oldTop = v.above;
+    v.above = v.above - v.visibleRows < 0 ? 0 : v.above - v.visibleRows;
     KeepHighlightRow(v, oldTop);
     Redraw(v);
 }
 
 void PageDown(View& v) {
-    int oldTop = v.top;
-    v.top = v.top + 2 * v.V < v.n ? v.top + v.V : v.n - v.V;
+    int oldTop = v.above;
+    v.above = v.above + 2 * v.visibleRows < v.count ? v.above + v.visibleRows : v.count - v.visibleRows;
     KeepHighlightRow(v, oldTop);
     Redraw(v);
 }
@@ -57,17 +57,17 @@ void Search(View& v, char key) {
         return !e.empty() && console::UpperCase(e[0]) == wanted;
     };
     int found = 0;
-    for (int i = v.current + 1; i <= v.n && found == 0; ++i)
+    for (int i = v.current + 1; i <= v.count && found == 0; ++i)
         if (matches(i)) found = i;
     if (found == 0 && v.current > 1)
         for (int i = 1; i < v.current && found == 0; ++i)
             if (matches(i)) found = i;
     if (found == 0) return;
     v.current = found;
-    int oldTop = v.top;
-    if (v.current > v.top + v.V) v.top = v.current - v.V;
-    if (v.current <= v.top) v.top = v.current - 1;
-    if (v.top != oldTop) Redraw(v);
+    int oldTop = v.above;
+    if (v.current > v.above + v.visibleRows) v.above = v.current - v.visibleRows;
+    if (v.current <= v.above) v.above = v.current - 1;
+    if (v.above != oldTop) Redraw(v);
     Highlight(v);
 }
 
@@ -81,12 +81,12 @@ bool ExtendedKey(View& v, int code) {
         case console::kScanPgDn: PageDown(v); break;
         case console::kScanHome:
             v.current = 1;
-            v.top = 0;
+            v.above = 0;
             Redraw(v);
             break;
         case console::kScanEnd:
-            v.current = v.n;
-            v.top = v.n - v.V;
+            v.current = v.count;
+            v.above = v.count - v.visibleRows;
             Redraw(v);
             break;
         default: return true;
@@ -112,29 +112,31 @@ bool IsLine(const View& v, int entry) {
 }
 
 void Highlight(View& v) {
-    int row = v.T + v.current - v.top - 1;
-    if (v.highlightRow != 0) console::FillAttribute(v.highlightRow, v.C + 1, v.highlightRow, v.C + v.width + 2, kBoxAttr);
-    console::FillAttribute(row, v.C + 1, row, v.C + v.width + 2, kHighlightAttr);
+    const int row = v.firstRow + v.current - v.above - 1;
+    const int first = v.leftColumn + 1, last = v.leftColumn + v.width + 2;
+    if (v.highlightRow != 0) console::FillAttribute(v.highlightRow, first, v.highlightRow, last, kBoxAttr);
+    console::FillAttribute(row, first, row, last, kHighlightAttr);
     v.highlightRow = row;
     // The thumb needs a track between the arrows; a box squeezed below
     // three rows has none.
-    if (v.scroll && v.V >= 3) {
-        auto thumb = static_cast<int>(v.T + 1 + static_cast<std::int32_t>(v.current) * (v.V - 3) / (v.n - 1));
+    if (v.scroll && v.visibleRows >= 3) {
+        const auto step = static_cast<std::int32_t>(v.current) * (v.visibleRows - 3) / (v.count - 1);
+        const auto thumb = static_cast<int>(v.firstRow + 1 + step);
         if (thumb != v.thumbRow) {
-            if (v.thumbRow != 0) console::WriteText("\xB2", v.thumbRow, v.R, kBoxAttr);  // ▓
-            console::WriteText("\x08", thumb, v.R, kBoxAttr);
+            if (v.thumbRow != 0) console::WriteText("\xB2", v.thumbRow, v.rightColumn, kBoxAttr);  // ▓
+            console::WriteText("\x08", thumb, v.rightColumn, kBoxAttr);
             v.thumbRow = thumb;
         }
     }
-    console::Locate(row, v.C + 2);
+    console::Locate(row, v.leftColumn + 2);
 }
 
 void Redraw(View& v) {
-    if (v.current <= v.top) v.top = v.current - 1;
-    if (v.current > v.top + v.V) v.top = v.current - v.V;
-    console::Locate(v.T, v.C + 2);
+    if (v.current <= v.above) v.above = v.current - 1;
+    if (v.current > v.above + v.visibleRows) v.above = v.current - v.visibleRows;
+    console::Locate(v.firstRow, v.leftColumn + 2);
     console::MouseHide();
-    console::DrawListWindow(v.entries, static_cast<std::size_t>(v.top + 1), v.V, v.width + 1);
+    console::DrawListWindow(v.entries, static_cast<std::size_t>(v.above + 1), v.visibleRows, v.width + 1);
     console::MouseShow();
 }
 
@@ -146,14 +148,14 @@ void StepUp(View& v) {
                 break;
             }
     } else if (!v.scroll) {
-        v.current = v.n;
+        v.current = v.count;
     }
     Redraw(v);
 }
 
 void StepDown(View& v) {
-    if (v.current < v.n) {
-        for (int i = v.current + 1; i <= v.n; ++i)
+    if (v.current < v.count) {
+        for (int i = v.current + 1; i <= v.count; ++i)
             if (!IsLine(v, i)) {
                 v.current = i;
                 break;
@@ -180,33 +182,34 @@ void ListBox(std::vector<std::string>& entries, int& current, int width, int& ma
 
     if (maxRow == 0 || maxRow > v.screenRows - 3) maxRow = v.screenRows - 3;
     if (entries.empty()) entries.resize(1);
-    v.n = console::LastNonEmpty(entries, static_cast<int>(entries.size()) - 1);
-    if (v.n < 1) {
+    v.count = console::LastNonEmpty(entries, static_cast<int>(entries.size()) - 1);
+    if (v.count < 1) {
         // Nothing to show: one blank entry stands in.
-        v.n = 1;
+        v.count = 1;
         if (entries.size() < 2) entries.resize(2);
     }
-    v.T = console::CursorRow() + 1;
-    v.C = console::CursorColumn();
-    v.B = v.T + v.n - 1;
-    if (maxRow <= v.B) {
+    v.firstRow = console::CursorRow() + 1;
+    v.leftColumn = console::CursorColumn();
+    v.lastRow = v.firstRow + v.count - 1;
+    if (maxRow <= v.lastRow) {
         v.scroll = true;
-        v.B = maxRow - 1;
-        if (v.B < v.T) v.B = v.T;  // the callers leave room; never less than one row
+        v.lastRow = maxRow - 1;
+        if (v.lastRow < v.firstRow) v.lastRow = v.firstRow;  // the callers leave room; never less than one row
     }
-    v.V = v.B - v.T + 1;
-    v.R = v.C + width + 3;
+    v.visibleRows = v.lastRow - v.firstRow + 1;
+    v.rightColumn = v.leftColumn + width + 3;
 
     console::SaveArea saved;
-    const int saveTop = v.T - 1, saveLeft = v.C, saveBottom = v.B + 2, saveRight = v.R + 2;
+    const int saveTop = v.firstRow - 1, saveLeft = v.leftColumn;
+    const int saveBottom = v.lastRow + 2, saveRight = v.rightColumn + 2;
     console::SaveScreenRect(saveTop, saveLeft, saveBottom, saveRight, saved);
 
-    v.top = 0;
-    v.current = current < 1 || current > v.n ? 1 : current;
-    if (v.current > v.top + v.V) v.top = v.current - v.V;
+    v.above = 0;
+    v.current = current < 1 || current > v.count ? 1 : current;
+    if (v.current > v.above + v.visibleRows) v.above = v.current - v.visibleRows;
 
     console::MouseHide();
-    for (int i = 1; i <= v.n; ++i) {
+    for (int i = 1; i <= v.count; ++i) {
         std::string& e = entries[static_cast<std::size_t>(i)];
         if (e == "-") e.assign(static_cast<std::size_t>(width), static_cast<char>(listbox::kLineChar));
     }

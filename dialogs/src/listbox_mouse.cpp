@@ -18,12 +18,12 @@ const std::string kPageUp = std::string("\0\x49", 2);
 const std::string kPageDown = std::string("\0\x51", 2);
 
 bool InsideFrame(const View& v, int row, int col) {
-    int right = v.scroll ? v.R : v.R - 1;
-    return row >= v.T - 1 && row <= v.B + 1 && col >= v.C + 1 && col <= right;
+    int right = v.scroll ? v.rightColumn : v.rightColumn - 1;
+    return row >= v.firstRow - 1 && row <= v.lastRow + 1 && col >= v.leftColumn + 1 && col <= right;
 }
 
 bool InsideText(const View& v, int row, int col) {
-    return row >= v.T && row <= v.B && col >= v.C + 1 && col <= v.R - 1;
+    return row >= v.firstRow && row <= v.lastRow && col >= v.leftColumn + 1 && col <= v.rightColumn - 1;
 }
 
 // Auto-repeat of an arrow or a frame row: acts when the repeat time has
@@ -47,9 +47,9 @@ void TrackPress(View& v, int row, int buttons, std::string& key) {
         return;
     }
     if (v.drag && row != v.prevRow) {
-        int r = row < v.T + 1 ? v.T + 1 : row > v.B - 1 ? v.B - 1 : row;
-        v.current = static_cast<int>(static_cast<std::int32_t>(r - v.T - 1) * (v.n - 1) / (v.V > 3 ? v.V - 3 : 1) + 1);
-        v.top = v.current - 1 > v.n - v.V ? v.n - v.V : v.current - 1;
+        int r = row < v.firstRow + 1 ? v.firstRow + 1 : row > v.lastRow - 1 ? v.lastRow - 1 : row;
+        v.current = static_cast<int>(static_cast<std::int32_t>(r - v.firstRow - 1) * (v.count - 1) / (v.visibleRows > 3 ? v.visibleRows - 3 : 1) + 1);
+        v.above = v.current - 1 > v.count - v.visibleRows ? v.count - v.visibleRows : v.current - 1;
         Redraw(v);
         Highlight(v);
     }
@@ -61,7 +61,7 @@ void Release(View& v, int row, int col, std::string& key) {
         std::uint32_t now = console::TickCount();
         auto since = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(last.time);
         if (last.seen && since >= 0 && since < kDoubleClickTicks) {
-            if (last.entry >= 1 && last.entry <= v.n && !IsLine(v, last.entry)) {
+            if (last.entry >= 1 && last.entry <= v.count && !IsLine(v, last.entry)) {
                 v.current = last.entry;
                 key = kEnter;
             }
@@ -106,39 +106,39 @@ void MouseStep(View& v, std::string& key) {
         v.armed = pressInside;
         v.track = v.drag = false;
     }
-    if (pressInside) console::MouseLimits(v.T - 1, v.C + 1, v.B + 1, v.scroll ? v.R : v.R - 1);
+    if (pressInside) console::MouseLimits(v.firstRow - 1, v.leftColumn + 1, v.lastRow + 1, v.scroll ? v.rightColumn : v.rightColumn - 1);
 
     if (newPress && !pressInside) {
         // A press outside the frame is ignored.
     } else if (v.armed) {
-        if (newPress && v.scroll && col == v.R && row >= v.T + 1 && row <= v.B - 1) {
+        if (newPress && v.scroll && col == v.rightColumn && row >= v.firstRow + 1 && row <= v.lastRow - 1) {
             v.track = true;
             if (row == v.thumbRow) {
                 v.drag = true;
-                console::MouseLimits(v.T + 1, v.R, v.B - 1, v.R);
+                console::MouseLimits(v.firstRow + 1, v.rightColumn, v.lastRow - 1, v.rightColumn);
             }
         }
         if (v.track) {
             TrackPress(v, row, buttons, key);
-        } else if (v.scroll && (buttons & 1) && col == v.R) {
+        } else if (v.scroll && (buttons & 1) && col == v.rightColumn) {
             Repeat(v, newPress, [&] {
-                if (row == v.T) {
-                    if (v.current > v.top + 1) v.current = v.top + 2;
+                if (row == v.firstRow) {
+                    if (v.current > v.above + 1) v.current = v.above + 2;
                     StepUp(v);
-                } else if (row == v.B) {
-                    if (v.current < v.top + v.V - 1) v.current = v.top + v.V - 1;
+                } else if (row == v.lastRow) {
+                    if (v.current < v.above + v.visibleRows - 1) v.current = v.above + v.visibleRows - 1;
                     StepDown(v);
                 }
             });
-        } else if (v.scroll && buttons == 1 && (row < v.T || row > v.B)) {
+        } else if (v.scroll && buttons == 1 && (row < v.firstRow || row > v.lastRow)) {
             Repeat(v, newPress, [&] {
-                if (row < v.T) StepUp(v);
+                if (row < v.firstRow) StepUp(v);
                 else StepDown(v);
             });
         } else if (buttons & 1) {
             bool moved = row != v.prevRow || col != v.prevCol;
-            if ((moved || newPress) && row >= v.T && row <= v.B) {
-                int entry = v.top + row - v.T + 1;
+            if ((moved || newPress) && row >= v.firstRow && row <= v.lastRow) {
+                int entry = v.above + row - v.firstRow + 1;
                 if (!IsLine(v, entry)) {
                     v.current = entry;
                     Highlight(v);

@@ -15,17 +15,17 @@ constexpr unsigned char kLineChar = 196;  // separator lines
 
 // The geometry and state of the box on screen (one per call).
 struct View {
-    std::vector<std::string>& entries;  // entries[1..n]
-    int n = 0;
-    int width = 0;
-    int T = 0;  // row of the first visible entry
-    int C = 0;  // column of the left frame
-    int B = 0;  // row of the last visible entry
-    int V = 0;  // visible rows
-    int R = 0;  // column of the right frame / scroll bar
-    bool scroll = false;
-    int top = 0;  // entries above the window
-    int current = 1;
+    std::vector<std::string>& entries;  // entries[1..count]
+    int count = 0;
+    int width = 0;        // characters of an entry
+    int firstRow = 0;     // row of the first visible entry (the top frame above it)
+    int lastRow = 0;      // row of the last visible entry (the bottom frame below it)
+    int leftColumn = 0;   // column of the left frame
+    int rightColumn = 0;  // column of the right frame, or of the scroll bar
+    int visibleRows = 0;  // lastRow - firstRow + 1
+    bool scroll = false;  // more entries than rows: the right frame is a scroll bar
+    int above = 0;        // entries scrolled out above the window
+    int current = 1;      // the highlighted entry
     int highlightRow = 0;
     int thumbRow = 0;
     int screenRows = 25;
@@ -42,7 +42,7 @@ bool IsLine(const View& v, int entry);
 
 // Recolours the highlight row, moves the thumb and places the cursor.
 void Highlight(View& v);
-// Makes top consistent with current and rewrites the visible entries.
+// Makes above consistent with current and rewrites the visible entries.
 void Redraw(View& v);
 // Up and Down: the nearest entry that is not a line, scrolling with it.
 void StepUp(View& v);
