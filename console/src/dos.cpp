@@ -12,9 +12,9 @@ host::DosFs& Dos() { return Platform().dos(); }
 std::string S(std::string_view v) { return std::string(v); }
 }  // namespace
 
-int FileExists(std::string_view name) {
-    if (name.empty() || name.size() > 64) return 0;
-    return Dos().fileExists(S(name)) ? -1 : 0;
+bool FileExists(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    return Dos().fileExists(S(name));
 }
 
 int FirstCharCode(std::string_view text) {

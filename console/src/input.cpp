@@ -16,9 +16,9 @@ std::string KeyText(const host::KeyEvent& k) {
 
 }  // namespace
 
-int MouseReset() {
-    int present = Mouse().reset();
-    detail::Current().mousePresent = present != 0;
+bool MouseReset() {
+    const bool present = Mouse().reset() != 0;
+    detail::Current().mousePresent = present;
     if (present) {
         Mouse().setRowHeight(MouseRowHeight());
         Mouse().limits(0, 0, 79 * 8, (Platform().display().rows() - 1) * MouseRowHeight());
@@ -35,14 +35,16 @@ void MouseHide() {
     if (MousePresent()) Mouse().hide();
 }
 
-void MouseState(int& x, int& y, int& buttons) {
-    if (!MousePresent()) { x = y = buttons = 0; return; }
-    Mouse().state(x, y, buttons);
+MouseStatus MouseState() {
+    MouseStatus s;
+    if (MousePresent()) Mouse().state(s.x, s.y, s.buttons);
+    return s;
 }
 
-void MousePresses(int button, int& down, int& count, int& x, int& y) {
-    if (!MousePresent()) { down = count = x = y = 0; return; }
-    Mouse().presses(button, down, count, x, y);
+ButtonPresses MousePresses(int button) {
+    ButtonPresses p;
+    if (MousePresent()) Mouse().presses(button, p.buttons, p.count, p.x, p.y);
+    return p;
 }
 
 void MouseLimits(int top, int left, int bottom, int right) {
@@ -56,10 +58,10 @@ void MouseLimits(int top, int left, int bottom, int right) {
 // is DOS 6.22.
 int MouseRowHeight() { return 8; }
 
-int AltKeyDown() {
+bool AltKeyDown() {
     const auto& held = detail::Current().heldKeys;
-    if (!held.empty()) return held.front().alt ? -1 : 0;
-    return Platform().altKeyDown() ? -1 : 0;
+    if (!held.empty()) return held.front().alt;
+    return Platform().altKeyDown();
 }
 
 std::uint32_t TickCount() { return Platform().tickCount(); }

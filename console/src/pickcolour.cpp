@@ -70,14 +70,12 @@ enum class Outcome { None, Accept, Cancel };
 
 // One look at the buttons. A click on a number selects it and accepts.
 Outcome PollMouse(const Picker& p, int& selection) {
-    int down = 0, count = 0, x = 0, y = 0;
-    MousePresses(2, down, count, x, y);
-    if (count > 0) return Outcome::Cancel;
-    MousePresses(1, down, count, x, y);
-    if (count == 0) return Outcome::None;
-    if (count % 2 == 0) return Outcome::Cancel;
+    if (MousePresses(2).count > 0) return Outcome::Cancel;
+    const ButtonPresses left = MousePresses(1);
+    if (left.count == 0) return Outcome::None;
+    if (left.count % 2 == 0) return Outcome::Cancel;
     // Cells counted from 0 against the box's 1-based position.
-    int cellColumn = x / p.unitsPerColumn, cellRow = y / p.unitsPerRow;
+    int cellColumn = left.x / p.unitsPerColumn, cellRow = left.y / p.unitsPerRow;
     int slotColumn = FloorDiv(cellColumn - p.column, 4);
     int slotRow = cellRow - p.row;
     if (slotColumn < 0 || slotColumn > 7 || slotRow < 0 || slotRow > 15) return Outcome::Cancel;
@@ -88,10 +86,8 @@ Outcome PollMouse(const Picker& p, int& selection) {
 }
 
 void WaitForButtonsUp() {
-    int x = 0, y = 0, buttons = 0;
-    do {
-        MouseState(x, y, buttons);
-    } while (buttons != 0);
+    while (MouseState().buttons != 0) {
+    }
 }
 
 // The next key; with a mouse a decided click comes back as Enter or Esc.

@@ -157,10 +157,7 @@ void ShowCursor(bool visible) {
     Screen().touch();
 }
 bool CursorVisible() { return Screen().cursorVisible(); }
-void GetCursorShape(int& start, int& end) {
-    start = Screen().cursorStart();
-    end = Screen().cursorEnd();
-}
+CursorShape GetCursorShape() { return {Screen().cursorStart(), Screen().cursorEnd()}; }
 void SetCursorShape(int start, int end) {
     Screen().setCursorShape(start, end);
     Screen().touch();

@@ -19,8 +19,7 @@ constexpr int kClear = 25;  // Ctrl+Y
 
 std::string& FieldClipboard() { return detail::Current().clipboard; }
 
-void EditField(std::string& text, int row, int column, int editAttribute, int exitAttribute,
-               int& exitCode) {
+int EditField(std::string& text, int row, int column, int editAttribute, int exitAttribute) {
     console::MouseHide();
     std::string working = text;
     int code = 0;
@@ -28,7 +27,7 @@ void EditField(std::string& text, int row, int column, int editAttribute, int ex
         if (code == kClear) {
             working.assign(working.size(), ' ');
         }
-        EditLine(working, row, column, editAttribute, exitAttribute, code);
+        code = EditLine(working, row, column, editAttribute, exitAttribute);
         if (code == kCopy) {
             FieldClipboard() = working;
         } else if (code == kPaste) {
@@ -37,11 +36,11 @@ void EditField(std::string& text, int row, int column, int editAttribute, int ex
             break;
         }
     }
-    exitCode = code;
     if (code != console::kKeyEscape) {
         text = working;
     }
     console::MouseShow();
+    return code;
 }
 
 }  // namespace dialogs

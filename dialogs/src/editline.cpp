@@ -72,18 +72,12 @@ void ShowModeCursor(bool insert, int adapter) {
 
 }  // namespace
 
-void EditLine(std::string& text, int row, int column, int editAttribute, int exitAttribute,
-              int& exitCode) {
+int EditLine(std::string& text, int row, int column, int editAttribute, int exitAttribute) {
     const int adapter = console::DetectAdapter();
-    int entryStart = 0;
-    int entryEnd = 0;
-    console::GetCursorShape(entryStart, entryEnd);
-    bool insert = entryEnd - entryStart >= 4;
+    const console::CursorShape entryShape = console::GetCursorShape();
+    bool insert = entryShape.end - entryShape.start >= 4;
 
-    if (text.empty()) {
-        exitCode = 0;
-        return;
-    }
+    if (text.empty()) return 0;
 
     const Field field(row, column, static_cast<int>(text.size()));
     int cursor = field.first();
@@ -160,9 +154,9 @@ void EditLine(std::string& text, int row, int column, int editAttribute, int exi
 
     text = field.Text();
     console::FillAttribute(row, field.first(), row, field.last(), exitAttribute);
-    console::SetCursorShape(entryStart, entryEnd);
+    console::SetCursorShape(entryShape.start, entryShape.end);
     console::ShowCursor(wasVisible);
-    exitCode = code;
+    return code;
 }
 
 }  // namespace dialogs

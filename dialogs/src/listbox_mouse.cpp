@@ -77,27 +77,24 @@ void Release(View& v, int row, int col, std::string& key) {
 
 }  // namespace
 
-void ForgetEarlierPresses() {
-    int down = 0, count = 0, x = 0, y = 0;
-    console::MousePresses(2, down, count, x, y);
-}
+void ForgetEarlierPresses() { console::MousePresses(2); }
 
 // Only a right press made while the box is shown cancels it: a right
 // button still held from an earlier dialog does nothing here.
 void MouseStep(View& v, std::string& key) {
-    int down = 0, count = 0, x = 0, y = 0;
-    console::MousePresses(2, down, count, x, y);
-    if (count > 0) {
+    if (console::MousePresses(2).count > 0) {
         key = kEsc;
         return;
     }
 
-    int buttons = 0;
-    console::MousePresses(1, buttons, count, x, y);
-    if (count == 0) console::MouseState(x, y, buttons);
-    const int row = y / v.rowHeight + 1;
-    const int col = x / 8 + 1;
-    const bool newPress = count > 0;
+    // The last left press, or where the pointer is now.
+    const console::ButtonPresses left = console::MousePresses(1);
+    const bool newPress = left.count > 0;
+    console::MouseStatus pointer{left.x, left.y, left.buttons};
+    if (!newPress) pointer = console::MouseState();
+    const int buttons = pointer.buttons;
+    const int row = pointer.y / v.rowHeight + 1;
+    const int col = pointer.x / 8 + 1;
 
     const bool pressInside = newPress && InsideFrame(v, row, col);
     if (newPress) {

@@ -28,20 +28,14 @@ int WaitKeyOrClick() {
             return -static_cast<int>(static_cast<unsigned char>(key[1]));
         }
 
-        int down = 0;
-        int leftCount = 0;
-        int rightCount = 0;
-        int x = 0;
-        int y = 0;
-        console::MousePresses(1, down, leftCount, x, y);
-        console::MousePresses(2, down, rightCount, x, y);
+        const int leftCount = console::MousePresses(1).count;
+        const int rightCount = console::MousePresses(2).count;
         if (leftCount <= 0 && rightCount <= 0) continue;
 
         click.button = rightCount > 0 ? 2 : 1;
-        int buttons = 0;
-        console::MouseState(x, y, buttons);
-        click.row = y / kUnitsPerCell + 1;
-        click.column = x / kUnitsPerCell + 1;
+        const console::MouseStatus pointer = console::MouseState();
+        click.row = pointer.y / kUnitsPerCell + 1;
+        click.column = pointer.x / kUnitsPerCell + 1;
         return 0;
     }
 }

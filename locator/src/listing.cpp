@@ -34,11 +34,11 @@ void Add(BrowseState& state, std::string entry, std::string hostName) {
 
 }  // namespace
 
-int FindFile(std::string_view pattern, bool wantDirectories, console::FindResult& match) {
+bool FindFile(std::string_view pattern, bool wantDirectories, console::FindResult& match) {
     bool found = pattern.empty()
                      ? console::FindNext(match)
                      : console::FindFirst(console::UpperCase(pattern), wantDirectories ? kMaskAll : kMaskFiles, match);
-    return found && !match.name.empty() ? 1 : 0;
+    return found && !match.name.empty();
 }
 
 char HighestDrive() {
@@ -70,11 +70,11 @@ void BuildListing(BrowseState& state) {
         if (DriveAvailable(letter)) Add(state, MakeDriveEntry(letter), std::string());
 
     console::FindResult match;
-    for (int found = FindFile("*.*", true, match); found; found = FindFile("", true, match))
+    for (bool found = FindFile("*.*", true, match); found; found = FindFile("", true, match))
         if (match.attr & console::kAttrDirectory) Add(state, MakeListEntry(match), HostNameOf(match));
 
     for (const char* pattern : {"*.BAT", "*.COM", "*.EXE"})
-        for (int found = FindFile(pattern, false, match); found; found = FindFile("", false, match))
+        for (bool found = FindFile(pattern, false, match); found; found = FindFile("", false, match))
             if (!(match.attr & kNotListed)) Add(state, MakeListEntry(match), HostNameOf(match));
 
     SortListing(state);

@@ -21,13 +21,13 @@ int RunFileLocationService() {
         BuildListing(state);
         DrawTitle();
         ClearListArea(rows);
-        ChooseEntry(state, rows);
+        const PickListResult choice = ChooseEntry(state, rows);
         EndBrowsing(state);
 
         std::optional<ProgramChoice> program;
-        if (state.key == kKeyEnter) {
+        if (choice.key == kKeyEnter) {
             console::ShowCursor(true);
-            const std::string& entry = state.browseList[static_cast<std::size_t>(state.chosen)];
+            const std::string& entry = state.browseList[static_cast<std::size_t>(choice.highlighted)];
             if (FollowEntry(entry)) continue;
             program = CompleteEntry(entry);
         }

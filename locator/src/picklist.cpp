@@ -88,7 +88,7 @@ PickListResult PickList(PickListState& s, const std::vector<std::string>& list) 
     }
 }
 
-void ChooseEntry(BrowseState& state, int rows) {
+PickListResult ChooseEntry(const BrowseState& state, int rows) {
     PickListLayout layout;
     layout.rows = rows - 2;
     PickListState pick = StartPickList(state.browseList, 1, state.count, 1, layout);
@@ -110,8 +110,7 @@ void ChooseEntry(BrowseState& state, int rows) {
     do {
         picked = PickList(pick, state.browseList);
     } while (picked.key != kKeyEnter && picked.key != kKeyEscape);
-    state.chosen = picked.highlighted;
-    state.key = picked.key;
+    return picked;
 }
 
 }  // namespace locator

@@ -29,8 +29,7 @@ const std::string& PageName(const ProgramState& state, int page) {
 
 int EditNameInBox(const std::string& prompt, std::string& field) {
     const int width = dialogs::MessageBox(prompt, 5, 40, BoxColour());
-    int exitCode = 0;
-    dialogs::EditField(field, 8, 22, BoxColour(), BoxColour(), exitCode);
+    const int exitCode = dialogs::EditField(field, 8, 22, BoxColour(), BoxColour());
     dialogs::MessageBox("", 5, width, BoxColour());
     return exitCode;
 }

@@ -184,9 +184,8 @@ std::string PasswordPrompt() {
     // Black on black: nothing typed can be seen, only the cursor moves.
     // Typing into the last cell ends the editor as Enter would.
     std::string field(kPasswordLength, ' ');
-    int exitCode = 0;
     console::MouseHide();
-    dialogs::EditLine(field, 6, 40, 0, 0, exitCode);
+    const int exitCode = dialogs::EditLine(field, 6, 40, 0, 0);
     const std::string answer = exitCode == console::kKeyEscape ? kCancelMark : field;
 
     console::MouseShow();

@@ -183,8 +183,7 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
         // must never make the PageBatch run the last application again.
         if (!s.argument.empty()) WriteIdleLaunchBatch();
         console::RemoveLeftoverSaves();
-        const bool mouse = console::MouseReset() != 0;
-        SetUpScheme(s, mouse);
+        SetUpScheme(s, console::MouseReset());
         s.screenLines = 25;
         if (StartUp(s)) MainLoop(s);
         console::Flush();

@@ -55,14 +55,12 @@ void Driver::Start() {
     console::MouseLimits(1, 1, rows, 80);
     rowHeight_ = console::MouseRowHeight();
     if (view_.scheme.mousePresent) {
-        int x = 0, y = 0, buttons = 0;
-        console::MouseState(x, y, buttons);
-        lastRow_ = y / rowHeight_ + 1;
-        lastColumn_ = x / 8 + 1;
+        const console::MouseStatus pointer = console::MouseState();
+        lastRow_ = pointer.y / rowHeight_ + 1;
+        lastColumn_ = pointer.x / 8 + 1;
         // A right press counted before this call (one that cancelled a
         // dialog, say) is not this menu's to act on.
-        int count = 0;
-        console::MousePresses(2, buttons, count, x, y);
+        console::MousePresses(2);
     }
 
     item_ = OpenMenu(view_, menu_, item_);
@@ -73,7 +71,7 @@ void Driver::Start() {
 std::string Driver::Run() {
     Start();
     for (;;) {
-        bool alt = console::AltKeyDown() != 0;
+        bool alt = console::AltKeyDown();
         std::string key = console::InKey();
         dialogs::ShowClock(1, 64);
         if (view_.scheme.mousePresent) MouseStep(key);
@@ -179,21 +177,21 @@ int Driver::TitleAt(int column) const {
 }
 
 void Driver::MouseStep(std::string& key) {
-    int down = 0, count = 0, x = 0, y = 0;
-    console::MousePresses(1, down, count, x, y);
-    if (count == 0) console::MouseState(x, y, down);
-    int row = y / rowHeight_ + 1, column = x / 8 + 1;
+    const console::ButtonPresses left = console::MousePresses(1);
+    console::MouseStatus pointer{left.x, left.y, left.buttons};
+    if (left.count == 0) pointer = console::MouseState();
+    const int down = pointer.buttons, count = left.count;
+    int row = pointer.y / rowHeight_ + 1, column = pointer.x / 8 + 1;
     // Only a right press made while the menu is shown cancels it; a button
     // still held (or let go) from before does nothing.
-    int rightDown = 0, rightPresses = 0, rx = 0, ry = 0;
-    console::MousePresses(2, rightDown, rightPresses, rx, ry);
+    const int rightPresses = console::MousePresses(2).count;
 
     if (down == 1 && (row != lastRow_ || column != lastColumn_ || count > 0)) {
         MousePressed(row, column);
     } else if (rightPresses > 0) {
         key = kEsc;
         int buttons = down;
-        while ((buttons & 2) != 0) console::MouseState(x, y, buttons);
+        while ((buttons & 2) != 0) buttons = console::MouseState().buttons;
     }
     if ((down & 1) == 0 && armed_) MouseReleased(row, column, key);
 

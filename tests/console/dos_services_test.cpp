@@ -14,12 +14,12 @@ TEST(DosServicesTest, FileExistsCountsFilesNotDirectories) {
     testing_support::WriteText(dir.file(".hidden"), "x");
     testing_support::WriteText(dir.file("GO.BAT"), "x");
     std::filesystem::create_directory(dir.file("SUBDIR"));
-    EXPECT_EQ(console::FileExists("GO.BAT"), -1);
-    EXPECT_EQ(console::FileExists("*.BAT"), -1);
-    EXPECT_EQ(console::FileExists("*.COM"), 0);
-    EXPECT_EQ(console::FileExists("SUBDIR"), 0);
-    EXPECT_EQ(console::FileExists(""), 0);
-    EXPECT_EQ(console::FileExists("NOSUCH\\FILE.TXT"), 0);
+    EXPECT_TRUE(console::FileExists("GO.BAT"));
+    EXPECT_TRUE(console::FileExists("*.BAT"));
+    EXPECT_FALSE(console::FileExists("*.COM"));
+    EXPECT_FALSE(console::FileExists("SUBDIR"));
+    EXPECT_FALSE(console::FileExists(""));
+    EXPECT_FALSE(console::FileExists("NOSUCH\\FILE.TXT"));
 }
 
 TEST(DosServicesTest, FileExistsSearchesNamesUpTo64Characters) {
@@ -29,9 +29,9 @@ TEST(DosServicesTest, FileExistsSearchesNamesUpTo64Characters) {
     std::string dots;
     for (int i = 0; i < 29; ++i) dots += ".\\";
     ASSERT_EQ((dots + "AB.TXT").size(), 64u);
-    EXPECT_EQ(console::FileExists(dots + "AB.TXT"), -1);
+    EXPECT_TRUE(console::FileExists(dots + "AB.TXT"));
     ASSERT_EQ((dots + "ABC.TXT").size(), 65u);
-    EXPECT_EQ(console::FileExists(dots + "ABC.TXT"), 0);
+    EXPECT_FALSE(console::FileExists(dots + "ABC.TXT"));
 }
 
 TEST(DosServicesTest, SmallValueOperations) {

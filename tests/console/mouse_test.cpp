@@ -9,19 +9,18 @@ namespace {
 
 TEST(MouseTest, WithoutAMouseEveryQueryIsZero) {
     HeadlessMenuDir dir({.colour = true, .mouse = false, .rows = 25});
-    EXPECT_EQ(console::MouseReset(), 0);
+    EXPECT_FALSE(console::MouseReset());
     dir.platform().click(3, 3);
     console::InKey();
-    int x = 9, y = 9, b = 9, down = 9, count = 9;
-    console::MouseState(x, y, b);
-    EXPECT_EQ(x + y + b, 0);
-    console::MousePresses(1, down, count, x, y);
-    EXPECT_EQ(down + count + x + y, 0);
+    const console::MouseStatus s = console::MouseState();
+    EXPECT_EQ(s.x + s.y + s.buttons, 0);
+    const console::ButtonPresses p = console::MousePresses(1);
+    EXPECT_EQ(p.buttons + p.count + p.x + p.y, 0);
 }
 
 TEST(MouseTest, HideAndShowNest) {
     HeadlessMenuDir dir;
-    ASSERT_EQ(console::MouseReset(), -1);
+    ASSERT_TRUE(console::MouseReset());
     host::MouseDriver& m = dir.platform().mouse();
     EXPECT_FALSE(m.pointerVisible());  // hidden after reset
     console::MouseShow();
@@ -41,22 +40,19 @@ TEST(MouseTest, PressCountsAreClearedByTheQuery) {
     HeadlessMenuDir dir;
     console::MouseReset();
     dir.platform().click(4, 11);
-    int down, count, x, y;
     console::InKey();  // the press is applied
-    console::MousePresses(1, down, count, x, y);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(down, 1);
-    EXPECT_EQ(x, 80);  // column 11 -> (11 - 1) * 8
-    EXPECT_EQ(y, 24);  // row 4 -> (4 - 1) * 8
-    console::MousePresses(1, down, count, x, y);
-    EXPECT_EQ(count, 0);
+    console::ButtonPresses p = console::MousePresses(1);
+    EXPECT_EQ(p.count, 1);
+    EXPECT_EQ(p.buttons, 1);
+    EXPECT_EQ(p.x, 80);  // column 11 -> (11 - 1) * 8
+    EXPECT_EQ(p.y, 24);  // row 4 -> (4 - 1) * 8
+    EXPECT_EQ(console::MousePresses(1).count, 0);
     console::InKey();
     console::InKey();  // the release is applied
-    console::MousePresses(1, down, count, x, y);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(down, 0);
-    console::MousePresses(2, down, count, x, y);
-    EXPECT_EQ(count, 0);
+    p = console::MousePresses(1);
+    EXPECT_EQ(p.count, 0);
+    EXPECT_EQ(p.buttons, 0);
+    EXPECT_EQ(console::MousePresses(2).count, 0);
 }
 
 TEST(MouseTest, APressAndItsReleaseInOneReadAreSeenAsHeldFirst) {
@@ -65,12 +61,9 @@ TEST(MouseTest, APressAndItsReleaseInOneReadAreSeenAsHeldFirst) {
     dir.platform().mouseAt(2, 2, 1);
     dir.platform().mouseAt(2, 2, 0);
     console::InKey();
-    int x, y, b;
-    console::MouseState(x, y, b);
-    EXPECT_EQ(b, 1);
+    EXPECT_EQ(console::MouseState().buttons, 1);
     console::InKey();
-    console::MouseState(x, y, b);
-    EXPECT_EQ(b, 0);
+    EXPECT_EQ(console::MouseState().buttons, 0);
 }
 
 TEST(MouseTest, LimitsConfineThePointer) {
@@ -79,14 +72,13 @@ TEST(MouseTest, LimitsConfineThePointer) {
     console::MouseLimits(1, 1, 25, 80);
     dir.platform().mouseAt(30, 90, 0);  // beyond the screen
     console::InKey();
-    int x, y, b;
-    console::MouseState(x, y, b);
-    EXPECT_EQ(x, 632);
-    EXPECT_EQ(y, 192);
+    console::MouseStatus s = console::MouseState();
+    EXPECT_EQ(s.x, 632);
+    EXPECT_EQ(s.y, 192);
     console::MouseLimits(5, 10, 6, 12);
-    console::MouseState(x, y, b);
-    EXPECT_EQ(x, 88);
-    EXPECT_EQ(y, 40);
+    s = console::MouseState();
+    EXPECT_EQ(s.x, 88);
+    EXPECT_EQ(s.y, 40);
 }
 
 }  // namespace

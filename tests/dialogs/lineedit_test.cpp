@@ -40,15 +40,13 @@ protected:
     // key must have been used.
     int Edit(std::string& text, const std::vector<Key>& keys) {
         Script(keys);
-        int code = -999;
-        dialogs::EditLine(text, kRow, kColumn, kEditAttr, kExitAttr, code);
+        const int code = dialogs::EditLine(text, kRow, kColumn, kEditAttr, kExitAttr);
         EXPECT_TRUE(platform().scriptDone()) << "keys left over";
         return code;
     }
     int EditF(std::string& text, const std::vector<Key>& keys) {
         Script(keys);
-        int code = -999;
-        dialogs::EditField(text, kRow, kColumn, kEditAttr, kExitAttr, code);
+        const int code = dialogs::EditField(text, kRow, kColumn, kEditAttr, kExitAttr);
         EXPECT_TRUE(platform().scriptDone()) << "keys left over";
         return code;
     }
@@ -199,8 +197,7 @@ TEST_F(LineEditTest, FieldColoursWhileEditingAndAfter) {
     console::WriteText("##########", kRow, kColumn - 2, 0x47);
     std::string t = "abc";
     RunUntilWaiting([&] {
-        int code = 0;
-        dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr, code);
+        dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr);
     });
     for (int c = kColumn; c < kColumn + 3; ++c) EXPECT_EQ(cell(kRow, c).attr, kEditAttr);
     EXPECT_EQ(cell(kRow, kColumn - 1).attr, 0x47);
@@ -208,8 +205,7 @@ TEST_F(LineEditTest, FieldColoursWhileEditingAndAfter) {
     EXPECT_EQ(field(3), "abc");
 
     platform().key(kEnter);
-    int code = 0;
-    dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr, code);
+    dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr);
     for (int c = kColumn; c < kColumn + 3; ++c) EXPECT_EQ(cell(kRow, c).attr, kExitAttr);
     EXPECT_EQ(cell(kRow, kColumn + 3).attr, 0x47);
 }
@@ -217,8 +213,7 @@ TEST_F(LineEditTest, FieldColoursWhileEditingAndAfter) {
 TEST_F(LineEditTest, InvisiblePasswordField) {
     std::string t(16, ' ');
     Script({Ch('s'), Ch('e'), Ch('c'), Ch(kEnter)});
-    int code = 0;
-    dialogs::EditLine(t, 6, 40, 0, 0, code);
+    const int code = dialogs::EditLine(t, 6, 40, 0, 0);
     EXPECT_EQ(code, kEnter);
     EXPECT_EQ(t, "sec" + std::string(13, ' '));
     for (int c = 40; c < 56; ++c) EXPECT_EQ(cell(6, c).attr, 0) << c;
@@ -228,8 +223,7 @@ TEST_F(LineEditTest, EmptyTextReturnsAtOnce) {
     platform().key('a');
     const std::vector<host::Cell> before = snapshot();
     std::string t;
-    int code = -1;
-    dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr, code);
+    const int code = dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(t.empty());
     EXPECT_EQ(snapshot(), before);
@@ -258,8 +252,7 @@ TEST_F(LineEditTest, CursorShowsTheModeAndComesBack) {
         console::SetCursorShape(c.entryStart, c.entryEnd);
         std::string t = "abc";
         RunUntilWaiting([&] {
-            int code = 0;
-            dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr, code);
+            dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr);
         });
         const host::Display& d = platform().display();
         EXPECT_EQ(d.cursorStart(), c.start);
@@ -270,8 +263,7 @@ TEST_F(LineEditTest, CursorShowsTheModeAndComesBack) {
         console::SetCursorShape(c.entryStart, c.entryEnd);
         platform().extended(kRight);
         platform().key(kEnter);
-        int code = 0;
-        dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr, code);
+        dialogs::EditLine(t, kRow, kColumn, kEditAttr, kExitAttr);
         EXPECT_EQ(d.cursorStart(), c.entryStart);
         EXPECT_EQ(d.cursorEnd(), c.entryEnd);
         EXPECT_EQ(d.cursorRow(), kRow);
@@ -347,8 +339,7 @@ TEST_F(LineEditTest, EditFieldHidesThePointerWhileEditing) {
     ASSERT_TRUE(platform().mouse().pointerVisible());
     std::string t = "abc";
     RunUntilWaiting([&] {
-        int code = 0;
-        dialogs::EditField(t, kRow, kColumn, kEditAttr, kExitAttr, code);
+        dialogs::EditField(t, kRow, kColumn, kEditAttr, kExitAttr);
     });
     EXPECT_FALSE(platform().mouse().pointerVisible());
     console::MouseShow();

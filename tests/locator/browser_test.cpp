@@ -66,8 +66,7 @@ TEST_F(BrowserTest, HintRowShowsTheHighlightedEntrysHostName) {
     for (int entry = 1; entry <= 5; ++entry) {
         Down(entry - 1);
         Enter();
-        locator::ChooseEntry(s, 25);
-        ASSERT_EQ(entry, s.chosen);
+        ASSERT_EQ(entry, locator::ChooseEntry(s, 25).highlighted);
         EXPECT_EQ(shown[entry - 1], HostNameShown(25)) << entry;
         EXPECT_EQ(console::Cp437(" Esc=Exit │ Point to the executable for this menu entry..."),
                   Row(25).substr(0, 58));
@@ -121,8 +120,7 @@ TEST_F(BrowserTest, ListFollowsAScreenThatChangedHeight) {
     platform->setDisplaySize(25, 80);
     Down(45);
     Enter();
-    locator::ChooseEntry(s, 40);
-    EXPECT_EQ(46, s.chosen);
+    EXPECT_EQ(46, locator::ChooseEntry(s, 40).highlighted);
     EXPECT_EQ(console::Cp437(" Esc=Exit │ Point to the executable for this menu entry..."), Row(25).substr(0, 58));
     EXPECT_EQ(s.browseList[46], Row(24).substr(40, 39));
     EXPECT_EQ(112, platform->display().at(24, 41).attr);

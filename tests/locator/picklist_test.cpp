@@ -147,9 +147,9 @@ TEST_F(PickListTest, BrowserIgnoresLettersAndFunctionKeys) {
     platform->extended(81);
     Down();
     Enter();
-    locator::ChooseEntry(s, 25);
-    EXPECT_EQ(3, s.chosen);
-    EXPECT_EQ(13, s.key);
+    const locator::PickListResult r = locator::ChooseEntry(s, 25);
+    EXPECT_EQ(3, r.highlighted);
+    EXPECT_EQ(13, r.key);
     EXPECT_TRUE(platform->scriptDone());
 }
 

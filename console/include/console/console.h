@@ -54,7 +54,11 @@ int CursorRow();
 int CursorColumn();
 void ShowCursor(bool visible);
 bool CursorVisible();
-void GetCursorShape(int& start, int& end);
+struct CursorShape {
+    int start = 0;  // first scan line
+    int end = 0;    // last scan line
+};
+CursorShape GetCursorShape();
 void SetCursorShape(int start, int end);
 
 // Clears the whole screen to blanks in attribute and homes the cursor.
@@ -71,15 +75,36 @@ void ReportFailure(const std::string& line);
 
 // ------------------------------------------------------ mouse, keyboard --
 
-int MouseReset();  // -1 present, 0 not
+// Positions are in mouse units, 8 a column and MouseRowHeight a row, cell
+// (1, 1) at (0, 0). Buttons are bits: 1 left, 2 right. Without a mouse
+// every answer is all zeros.
+
+// Resets the mouse; true when one is present.
+bool MouseReset();
 bool MousePresent();
 void MouseShow();
 void MouseHide();
-void MouseState(int& x, int& y, int& buttons);
-void MousePresses(int button, int& down, int& count, int& x, int& y);
+
+// The pointer's position and the buttons down now.
+struct MouseStatus {
+    int x = 0, y = 0;
+    int buttons = 0;
+};
+MouseStatus MouseState();
+
+// The presses of one button (1 left, 2 right) since the last question
+// about it, with the buttons down now and the position of its last press.
+struct ButtonPresses {
+    int buttons = 0;
+    int count = 0;
+    int x = 0, y = 0;
+};
+ButtonPresses MousePresses(int button);
+
 void MouseLimits(int top, int left, int bottom, int right);
 int MouseRowHeight();
-int AltKeyDown();  // -1 / 0
+// True while the next key came with Alt (or Alt is held).
+bool AltKeyDown();
 std::uint32_t TickCount();
 // Lets ticks timer ticks pass (across midnight too). Keys typed meanwhile
 // are kept, in order, for the reads that follow.
@@ -99,7 +124,8 @@ LocalTime Now();
 
 // --------------------------------------------------------- DOS services --
 
-int FileExists(std::string_view name);  // -1 / 0
+// True when a file (not a directory) matches name, wildcards allowed.
+bool FileExists(std::string_view name);
 int FirstCharCode(std::string_view text);
 int TextLength(std::string_view text);
 // Position (1-based) of the last non-empty entry among entries[1..n]

@@ -42,8 +42,6 @@ struct BrowseState {
                                          // numbering; empty for drives and
                                          // for "." and ".."
     int count = 0;
-    int chosen = 0;                      // entry the PickList returned
-    int key = 0;                         // key that ended the PickList
     std::string driveLine;               // "D:"
     std::string directoryLine;           // "CD \APPS\WP"
 };
@@ -77,8 +75,9 @@ std::string MakeListEntry(const console::FindResult& match);
 
 // One directory search in the current directory. A non-empty pattern
 // starts a new search (mask 3Fh with directories, 27h without); an empty
-// one continues the running search. 1 with match filled, 0 at the end.
-int FindFile(std::string_view pattern, bool wantDirectories, console::FindResult& match);
+// one continues the running search. True with match filled, false at the
+// end.
+bool FindFile(std::string_view pattern, bool wantDirectories, console::FindResult& match);
 
 // The highest drive letter, found by selecting the drives above the current
 // one until a selection does not take effect; the current drive is kept.
@@ -169,8 +168,8 @@ PickListResult PickList(PickListState& state, const std::vector<std::string>& li
 // Shows the BrowseList in two columns of rows - 2 entries, the highlighted
 // entry's host name on the hint row, until Enter or Esc; every other key is
 // ignored. When the screen's row count changes meanwhile, the frame and
-// the columns follow it. Sets state.chosen and state.key.
-void ChooseEntry(BrowseState& state, int rows);
+// the columns follow it. Returns Enter or Esc and the entry highlighted.
+PickListResult ChooseEntry(const BrowseState& state, int rows);
 
 // Acts on a chosen entry that is a drive or a directory (root, parent or a
 // named one) and returns true; returns false for a program file.
