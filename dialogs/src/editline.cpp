@@ -1,5 +1,6 @@
 // EditLine: edits a one-line field in place in its screen cells.
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -70,17 +71,116 @@ void ShowModeCursor(bool insert, int adapter) {
     }
 }
 
+// One EditLine call: the field, the text it started with (Alt+R brings it
+// back), the cursor column and the mode.
+struct Editing {
+    const Field& field;
+    const std::string& original;
+    int editAttribute;
+    int cursor;
+    bool insert;
+};
+
+// What a key does; true when it ends editing instead (an arrow or
+// Backspace that would leave the field).
+using Action = bool (*)(Editing&);
+
+bool Backspace(Editing& e) {
+    if (e.cursor == e.field.first()) return true;
+    --e.cursor;
+    e.field.ShiftLeft(e.cursor);
+    return false;
+}
+bool Left(Editing& e) {
+    if (e.cursor == e.field.first()) return true;
+    --e.cursor;
+    return false;
+}
+bool Right(Editing& e) {
+    if (e.cursor == e.field.last()) return true;
+    ++e.cursor;
+    return false;
+}
+bool Delete(Editing& e) {
+    e.field.ShiftLeft(e.cursor);
+    return false;
+}
+bool Home(Editing& e) {
+    e.cursor = e.field.first();
+    return false;
+}
+bool End(Editing& e) {
+    e.cursor = e.field.EndColumn();
+    return false;
+}
+bool Clear(Editing& e) {
+    e.field.Write(std::string(e.original.size(), ' '), e.editAttribute);
+    e.cursor = e.field.first();
+    return false;
+}
+bool Restore(Editing& e) {
+    e.field.Write(e.original, e.editAttribute);
+    return false;
+}
+bool ToggleInsert(Editing& e) {
+    e.insert = !e.insert;
+    return false;
+}
+
+struct ExtendedKey {
+    int scan;
+    Action act;
+};
+
+// The extended keys the editor acts on; every other one ends editing.
+constexpr ExtendedKey kExtendedKeys[] = {
+    {console::kScanLeft, Left},            // a cell left; at the first one, ends
+    {console::kScanRight, Right},          // a cell right; at the last one, ends
+    {console::kScanDel, Delete},           // the rest of the field moves left
+    {console::kScanHome, Home},            // to the first cell
+    {console::kScanEnd, End},              // after the last character
+    {console::kScanAltC, Clear},           // the field blank, cursor home
+    {console::kScanAltR, Restore},         // the text the call started with
+    {console::kScanIns, ToggleInsert},     // insert or overwrite
+};
+
+// A character typed at the cursor, inserted or over the old one; true
+// when it went into the last cell, which ends editing.
+bool Type(Editing& e, char ch) {
+    if (e.insert) e.field.ShiftRight(e.cursor);
+    e.field.PutChar(e.cursor, ch);
+    if (e.cursor == e.field.last()) return true;
+    ++e.cursor;
+    return false;
+}
+
+// Acts on one key; the exit code when it ends editing: an ordinary key's
+// code (Backspace at the first cell, a control key, the character that
+// filled the last cell), or minus the scan code of an extended key.
+std::optional<int> Act(Editing& e, const std::string& key) {
+    const auto ch = static_cast<unsigned char>(key[0]);
+    if (ch != 0) {
+        if (ch == console::kKeyBackspace) return Backspace(e) ? std::optional<int>(ch) : std::nullopt;
+        if (ch < 32) return ch;
+        return Type(e, static_cast<char>(ch)) ? std::optional<int>(ch) : std::nullopt;
+    }
+    const int scan = key.size() > 1 ? console::ScanCode(key) : 0;
+    for (const ExtendedKey& k : kExtendedKeys)
+        if (k.scan == scan) return k.act(e) ? std::optional<int>(-scan) : std::nullopt;
+    return -scan;
+}
+
 }  // namespace
 
 int EditLine(std::string& text, int row, int column, int editAttribute, int exitAttribute) {
     const int adapter = console::DetectAdapter();
     const console::CursorShape entryShape = console::GetCursorShape();
-    bool insert = entryShape.end - entryShape.start >= 4;
+    const bool insert = entryShape.end - entryShape.start >= 4;
 
     if (text.empty()) return 0;
 
     const Field field(row, column, static_cast<int>(text.size()));
-    int cursor = field.first();
+    Editing editing{field, text, editAttribute, field.first(), insert};
     field.Write(text, editAttribute);
 
     // The cursor shows the mode, so it must be visible while editing; the
@@ -88,75 +188,19 @@ int EditLine(std::string& text, int row, int column, int editAttribute, int exit
     const bool wasVisible = console::CursorVisible();
     console::ShowCursor(true);
 
-    int code = 0;
-    for (;;) {
-        ShowModeCursor(insert, adapter);
-        console::Locate(row, cursor);
-
+    std::optional<int> code;
+    while (!code) {
+        ShowModeCursor(editing.insert, adapter);
+        console::Locate(row, editing.cursor);
         const std::string key = console::WaitKey();
-        if (key.empty()) continue;
-        const auto ch = static_cast<unsigned char>(key[0]);
-
-        if (ch != 0) {
-            if (ch == console::kKeyBackspace) {
-                if (cursor == field.first()) {
-                    code = console::kKeyBackspace;
-                    break;
-                }
-                --cursor;
-                field.ShiftLeft(cursor);
-            } else if (ch < 32) {
-                code = ch;
-                break;
-            } else {
-                if (insert) field.ShiftRight(cursor);
-                field.PutChar(cursor, static_cast<char>(ch));
-                if (cursor == field.last()) {
-                    code = ch;
-                    break;
-                }
-                ++cursor;
-            }
-            continue;
-        }
-
-        const int scan = key.size() > 1 ? console::ScanCode(key) : 0;
-        if (scan == console::kScanLeft) {
-            if (cursor == field.first()) {
-                code = -console::kScanLeft;
-                break;
-            }
-            --cursor;
-        } else if (scan == console::kScanRight) {
-            if (cursor == field.last()) {
-                code = -console::kScanRight;
-                break;
-            }
-            ++cursor;
-        } else if (scan == console::kScanDel) {
-            field.ShiftLeft(cursor);
-        } else if (scan == console::kScanHome) {
-            cursor = field.first();
-        } else if (scan == console::kScanEnd) {
-            cursor = field.EndColumn();
-        } else if (scan == console::kScanAltC) {
-            field.Write(std::string(text.size(), ' '), editAttribute);
-            cursor = field.first();
-        } else if (scan == console::kScanAltR) {
-            field.Write(text, editAttribute);
-        } else if (scan == console::kScanIns) {
-            insert = !insert;
-        } else {
-            code = -scan;
-            break;
-        }
+        if (!key.empty()) code = Act(editing, key);
     }
 
     text = field.Text();
     console::FillAttribute(row, field.first(), row, field.last(), exitAttribute);
     console::SetCursorShape(entryShape.start, entryShape.end);
     console::ShowCursor(wasVisible);
-    return code;
+    return *code;
 }
 
 }  // namespace dialogs
