@@ -120,7 +120,7 @@ int Moved(int selection, int code) {
 
 }  // namespace
 
-void PickColour(int& attribute, int frameAttribute) {
+int PickColour(int attribute, int frameAttribute) {
     DetectAdapter();
     Picker p;
     p.row = CursorRow();
@@ -147,11 +147,8 @@ void PickColour(int& attribute, int frameAttribute) {
         std::string key = NextInput(p, selection);
         marked = selection;  // a click has marked its slot already
         if (key.size() == 1) {
-            if (key[0] == '\x1B') return;
-            if (key[0] == '\r') {
-                attribute = (attribute & ~0xFF) | selection;
-                return;
-            }
+            if (key[0] == '\x1B') return attribute;
+            if (key[0] == '\r') return (attribute & ~0xFF) | selection;
         } else if (IsExtendedKey(key)) {
             selection = Moved(selection, ScanCode(key));
         }

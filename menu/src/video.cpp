@@ -50,8 +50,7 @@ void PresetInUse(ProgramState& s) {
 void ChooseBackground(ProgramState& s) {
     console::WriteText(" Choose your Background color (Press ENTER for default) ", 3, 8, 7);
     console::Locate(5, 24);
-    int attribute = s.settings.colour(kDesktop);
-    console::PickColour(attribute, 7);
+    const int attribute = console::PickColour(s.settings.colour(kDesktop), 7);
     ApplyColourScheme(s.settings, kColourScheme);
     s.settings.setColour(kDesktop, attribute);
     Colours().desktop = attribute;

@@ -26,7 +26,7 @@ protected:
 
     void Pick() {
         console::Locate(5, 24);
-        console::PickColour(attribute, 7);
+        attribute = console::PickColour(attribute, 7);
     }
     probe::ProbePlatform& p() { return bench.p(); }
     const host::Cell& shot(int row, int col, std::size_t n = 0) const { return bench.shotCell(n, row, col); }

@@ -8,9 +8,10 @@
 
 namespace console {
 
-// attribute (in/out): its low byte without bit 7 is the first choice; an
-// accepted choice (0-127) replaces the low byte, a cancel leaves it alone.
-// frameAttribute colours the frame and the unmarked marker cells.
-void PickColour(int& attribute, int frameAttribute);
+// The low byte of attribute without bit 7 is the first choice. Returns
+// attribute with its low byte replaced by an accepted choice (0-127), or
+// as it came on a cancel. frameAttribute colours the frame and the
+// unmarked marker cells.
+int PickColour(int attribute, int frameAttribute);
 
 }  // namespace console
