@@ -170,7 +170,7 @@ void ReleasePointer(const View& v) { console::MouseLimits(1, 1, v.screenRows, 80
 
 }  // namespace listbox
 
-void ListBox(std::vector<std::string>& entries, int& current, int width, int& maxRow, std::string& key) {
+ListBoxChoice ListBox(std::vector<std::string>& entries, int current, int width, int maxRow) {
     using listbox::View;
     View v{entries};
     v.width = width;
@@ -217,6 +217,7 @@ void ListBox(std::vector<std::string>& entries, int& current, int width, int& ma
     console::MouseShow();
     listbox::Highlight(v);
 
+    std::string key;
     for (;;) {
         std::string k = console::InKey();
         listbox::MouseStep(v, k);
@@ -230,7 +231,7 @@ void ListBox(std::vector<std::string>& entries, int& current, int width, int& ma
 
     if (v.armed) listbox::ReleasePointer(v);
     console::RestoreScreenRect(saveTop, saveLeft, saveBottom, saveRight, saved);
-    current = v.current;
+    return {v.current, key, maxRow};
 }
 
 }  // namespace dialogs

@@ -19,10 +19,9 @@ Choice ChooseApplication(const ProgramState& s) {
         lines[static_cast<std::size_t>(slot)] = name == "-" ? "/" : name;
     }
     console::Locate(5, 20);
-    int maxRow = NameListBottom(s);
-    Choice choice{s.chosenSlot, ""};
-    dialogs::ListBox(lines, choice.slot, static_cast<int>(kNameWidth), maxRow, choice.key);
-    return choice;
+    const dialogs::ListBoxChoice picked =
+        dialogs::ListBox(lines, s.chosenSlot, static_cast<int>(kNameWidth), NameListBottom(s));
+    return Choice{picked.current, picked.key};
 }
 
 }  // namespace menu

@@ -14,10 +14,9 @@ Choice PageChoiceList(const ProgramState& s, const std::vector<std::string>& nam
     std::vector<std::string> lines(1);  // line 0 is not part of the list
     lines.insert(lines.end(), names.begin(), names.end());
     console::Locate(5, 20);
-    int maxRow = NameListBottom(s);
-    Choice choice{s.chosenSlot, ""};
-    dialogs::ListBox(lines, choice.slot, static_cast<int>(kNameWidth), maxRow, choice.key);
-    return choice;
+    const dialogs::ListBoxChoice picked =
+        dialogs::ListBox(lines, s.chosenSlot, static_cast<int>(kNameWidth), NameListBottom(s));
+    return Choice{picked.current, picked.key};
 }
 
 }  // namespace menu

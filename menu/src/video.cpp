@@ -97,9 +97,7 @@ void Video(ProgramState& s) {
 
     // Whatever key ends the list, the highlighted line is the answer.
     console::Locate(2, 41);
-    int maxRow = 0;
-    std::string key;
-    dialogs::ListBox(choices, s.chosenSlot, 10, maxRow, key);
+    s.chosenSlot = dialogs::ListBox(choices, s.chosenSlot, 10, 0).current;
 
     if (s.chosenSlot == kColourLine) ChooseBackground(s);
     if (s.chosenSlot == kMonochromeLine) ApplyColourScheme(s.settings, kMonochromeScheme);

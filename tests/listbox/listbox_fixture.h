@@ -38,9 +38,11 @@ protected:
     // The video list at row 2, column 41, width 10.
     void OpenVideo() { Open(2, 41, 10, 0); }
     void Open(int row, int column, int width, int bottom) {
-        maxRow = bottom;
         console::Locate(row, column);
-        dialogs::ListBox(entries, current, width, maxRow, key);
+        const dialogs::ListBoxChoice choice = dialogs::ListBox(entries, current, width, bottom);
+        current = choice.current;
+        key = choice.key;
+        maxRow = choice.maxRow;
     }
 
     probe::ProbePlatform& p() { return bench.p(); }
@@ -65,7 +67,7 @@ protected:
     std::vector<host::Cell> before;
     std::vector<std::string> entries;
     int current = 1;
-    int maxRow = 0;
+    int maxRow = 0;  // as the last box used it
     std::string key;
 };
 
