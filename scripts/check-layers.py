@@ -40,9 +40,7 @@ LAYERS = set(ALLOWED) | FREE
 # Includes that cross a line today and are still to be removed: (file,
 # header). A listed crossing that has gone is reported, so the list only
 # shrinks.
-KNOWN_CROSSINGS = {
-    ("locator/include/locator/locator.h", "host/dosfs.h"),
-}
+KNOWN_CROSSINGS = set()
 
 SYSTEM_HEADERS = re.compile(
     r"^(unistd|termios|fcntl|dirent|poll|signal|pwd|grp|spawn|pty|utmp|iconv|langinfo|dlfcn|pthread|"
