@@ -53,7 +53,7 @@ void SetUpMenuTables(ProgramState& s) {
     s.tables.text(Menu::System, 0) = kProgramTitle;
     s.tables.text(Menu::System, 1) = "About " + kProgramTitle + "...";
     pulldown::LoadMenuTable(s.tables);
-    s.calculatorPresent = console::FileExists(kCalculatorFile) != 0;
+    s.calculatorPresent = console::FileExists(kCalculatorFile);
     if (!s.calculatorPresent) s.tables.text(Menu::Options, 2).clear();
 }
 

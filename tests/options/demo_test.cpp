@@ -68,7 +68,7 @@ public:
     // first two lines select; the menu directory is current again after.
     bool ProgramFound(const std::string& driveLine, const std::string& cdLine, const std::string& base) {
         bool found = console::SetDrive(driveLine[0]) && console::ChangeDirectory(cdLine.substr(3)) &&
-                     console::FileExists(base + ".EXE") != 0;
+                     console::FileExists(base + ".EXE");
         console::SetDrive(menuText[0]);
         console::ChangeDirectory(menuText);
         return found;
@@ -164,7 +164,7 @@ TEST(DemoTest, BuildsAReadyMenuDirectory) {
     EXPECT_TRUE(menu::IsBlank(view.state.directory.password(2)));
 
     // The calculator beside the menu is offered as NUMRO.EXE.
-    EXPECT_NE(console::FileExists("NUMRO.EXE"), 0);
+    EXPECT_TRUE(console::FileExists("NUMRO.EXE"));
 }
 
 TEST(DemoTest, NumroIsAnInteractiveCalculator) {
