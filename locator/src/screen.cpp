@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/text.h"
+#include "karvo/version.h"
 #include "locator/locator.h"
 
 namespace locator {
@@ -20,7 +21,7 @@ std::string Line80(std::string_view text) { return console::PadTo(console::Cp437
 
 int ScreenRows() { return std::max(kMinRows, console::QueryVideoState()); }
 
-std::string TitleLine() { return Line80(" kARVO v4.50 │ File Location Service... │"); }
+std::string TitleLine() { return Line80(std::string(" ") + KARVO_TITLE + " │ File Location Service... │"); }
 
 std::string HintLine() { return Line80(" Esc=Exit │ Point to the executable for this menu entry..."); }
 
