@@ -58,17 +58,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const std::optional<host::DriveMap> drives = host::DriveMapFromEnvironment(error);
-    if (!drives) {
-        std::fprintf(stderr, "karvosh: %s\n", error.c_str());
-        return 2;
-    }
-    const std::optional<std::string> cwd = host::WorkingDirectory(error);
-    if (!cwd) {
-        std::fprintf(stderr, "karvosh: current directory: %s\n", error.c_str());
-        return 2;
-    }
-    std::unique_ptr<host::DosFs> view = host::DosFs::Open(*drives, *cwd, error);
+    std::unique_ptr<host::DosFs> view = host::DosFs::OpenHere(error);
     if (!view) {
         std::fprintf(stderr, "karvosh: %s\n", error.c_str());
         return 2;

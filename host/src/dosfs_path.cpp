@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dosfs_impl.h"
+#include "host/process.h"
 
 namespace host {
 namespace {
@@ -190,6 +191,17 @@ std::string DosFs::Impl::dosPathText(char drive) {
         walked.push_back(hostName);
     }
     return text;
+}
+
+std::unique_ptr<DosFs> DosFs::OpenHere(std::string& error) {
+    std::optional<DriveMap> drives = DriveMapFromEnvironment(error);
+    if (!drives) return nullptr;
+    const std::optional<std::string> cwd = WorkingDirectory(error);
+    if (!cwd) {
+        error = "current directory: " + error;
+        return nullptr;
+    }
+    return Open(std::move(*drives), *cwd, error);
 }
 
 std::unique_ptr<DosFs> DosFs::Open(DriveMap drives, const std::string& hostCwd, std::string& error) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,14 +96,7 @@ bool HaveTerminal() {
 }
 
 std::unique_ptr<Platform> OpenDosViewPlatform(std::string& error) {
-    std::optional<DriveMap> drives = DriveMapFromEnvironment(error);
-    if (!drives) return nullptr;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd)) {
-        error = std::string("current directory: ") + std::strerror(errno);
-        return nullptr;
-    }
-    std::unique_ptr<DosFs> dos = DosFs::Open(std::move(*drives), cwd, error);
+    std::unique_ptr<DosFs> dos = DosFs::OpenHere(error);
     if (!dos) return nullptr;
     return std::make_unique<DosViewPlatform>(std::move(dos), term::DetectTraits().colour);
 }

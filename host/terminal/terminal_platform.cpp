@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -498,14 +497,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error) {
-    std::optional<DriveMap> drives = DriveMapFromEnvironment(error);
-    if (!drives) return nullptr;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd)) {
-        error = std::string("current directory: ") + std::strerror(errno);
-        return nullptr;
-    }
-    std::unique_ptr<DosFs> dos = DosFs::Open(std::move(*drives), cwd, error);
+    std::unique_ptr<DosFs> dos = DosFs::OpenHere(error);
     if (!dos) return nullptr;
     std::unique_ptr<term::Tty> tty = term::Tty::Open();
     if (!tty) {

@@ -83,6 +83,9 @@ public:
     // does not exist or is not a directory, or hostCwd lies outside every
     // drive: a program never falls back to another directory.
     static std::unique_ptr<DosFs> Open(DriveMap drives, const std::string& hostCwd, std::string& error);
+    // Open over the drives of KARVO_DRIVES in the process's current
+    // directory, as every program starts.
+    static std::unique_ptr<DosFs> OpenHere(std::string& error);
     // The same without those checks (tests over their own directories): a
     // hostCwd outside every drive starts at the first drive's root. DOS
     // names are kept in the name store the environment names.
