@@ -1,15 +1,14 @@
 // Padding, trimming and upper-casing of CP437 texts.
 #include "console/text.h"
 
+#include "host/cp437.h"
+
 namespace console {
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// The DOS rule: only a to z change.
+char UpperCase(char c) { return host::DosUpper(c); }
 
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = UpperCase(c);
-    return out;
-}
+std::string UpperCase(std::string_view text) { return host::DosUpper(std::string(text)); }
 
 std::string PadTo(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, width));
