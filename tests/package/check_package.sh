@@ -45,13 +45,20 @@ for f in Maintainer Section Description; do
   [ -n "$(field $f)" ] || fail "no $f"
 done
 
-# Dependencies: the C library, libsodium and SQLite at least; every one a
-# runtime package (no -dev, nothing of the build) that this machine has, so
-# that dpkg -i finds them.
+# Dependencies: the C library, and the package of every shared library a
+# program loads (libsodium and SQLite too where they are not linked in);
+# every one a runtime package (no -dev, nothing of the build) that this
+# machine has, so that dpkg -i finds them.
 depends=$(field Depends)
 echo "depends: $depends"
-for lib in libc6 libsodium libsqlite3; do
-  grep -q "\\b$lib" <<<"$depends" || fail "Depends names no $lib"
+grep -q "\blibc6" <<<"$depends" || fail "Depends names no libc6"
+for prog in karvo karvo0 karvosh karvo-menu karvo-demo; do
+  for soname in $(readelf -d "$build/bin/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    lib=$(ldconfig -p | awk -v n="$soname" '$1 == n { print $NF; exit }')
+    pkg=$({ dpkg -S "$lib" || dpkg -S "$(readlink -f "$lib")"; } 2>/dev/null | head -1 | cut -d: -f1)
+    [ -n "$pkg" ] || { fail "$prog loads $soname, which no package here holds"; continue; }
+    grep -q "\b$pkg\b" <<<"$depends" || fail "$prog loads $soname, but Depends names no $pkg"
+  done
 done
 IFS=',' read -ra deps <<<"$depends"
 for d in "${deps[@]}"; do
