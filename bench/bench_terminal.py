@@ -16,7 +16,6 @@ ratio to the better of the two. No assertions: this is a report.
 import argparse
 import fcntl
 import os
-import pty
 import re
 import select
 import shutil
@@ -67,12 +66,23 @@ class Pty:
     """A program under a pseudo-terminal, its output kept as timed chunks."""
 
     def __init__(self, argv, cwd, env):
+        # posix_spawn (vfork and exec, as a shell starts a program) rather
+        # than a fork of this interpreter, whose copy-on-write faults before
+        # the exec cost milliseconds no user waits for. The child opens the
+        # terminal after setsid, which makes it its controlling terminal.
+        fd, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        name = os.ttyname(slave)
+        here = os.getcwd()
         self.start = time.perf_counter()
-        pid, fd = pty.fork()
-        if pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-            os.chdir(cwd)
-            os.execve(argv[0], argv, env)
+        os.chdir(cwd)
+        try:
+            pid = os.posix_spawn(argv[0], argv, env, setsid=True,
+                                 file_actions=[(os.POSIX_SPAWN_OPEN, 0, name, os.O_RDWR, 0),
+                                               (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)])
+        finally:
+            os.chdir(here)
+            os.close(slave)
         self.pid, self.fd = pid, fd
         self.chunks = []     # (time, bytes)
         self.data = b""
