@@ -28,6 +28,9 @@ const char kSchema[] =
 
 const char kRowsSql[] =
     "SELECT n.host, n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 ORDER BY n.host, n.dos";
+const char kFewRowsSql[] =
+    "SELECT n.host, n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 ORDER BY n.host, n.dos"
+    " LIMIT ?2";
 const char kHolderSql[] = "SELECT n.host FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 AND n.dos = ?2";
 const char kNamesOfSql[] =
     "SELECT n.dos FROM dirs d JOIN names n ON n.dir = d.id WHERE d.path = ?1 AND n.host = ?2 ORDER BY n.dos";
@@ -89,9 +92,10 @@ struct NameStore::Db {
     sqlite3* db = nullptr;
     dev_t dev = 0;
     ino_t ino = 0;
-    std::unique_ptr<Statement> rows, holder, namesOf, dirInsert, dirId, nameInsert;
+    std::unique_ptr<Statement> rows, fewRows, holder, namesOf, dirInsert, dirId, nameInsert;
     ~Db() {
         rows.reset();
+        fewRows.reset();
         holder.reset();
         namesOf.reset();
         dirInsert.reset();
@@ -100,6 +104,7 @@ struct NameStore::Db {
         if (db != nullptr) sqlite3_close(db);
     }
     bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool readyToWrite();
     std::string message() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 };
 
@@ -138,6 +143,16 @@ void NameStore::fail(const std::string& line, bool closeDb) {
 
 bool NameStore::readable() { return open(); }
 
+// What writing needs, made at the first write: most runs only read.
+bool NameStore::Db::readyToWrite() {
+    if (nameInsert) return nameInsert->ok() && dirInsert->ok() && dirId->ok();
+    exec("PRAGMA synchronous=FULL");
+    dirInsert = std::make_unique<Statement>(db, kDirInsertSql);
+    dirId = std::make_unique<Statement>(db, kDirIdSql);
+    nameInsert = std::make_unique<Statement>(db, kNameInsertSql);
+    return nameInsert->ok() && dirInsert->ok() && dirId->ok();
+}
+
 bool NameStore::open() {
     if (db_) return true;
     if (tried_) return false;
@@ -152,13 +167,18 @@ bool NameStore::open() {
     }
     if (path_.empty()) return false;  // keeps nothing, on purpose
     const std::string what = "name store " + path_;
-    const std::size_t slash = path_.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeDirectories(path_.substr(0, slash));
 
     // Made here so that it is the user's alone; O_NONBLOCK so that a FIFO
-    // in its place cannot hold the program up.
+    // in its place cannot hold the program up. Its folders are made the
+    // first time only.
     bool writable = true;
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    constexpr int kOpenFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path_.c_str(), kOpenFlags, 0600);
+    const std::size_t slash = path_.rfind('/');
+    if (fd < 0 && errno == ENOENT && slash != std::string::npos && slash > 0) {
+        MakeDirectories(path_.substr(0, slash));
+        fd = ::open(path_.c_str(), kOpenFlags, 0600);
+    }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         writable = false;
         fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -218,19 +238,13 @@ bool NameStore::open() {
             return false;
         }
     }
-    db->exec("PRAGMA synchronous=FULL");
     db->rows = std::make_unique<Statement>(db->db, kRowsSql);
+    db->fewRows = std::make_unique<Statement>(db->db, kFewRowsSql);
     db->holder = std::make_unique<Statement>(db->db, kHolderSql);
     db->namesOf = std::make_unique<Statement>(db->db, kNamesOfSql);
-    if (!db->rows->ok() || !db->holder->ok() || !db->namesOf->ok()) {
+    if (!db->rows->ok() || !db->fewRows->ok() || !db->holder->ok() || !db->namesOf->ok()) {
         fail(what + ": " + db->message(), true);
         return false;
-    }
-    if (writable) {
-        db->dirInsert = std::make_unique<Statement>(db->db, kDirInsertSql);
-        db->dirId = std::make_unique<Statement>(db->db, kDirIdSql);
-        db->nameInsert = std::make_unique<Statement>(db->db, kNameInsertSql);
-        writable = db->dirInsert->ok() && db->dirId->ok() && db->nameInsert->ok();
     }
     db_ = std::move(db);
     writable_ = writable;
@@ -244,12 +258,23 @@ std::vector<StoredName> NameStore::rows(const std::string& dir) {
     return out;
 }
 
-bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out) {
+std::optional<std::vector<StoredName>> NameStore::rowsIfFew(const std::string& dir, std::size_t most) {
+    std::vector<StoredName> out;
+    std::size_t read = 0;
+    if (open() && readRows(dir, out, most + 1, &read) && read > most) return std::nullopt;
+    return out;
+}
+
+// The rows of a directory, at most most of them where most is not 0; read
+// counts them before the damaged ones are left out.
+bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most, std::size_t* read) {
     out.clear();
-    Statement& s = *db_->rows;
+    Statement& s = most != 0 ? *db_->fewRows : *db_->rows;
     s.bind({&dir});
+    if (most != 0) sqlite3_bind_int64(s.get(), 2, static_cast<sqlite3_int64>(most));
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (read != nullptr) ++*read;
         StoredName r{s.column(0), s.column(1)};
         if (SaneRow(r)) out.push_back(std::move(r));
     }
@@ -317,6 +342,12 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
         fail("name store " + path_ + ": " + reason, !busy);
         return false;
     };
+    if (!db.readyToWrite()) {
+        writable_ = false;
+        fail("name store " + path_ + ": cannot be written: " + db.message(), false);
+        fn(rows(dir));
+        return false;
+    }
     if (!db.exec("BEGIN IMMEDIATE")) {
         const int rc = sqlite3_errcode(db.db);
         const std::vector<StoredName> none;

@@ -43,6 +43,9 @@ public:
 
     // Every row of a directory, by host name, then DOS name.
     std::vector<StoredName> rows(const std::string& dir);
+    // The same where the directory has at most most rows; nothing where it
+    // has more.
+    std::optional<std::vector<StoredName>> rowsIfFew(const std::string& dir, std::size_t most);
     // The host name holding or having held dos in dir.
     std::optional<std::string> holderOf(const std::string& dir, const std::string& dos);
     // The DOS names a host name holds or held in dir, in byte order.
@@ -65,7 +68,8 @@ public:
 private:
     struct Db;
     bool open();
-    bool readRows(const std::string& dir, std::vector<StoredName>& out);
+    bool readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most = 0,
+                  std::size_t* read = nullptr);
     void fail(const std::string& line, bool closeDb);
 
     std::string path_;
