@@ -50,6 +50,7 @@ bool FindFirst(std::string_view pattern, std::uint8_t attrMask, host::FindResult
     return Dos().findFirst(S(pattern), attrMask, out);
 }
 bool FindNext(host::FindResult& out) { return Dos().findNext(out); }
+OneReading::OneReading() : hold_(Dos().names()) {}
 std::string CurrentDirectoryText() { return Dos().currentDirectoryText(); }
 host::DirectoryLock LockMenuDirectory() { return host::DirectoryLock::Take(Dos().currentHostDirectory()); }
 void RemoveLeftoverSaves() { host::RemoveLeftoverSaves(Dos().currentHostDirectory()); }

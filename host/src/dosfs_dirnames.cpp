@@ -207,7 +207,12 @@ struct DosNames::Impl {
         ino_t ino = 0;
     };
     std::unordered_map<std::string, Known> canonical;
+    // The last directory made canonical in this epoch: while a Hold lives
+    // it is not looked at again.
+    std::string canonDir, canonPath;
+    std::uint64_t canonEpoch = 0;
     std::optional<std::string> canonicalOf(const std::string& dir);
+    std::optional<std::string> canonicalNow(const std::string& dir);
 
     // A reading of the directory's names that still tells (null when
     // there is none), and one made now where it does not.
@@ -228,16 +233,66 @@ struct DosNames::Impl {
         DosEntry entry;      // Held
         std::string host;    // Reserved: the host name the name belongs to
         bool present = false;
+        bool plainAbsent = false;  // no entry has the DOS name as its host name
     };
     Lookup lookupDos(const std::string& canon, const std::string& dir, const std::string& dos);
     std::optional<std::string> nameOf(const std::string& canon, const std::string& dir, const DosEntry& e);
     Lookup fromTable(const std::string& dir, const std::string& dos);
     bool hasStoredName(const std::string& canon, const DosEntry& e) {
-        return MatchesKind(store.namesOf(canon, e.hostName), e);
+        return MatchesKind(namesOf(canon, e.hostName), e);
+    }
+
+    // The store's rows of the directory last asked about, read once for
+    // the rest of one answer where they are few (most directories have
+    // none); without them each name is asked for.
+    static constexpr std::size_t kFewRows = 64;
+    std::string rowsDir;
+    std::uint64_t rowsEpoch = 0;
+    std::optional<std::vector<StoredName>> rowsRead;
+    const std::vector<StoredName>* fewRows(const std::string& canon) {
+        if (holds == 0) return nullptr;
+        if (rowsEpoch != epoch || rowsDir != canon) {
+            rowsRead = store.rowsIfFew(canon, kFewRows);
+            rowsDir = canon;
+            rowsEpoch = epoch;
+        }
+        return rowsRead ? &*rowsRead : nullptr;
+    }
+    std::optional<std::string> holderOf(const std::string& canon, const std::string& dos) {
+        const std::vector<StoredName>* rows = fewRows(canon);
+        if (rows == nullptr) return store.holderOf(canon, dos);
+        for (const StoredName& r : *rows)
+            if (r.dos == dos) return r.host;
+        return std::nullopt;
+    }
+    std::vector<std::string> namesOf(const std::string& canon, const std::string& host) {
+        const std::vector<StoredName>* rows = fewRows(canon);
+        if (rows == nullptr) return store.namesOf(canon, host);
+        std::vector<std::string> out;
+        for (const StoredName& r : *rows)
+            if (r.host == host) out.push_back(r.dos);  // by DOS name, as the rows are
+        return out;
+    }
+    // Rows are added through here, so that what was read of them is read again.
+    bool assign(const std::string& canon, const NameStore::Assigner& fn) {
+        rowsEpoch = 0;
+        rowsDir.clear();
+        return store.assign(canon, fn);
     }
 };
 
 std::optional<std::string> DosNames::Impl::canonicalOf(const std::string& dir) {
+    if (holds > 0 && canonEpoch == epoch && canonDir == dir) return canonPath;
+    std::optional<std::string> canon = canonicalNow(dir);
+    if (canon) {
+        canonDir = dir;
+        canonPath = *canon;
+        canonEpoch = epoch;
+    }
+    return canon;
+}
+
+std::optional<std::string> DosNames::Impl::canonicalNow(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) return std::nullopt;
     if (auto it = canonical.find(dir); it != canonical.end()) {
@@ -256,11 +311,13 @@ std::optional<std::string> DosNames::Impl::canonicalOf(const std::string& dir) {
 const std::vector<std::string>* DosNames::Impl::currentNames(const std::string& dir, const struct stat* st) {
     auto it = scans.find(dir);
     if (it == scans.end()) return nullptr;
-    const Scan& s = it->second;
+    Scan& s = it->second;
     if (s.epoch == epoch) return &s.names;
     if (s.trusted && st != nullptr && st->st_dev == s.dev && st->st_ino == s.ino &&
-        st->st_mtim.tv_sec == s.mtime.tv_sec && st->st_mtim.tv_nsec == s.mtime.tv_nsec)
+        st->st_mtim.tv_sec == s.mtime.tv_sec && st->st_mtim.tv_nsec == s.mtime.tv_nsec) {
+        s.epoch = epoch;  // still good: the rest of this answer takes it as it is
         return &s.names;
+    }
     return nullptr;
 }
 
@@ -325,6 +382,8 @@ std::vector<std::string> DosNames::Impl::caseTwins(const std::string& dir, const
         return out;
     };
 
+    if (auto it = scans.find(dir); it != scans.end() && it->second.epoch == epoch)
+        return twins[key] = fromNames(it->second.names);
     struct stat st {};
     const bool known = ::stat(dir.c_str(), &st) == 0;
     if (const std::vector<std::string>* names = currentNames(dir, known ? &st : nullptr)) return twins[key] = fromNames(*names);
@@ -379,7 +438,7 @@ std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
     if (canon) rows = store.rows(*canon);
     std::vector<StoredName> added = NameEntries(t->entries, rows);
     if (!added.empty() && canon) {
-        store.assign(*canon, [&](const std::vector<StoredName>& current) {
+        assign(*canon, [&](const std::vector<StoredName>& current) {
             // Named again only when another program has added rows since.
             if (current != rows) {
                 rows = current;
@@ -420,7 +479,7 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
                                                 const std::string& dos) {
     Lookup l;
     // A stored name: it belongs to its host name, present or not.
-    if (std::optional<std::string> host = store.holderOf(canon, dos)) {
+    if (std::optional<std::string> host = holderOf(canon, dos)) {
         l.host = *host;
         DosEntry e;
         if (!StatEntry(dir, *host, e)) {
@@ -428,7 +487,7 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
             return l;
         }
         std::string pick;
-        if (MatchesKind(store.namesOf(canon, *host), e, &pick) && pick == dos) {
+        if (MatchesKind(namesOf(canon, *host), e, &pick) && pick == dos) {
             l.state = State::Held;
             l.entry = e;
             l.entry.dosName = dos;
@@ -443,7 +502,9 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
 
     // A plain name: the host name itself claims it before any other.
     DosEntry e;
-    if (StatEntry(dir, dos, e) && PlainDosName(dos, e.executable) == dos && !hasStoredName(canon, e)) {
+    const bool plain = StatEntry(dir, dos, e);
+    l.plainAbsent = !plain;
+    if (plain && PlainDosName(dos, e.executable) == dos && !hasStoredName(canon, e)) {
         l.state = State::Held;
         l.entry = e;
         l.entry.dosName = dos;
@@ -464,7 +525,7 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
         // the name; another program may have named the directory meanwhile.
         bool conflict = false;
         if (store.readable()) {
-            store.assign(canon, [&](const std::vector<StoredName>& current) {
+            assign(canon, [&](const std::vector<StoredName>& current) {
                 for (const StoredName& r : current) {
                     if (r.dos == dos || (r.host == n && DosExtension(r.dos) == DosExtensionFor(n, e.executable))) {
                         conflict = true;
@@ -491,6 +552,8 @@ DosNames::Hold::Hold(DosNames& names) : names_(names) {
 }
 DosNames::Hold::~Hold() { --names_.impl_->holds; }
 
+std::optional<std::string> DosNames::canonical(const std::string& hostDir) { return impl_->canonicalOf(hostDir); }
+
 DosTable DosNames::table(const std::string& hostDir) {
     impl_->tick();
     return *impl_->table(hostDir);
@@ -511,8 +574,10 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
         return f;
     }
     const std::string upper = DosUpper(name);
+    bool tried = false;  // name itself is known to be absent
     if (IsDosName(upper)) {
         Impl::Lookup l = impl_->lookupDos(*canon, hostDir, upper);
+        tried = l.plainAbsent && name == upper;
         if (l.state == Impl::State::Held) {
             f.entry = std::move(l.entry);
             return f;
@@ -523,7 +588,7 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
         }
     }
     DosEntry e;
-    if (StatEntry(hostDir, name, e)) {
+    if (!tried && StatEntry(hostDir, name, e)) {
         f.entry = std::move(e);
         return f;
     }
@@ -539,7 +604,7 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
 std::optional<std::string> DosNames::Impl::nameOf(const std::string& canon, const std::string& dir,
                                                   const DosEntry& e) {
     std::string pick;
-    if (MatchesKind(store.namesOf(canon, e.hostName), e, &pick)) return pick;
+    if (MatchesKind(namesOf(canon, e.hostName), e, &pick)) return pick;
     const std::optional<std::string> plain = PlainDosName(e.hostName, e.executable);
     if (plain && plain->find('~') == std::string::npos) {
         const Lookup l = lookupDos(canon, dir, *plain);

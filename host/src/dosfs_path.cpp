@@ -133,7 +133,18 @@ bool DosFs::Impl::walk(char drive, std::vector<std::string>& parts, const std::v
         }
         parts.push_back(f.entry->hostName);
     }
-    return ResolvesInside(root, JoinHostPath(root, parts), err);
+    // Through a link the directory may lie outside the drive. Its
+    // canonical path is the one the names of the directory are kept under.
+    const std::optional<std::string> real = names.canonical(JoinHostPath(root, parts));
+    if (!real) {
+        err = ENOENT;
+        return false;
+    }
+    if (!InsideRoot(root, *real)) {
+        err = EACCES;
+        return false;
+    }
+    return true;
 }
 
 bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) {

@@ -88,6 +88,7 @@ bool PageFilePresent(int page) {
 void ReadDirectory(PageDirectory& directory) {
     directory = DirectoryTemplate();
     if (console::FileExists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
+    const console::OneReading reading;
     for (int page = 1; page <= kPages; ++page)
         if (IsBlank(directory.name(page)) && PageFilePresent(page)) directory.setName(page, DefaultPageName(page));
 }

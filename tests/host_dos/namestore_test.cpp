@@ -138,6 +138,40 @@ TEST_F(StoreTest, AVanishedEntrysNameIsNeverFoundForAnother) {
     EXPECT_EQ(testing_support::ReadText(dir + "/hello-world"), "back");
 }
 
+// A lookup answers from the directory's stored names read once where they
+// are few, and asks for each name where they are many; under one reading
+// (a Hold) the answers stay the same.
+TEST_F(StoreTest, LookupsAgreeHoweverManyNamesTheDirectoryHasStored) {
+    for (const int others : {2, 100}) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::remove(storePath);
+        for (int i = 0; i < others; ++i) MakeProgram(dir + "/long-program-" + std::to_string(i));
+        for (const char* n : {"hello-world", "Prog.exe", "PROG.EXE", "prog"}) MakeProgram(dir + "/" + n);
+        WriteText(dir + "/readme.txt", "x");
+        const std::map<std::string, std::string> names = Names(*View());
+        ASSERT_EQ(names.at("hello-world"), "HELLO-~1.EXE");
+        fs::remove(dir + "/hello-world");
+        MakeProgram(dir + "/HELLO-~1.EXE");  // the vanished entry's alias stays its own
+        WriteText(dir + "/README.TXT", "x");  // and readme.txt keeps README.TXT
+        const std::string step = std::to_string(others) + " others";
+        const std::map<std::string, std::string> now = Names(*View());
+        for (const auto& [hostName, dosName] : names) {
+            if (hostName == "hello-world") continue;
+            EXPECT_EQ(now.at(hostName), dosName) << step;
+        }
+        EXPECT_NE(now.at("HELLO-~1.EXE"), "HELLO-~1.EXE") << step;
+        EXPECT_NE(now.at("README.TXT"), "README.TXT") << step;
+        // Each lookup a reading of its own, then all of them under one.
+        CheckNames(*View(), dir, now, step);
+        auto dos = View();
+        host::DosNames::Hold reading(dos->names());
+        CheckNames(*dos, dir, now, step + ", one reading");
+        std::string path;
+        EXPECT_FALSE(dos->lookup("HELLO-~1.EXE", path)) << step;
+    }
+}
+
 TEST_F(StoreTest, ProgramsNamingOneDirectoryAtOnceNeverGiveOneNameToTwoEntries) {
     constexpr int kChildren = 6;
     constexpr int kFilesEach = 5;

@@ -53,6 +53,20 @@ IoStatus RenameFile(std::string_view from, std::string_view to);
 bool FindFirst(std::string_view pattern, std::uint8_t attrMask, FindResult& out);
 bool FindNext(FindResult& out);
 
+// While a OneReading lives, the DOS view answers every lookup from one
+// reading of each directory it looks at, so that a run of lookups that
+// together ask one question (which of these files are there) reads a
+// directory once. Nothing may be written while it lives.
+class OneReading {
+public:
+    OneReading();
+    OneReading(const OneReading&) = delete;
+    OneReading& operator=(const OneReading&) = delete;
+
+private:
+    host::DosNames::Hold hold_;
+};
+
 // The advisory lock that keeps a second menu program out of the current
 // directory while this one runs; held until the returned object goes.
 DirectoryLock LockMenuDirectory();

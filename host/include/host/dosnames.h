@@ -167,6 +167,11 @@ public:
         DosNames& names_;
     };
 
+    // The canonical path of a directory (links resolved), as its names are
+    // kept under it; kept while the directory and that path stay the same
+    // directory. Nothing where it cannot be resolved.
+    std::optional<std::string> canonical(const std::string& hostDir);
+
     NameStore& store() { return store_; }
 
 private:
