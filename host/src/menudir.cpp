@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "plainfile.h"
@@ -58,17 +59,18 @@ DirectoryLock DirectoryLock::Take(const std::string& hostDir) {
 
 namespace {
 
-// A process of this pid is running (one of another user counts too).
-bool Running(long pid) {
-    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;  // ours: none is under way
+// A directory this large is swept in a thread (about a thousand entries).
+constexpr off_t kSweepAsideBytes = 32 * 1024;
+
+// A process of this pid is running (one of another user counts too); the
+// caller's own counts where ownRuns says so.
+bool Running(long pid, bool ownRuns) {
+    if (pid <= 0) return false;
+    if (pid == static_cast<long>(::getpid())) return ownRuns;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-}  // namespace
-
-void RemoveLeftoverSaves(const std::string& hostDir) {
-    const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return;
+void Sweep(int dirFd, bool ownRuns) {
     DIR* dir = ::fdopendir(dirFd);
     if (!dir) {
         ::close(dirFd);
@@ -76,12 +78,38 @@ void RemoveLeftoverSaves(const std::string& hostDir) {
     }
     while (const dirent* e = ::readdir(dir)) {
         long pid = 0;
-        if (!IsSaveTemporary(e->d_name, pid) || Running(pid)) continue;
+        if (!IsSaveTemporary(e->d_name, pid) || Running(pid, ownRuns)) continue;
         struct stat st {};
         if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(dirFd, e->d_name, 0);
     }
     ::closedir(dir);
+}
+
+}  // namespace
+
+void RemoveLeftoverSaves(const std::string& hostDir) {
+    const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) Sweep(dirFd, false);
+}
+
+LeftoverSweep::LeftoverSweep(const std::string& hostDir) {
+    const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    struct stat st {};
+    if (::fstat(dirFd, &st) == 0 && st.st_size >= kSweepAsideBytes) {
+        try {
+            thread_ = std::thread(Sweep, dirFd, true);
+            return;
+        } catch (const std::system_error&) {
+            // no thread to be had: swept here
+        }
+    }
+    Sweep(dirFd, false);
+}
+
+LeftoverSweep::~LeftoverSweep() {
+    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace host

@@ -10,7 +10,7 @@
 // file beside the target, created with the target's final mode before its
 // first byte, flushed to disk, renamed over the target, and the directory is
 // flushed after the rename (a Transient write skips both flushes). A killed save can leave only its temporary file,
-// which RemoveLeftoverSaves (host/menudir.h) clears at the next start.
+// which the sweep of host/menudir.h clears at the next start.
 #pragma once
 
 #include <sys/stat.h>

@@ -182,7 +182,7 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
         // First of all, before anything that can fail: a start that fails
         // must never make the PageBatch run the last application again.
         if (!s.argument.empty()) WriteIdleLaunchBatch();
-        console::RemoveLeftoverSaves();
+        const console::LeftoverSweep sweep = console::SweepLeftoverSaves();
         SetUpScheme(s, console::MouseReset());
         s.screenLines = 25;
         if (StartUp(s)) MainLoop(s);

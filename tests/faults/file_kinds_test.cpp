@@ -204,21 +204,26 @@ long DeadPid() {
 }
 
 // What a save killed half way left is removed at the next start; a save of
-// a process still running keeps its file, and other files stay.
+// a process still running keeps its file, and other files stay. A large
+// menu directory is swept while the menu starts, and the sweep is over
+// when the run ends.
 TEST_F(FileKindsTest, TemporaryFilesOfKilledSavesGoAtTheNextStart) {
     menu::RunMenuProgram(state_, "");
     const long dead = DeadPid();
     ASSERT_NE(dead, 0);
-    const std::string left = ".karvo-" + std::to_string(dead) + "-7.tmp";
-    const std::string running = ".karvo-" + std::to_string(::getppid()) + "-0.tmp";
-    const std::string others[] = {running, ".karvo-12-x.tmp", ".karvo-notes.tmp", "karvo-9-9.tmp"};
-    WriteText(dir_.file(left), "half a record");
-    for (const std::string& name : others) WriteText(dir_.file(name), "keep");
-    dir_.restart({});
-    dir_.platform().keys("\x1B\r");
-    ASSERT_EQ(menu::RunMenuProgram(state_, "1"), 0);
-    EXPECT_FALSE(testing_support::Exists(dir_.file(left)));
-    for (const std::string& name : others) EXPECT_TRUE(testing_support::Exists(dir_.file(name))) << name;
+    for (const int filler : {0, 3000}) {
+        for (int i = 0; i < filler; ++i) WriteText(dir_.file("filler-file-" + std::to_string(i)), "");
+        const std::string left = ".karvo-" + std::to_string(dead) + "-7.tmp";
+        const std::string running = ".karvo-" + std::to_string(::getppid()) + "-0.tmp";
+        const std::string others[] = {running, ".karvo-12-x.tmp", ".karvo-notes.tmp", "karvo-9-9.tmp"};
+        WriteText(dir_.file(left), "half a record");
+        for (const std::string& name : others) WriteText(dir_.file(name), "keep");
+        dir_.restart({});
+        dir_.platform().keys("\x1B\r");
+        ASSERT_EQ(menu::RunMenuProgram(state_, "1"), 0);
+        EXPECT_FALSE(testing_support::Exists(dir_.file(left))) << filler;
+        for (const std::string& name : others) EXPECT_TRUE(testing_support::Exists(dir_.file(name))) << name;
+    }
 }
 
 // Where the directory takes no new file but the file itself may be

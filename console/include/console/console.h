@@ -134,8 +134,6 @@ int LastNonEmpty(const std::vector<std::string>& entries, int n);
 int MinOf(int a, int b);
 
 std::string CurrentDirectoryText();
-// Removes what saves killed part-way left in the current directory.
-void RemoveLeftoverSaves();
 char CurrentDrive();
 bool SetDrive(char letter);
 bool ChangeDirectory(std::string_view dosPath);

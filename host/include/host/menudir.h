@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 namespace host {
 
@@ -45,5 +46,23 @@ private:
 // keeps its file. Called at start, before the caller saves anything, so
 // files under the caller's own pid are left over too.
 void RemoveLeftoverSaves(const std::string& hostDir);
+
+// The same for a program that goes on at once: a small directory is swept
+// before the constructor returns; a large one, whose reading takes
+// milliseconds, in a thread of its own while the program starts (the
+// program's own saves, under its pid, are then left alone). The sweep is
+// over when the object goes.
+class LeftoverSweep {
+public:
+    explicit LeftoverSweep(const std::string& hostDir);
+    ~LeftoverSweep();
+    LeftoverSweep(LeftoverSweep&&) noexcept = default;
+    LeftoverSweep& operator=(LeftoverSweep&&) = delete;
+    LeftoverSweep(const LeftoverSweep&) = delete;
+    LeftoverSweep& operator=(const LeftoverSweep&) = delete;
+
+private:
+    std::thread thread_;
+};
 
 }  // namespace host
