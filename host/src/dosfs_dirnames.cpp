@@ -221,6 +221,14 @@ struct DosNames::Impl {
     // The host names of a directory that differ from name at most in the
     // case of letters (name itself when it is there), in byte order.
     std::vector<std::string> caseTwins(const std::string& dir, const std::string& name);
+    // True when the names of dir read in this epoch, a few hundred at most,
+    // do not hold name.
+    bool surelyAbsent(const std::string& dir, const std::string& name) const {
+        const auto it = scans.find(dir);
+        if (it == scans.end() || it->second.epoch != epoch || it->second.names.size() > 256) return false;
+        const std::vector<std::string>& names = it->second.names;
+        return std::find(names.begin(), names.end(), name) == names.end();
+    }
     // What caseTwins found in this epoch, by directory and upper-case name.
     std::uint64_t twinsEpoch = 0;
     std::size_t probesInEpoch = 0;
@@ -296,9 +304,11 @@ std::optional<std::string> DosNames::Impl::canonicalNow(const std::string& dir) 
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) return std::nullopt;
     if (auto it = canonical.find(dir); it != canonical.end()) {
+        // A path that is its own canonical path needs no second look.
         struct stat at {};
-        if (st.st_dev == it->second.dev && st.st_ino == it->second.ino && ::stat(it->second.canon.c_str(), &at) == 0 &&
-            at.st_dev == st.st_dev && at.st_ino == st.st_ino)
+        if (st.st_dev == it->second.dev && st.st_ino == it->second.ino &&
+            (it->second.canon == dir ||
+             (::stat(it->second.canon.c_str(), &at) == 0 && at.st_dev == st.st_dev && at.st_ino == st.st_ino)))
             return it->second.canon;
     }
     std::optional<std::string> canon = Canonical(dir);
@@ -500,9 +510,10 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
     // An alias no one has recorded: only the whole directory tells.
     if (dos.find('~') != std::string::npos) return fromTable(dir, dos);
 
-    // A plain name: the host name itself claims it before any other.
+    // A plain name: the host name itself claims it before any other. A
+    // small directory's names read in this answer tell when it is not there.
     DosEntry e;
-    const bool plain = StatEntry(dir, dos, e);
+    const bool plain = !surelyAbsent(dir, dos) && StatEntry(dir, dos, e);
     l.plainAbsent = !plain;
     if (plain && PlainDosName(dos, e.executable) == dos && !hasStoredName(canon, e)) {
         l.state = State::Held;
