@@ -189,6 +189,10 @@ bool NameStore::open() {
     }
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // Bytes 18 and 19 of the header are 2 in a database in write-ahead
+    // logging, which earlier versions made.
+    unsigned char header[20] = {};
+    const bool logged = regular && ::pread(fd, header, sizeof header, 0) == sizeof header && header[18] == 2;
     ::close(fd);
     if (!regular) {
         fail(what + ": not a regular file", true);
@@ -220,14 +224,22 @@ bool NameStore::open() {
         fail(what + ": made by a newer version of the programs", true);
         return false;
     }
+    // The rollback journal: each program reads the store for a few lookups
+    // and ends, and a first read in write-ahead logging (its shared index
+    // set up, the log read back) costs a start three times what it costs
+    // here; writes are rare and short, and a program that meets one waits
+    // for it. A store still in write-ahead logging changes over when no
+    // other program has it open, without waiting for one that has.
+    if (logged && writable) {
+        sqlite3_busy_timeout(db->db, 0);
+        db->exec("PRAGMA journal_mode=DELETE");
+        sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
+    }
     if (version == 0) {
         if (!writable) {
             fail(what + ": cannot be written", true);
             return false;
         }
-        // Write-ahead logging lets the programs read while one writes; where
-        // the file system cannot share its index, the rollback journal does.
-        db->exec("PRAGMA journal_mode=WAL");
         const bool made = db->exec("BEGIN IMMEDIATE") && db->exec(kSchema) &&
                           db->exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) &&
                           db->exec("COMMIT");

@@ -55,7 +55,7 @@ struct Place {
     }
     void fresh() {
         if (++runs % 256 == 0) {
-            for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((store + suffix).c_str());
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((store + suffix).c_str());
         }
         dir = root + "/d" + std::to_string(runs);
         fs::create_directories(dir);

@@ -266,8 +266,8 @@ TEST_F(StoreTest, AStoreThatCannotBeUsedIsSaidOnceAndNamesFollowTheSortedDirecto
     check("a FIFO");
     fs::remove(storePath);
 
-    // Locked by another program for longer than anyone waits: the names are
-    // read, nothing is written.
+    // Locked by another program for longer than anyone waits: nothing is
+    // read or written, and the names follow the sorted directory.
     {
         host::NameStore made(storePath);
         ASSERT_TRUE(made.readable());
@@ -292,6 +292,45 @@ TEST_F(StoreTest, AStoreThatCannotBeUsedIsSaidOnceAndNamesFollowTheSortedDirecto
         auto dos = View();
         return Names(*dos) == sorted && !dos->storeProblem().empty();
     }));
+}
+
+// A store an earlier version left in write-ahead logging keeps its names
+// and changes to the rollback journal at the first open that finds no
+// other program using it.
+TEST_F(StoreTest, AStoreInWriteAheadLoggingChangesOverWhenNoOtherProgramHasItOpen) {
+    MakeProgram(dir + "/hello-world");
+    ASSERT_EQ(Names(*View())["hello-world"], "HELLO-~1.EXE");
+    const auto mode = [&] {
+        sqlite3* db = nullptr;
+        std::string m;
+        if (sqlite3_open(storePath.c_str(), &db) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+                m = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return m;
+    };
+    EXPECT_EQ(mode(), "delete");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; SELECT count(*) FROM names", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    MakeProgram(dir + "/hello-again");
+    {
+        auto dos = View();  // the other program still has it open
+        const auto names = Names(*dos);
+        EXPECT_EQ(names.at("hello-world"), "HELLO-~1.EXE");
+        EXPECT_EQ(names.at("hello-again"), "HELLO-~2.EXE");
+        EXPECT_TRUE(dos->storeProblem().empty()) << dos->storeProblem();
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(mode(), "wal");
+    auto dos = View();
+    EXPECT_EQ(Names(*dos).at("hello-again"), "HELLO-~2.EXE");
+    EXPECT_EQ(mode(), "delete");
+    EXPECT_FALSE(fs::exists(storePath + "-wal"));
 }
 
 TEST_F(StoreTest, AStoreDeletedWhileInUseIsMadeAgainWhereTheOthersLook) {
