@@ -58,7 +58,9 @@ bool SaneRow(const StoredName& r) {
            r.host != "." && r.host != ".." && IsDosName(r.dos);
 }
 
-class Statement {
+}  // namespace
+
+class NameStore::Statement {
 public:
     Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
     ~Statement() { sqlite3_finalize(stmt_); }
@@ -85,8 +87,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_ = SQLITE_ERROR;
 };
-
-}  // namespace
 
 struct NameStore::Db {
     sqlite3* db = nullptr;
@@ -250,14 +250,6 @@ bool NameStore::open() {
             return false;
         }
     }
-    db->rows = std::make_unique<Statement>(db->db, kRowsSql);
-    db->fewRows = std::make_unique<Statement>(db->db, kFewRowsSql);
-    db->holder = std::make_unique<Statement>(db->db, kHolderSql);
-    db->namesOf = std::make_unique<Statement>(db->db, kNamesOfSql);
-    if (!db->rows->ok() || !db->fewRows->ok() || !db->holder->ok() || !db->namesOf->ok()) {
-        fail(what + ": " + db->message(), true);
-        return false;
-    }
     db_ = std::move(db);
     writable_ = writable;
     if (!writable_) fail(what + ": cannot be written", false);
@@ -277,11 +269,23 @@ std::optional<std::vector<StoredName>> NameStore::rowsIfFew(const std::string& d
     return out;
 }
 
+// A query of the open database, prepared at its first use (a run uses one
+// or two of them); null when it cannot be, and the store is then closed.
+NameStore::Statement* NameStore::query(std::unique_ptr<Statement> Db::*slot, const char* sql) {
+    std::unique_ptr<Statement>& s = (*db_).*slot;
+    if (!s) s = std::make_unique<Statement>(db_->db, sql);
+    if (s->ok()) return s.get();
+    fail("name store " + path_ + ": " + db_->message(), true);
+    return nullptr;
+}
+
 // The rows of a directory, at most most of them where most is not 0; read
 // counts them before the damaged ones are left out.
 bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most, std::size_t* read) {
     out.clear();
-    Statement& s = most != 0 ? *db_->fewRows : *db_->rows;
+    Statement* q = most != 0 ? query(&Db::fewRows, kFewRowsSql) : query(&Db::rows, kRowsSql);
+    if (q == nullptr) return false;
+    Statement& s = *q;
     s.bind({&dir});
     if (most != 0) sqlite3_bind_int64(s.get(), 2, static_cast<sqlite3_int64>(most));
     int rc;
@@ -298,8 +302,9 @@ bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out, s
 }
 
 std::optional<std::string> NameStore::holderOf(const std::string& dir, const std::string& dos) {
-    if (!open()) return std::nullopt;
-    Statement& s = *db_->holder;
+    Statement* q = open() ? query(&Db::holder, kHolderSql) : nullptr;
+    if (q == nullptr) return std::nullopt;
+    Statement& s = *q;
     s.bind({&dir, &dos});
     std::optional<std::string> host;
     const int rc = sqlite3_step(s.get());
@@ -315,8 +320,9 @@ std::optional<std::string> NameStore::holderOf(const std::string& dir, const std
 
 std::vector<std::string> NameStore::namesOf(const std::string& dir, const std::string& host) {
     std::vector<std::string> out;
-    if (!open()) return out;
-    Statement& s = *db_->namesOf;
+    Statement* q = open() ? query(&Db::namesOf, kNamesOfSql) : nullptr;
+    if (q == nullptr) return out;
+    Statement& s = *q;
     s.bind({&dir, &host});
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {

@@ -67,7 +67,9 @@ public:
 
 private:
     struct Db;
+    class Statement;
     bool open();
+    Statement* query(std::unique_ptr<Statement> Db::*slot, const char* sql);
     bool readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most = 0,
                   std::size_t* read = nullptr);
     void fail(const std::string& line, bool closeDb);
