@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ struct Guard {
     volatile std::sig_atomic_t active = 0;  // the terminal is ours and raw
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t continued = 0;
-    // The self-pipe the handlers write to, so that a wait for input ends
+    // The event counter the handlers add to, so that a wait for input ends
     // at once when a signal has come.
     int wakeRead = -1;
     int wakeWrite = -1;
@@ -103,8 +104,8 @@ extern "C" void OnStop(int) {
 void Wake() {
     if (guard.wakeWrite < 0) return;
     int saved = errno;
-    char byte = 1;
-    ssize_t ignored = ::write(guard.wakeWrite, &byte, 1);  // a full pipe already wakes
+    const std::uint64_t one = 1;
+    ssize_t ignored = ::write(guard.wakeWrite, &one, sizeof one);  // a full counter already wakes
     (void)ignored;
     errno = saved;
 }
@@ -201,10 +202,11 @@ std::unique_ptr<Tty> Tty::Open() {
     }
     guard.fd = fd;
     guard.saved = saved;
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-        guard.wakeRead = wake[0];
-        guard.wakeWrite = wake[1];
+    // The handlers wake the input wait through an event counter, which
+    // costs half of what a pipe does to make.
+    if (const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); wake >= 0) {
+        guard.wakeRead = wake;
+        guard.wakeWrite = wake;
     }
     InstallHandlers();
     return std::unique_ptr<Tty>(new Tty(fd, saved));
@@ -217,10 +219,8 @@ Tty::~Tty() {
     UninstallHandlers();
     guard.active = 0;
     guard.fd = -1;
-    for (int* end : {&guard.wakeRead, &guard.wakeWrite}) {
-        if (*end >= 0) ::close(*end);
-        *end = -1;
-    }
+    if (guard.wakeRead >= 0) ::close(guard.wakeRead);
+    guard.wakeRead = guard.wakeWrite = -1;
     ::close(fd_);
 }
 
@@ -302,11 +302,11 @@ int Tty::signalFd() const { return guard.wakeRead; }
 
 SignalFlags Tty::takeSignals() {
     SignalFlags f;
-    // A handler sets its flag before it writes to the pipe, and runs to
-    // its end before this code goes on: with no flag set the pipe is empty.
+    // A handler sets its flag before it adds to the counter, and runs to
+    // its end before this code goes on: with no flag set the counter is 0.
     if (guard.wakeRead >= 0 && (guard.resized || guard.continued)) {
-        char buf[64];
-        while (::read(guard.wakeRead, buf, sizeof buf) > 0) {
+        std::uint64_t count = 0;
+        while (::read(guard.wakeRead, &count, sizeof count) > 0) {
         }
     }
     if (guard.resized) {
