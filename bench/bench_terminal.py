@@ -417,6 +417,20 @@ class Bench:
         shutil.rmtree(d, ignore_errors=True)
         return statistics.median(first), statistics.median(complete), statistics.median(ls), cold
 
+    # -- a menu directory that holds many other files -------------------------
+    def crowded(self, extra):
+        """The start and the launch round trip again, KARVO alone, once the
+        menu directory holds extra other files."""
+        for i in range(extra):
+            open(os.path.join(self.menu, "data%05d.txt" % i), "w").close()
+        starts = [self.first_frame([self.exe("karvo"), "1"], self.menu, self.env, menu_complete)[0]
+                  for _ in range(self.runs)]
+        peers, self.peers = self.peers, {}
+        try:
+            return starts, self.launch()["karvo"]
+        finally:
+            self.peers = peers
+
     # -- karvosh /C true ------------------------------------------------------
     def karvosh_true(self):
         times = {"karvosh /C true": [], "sh -c true": []}
@@ -460,6 +474,7 @@ def main():
         os.mkdir(idle_dir)
         wakes = b.idle(args.idle, idle_dir)
         sh = b.karvosh_true()
+        crowded_start, crowded_launch = b.crowded(10000)
     finally:
         b.cleanup()
     password = run_cpp(os.path.abspath(args.bench_bin or os.path.join(args.bin, "..", "bench")), "bench_password")
@@ -501,6 +516,12 @@ def main():
             "%.2f" % (complete / ls), "< 0.35 x ls -l" if n >= 100000 else "-",
             complete < 0.35 * ls if n >= 100000 else True)
         row("karvo0, %d programs: first listing, names not yet stored" % n, fmt_ms(cold), "-", "-", "-", "-", True)
+    k, peer = med(crowded_start), best(start)
+    row("start, the menu directory holding 10 000 other files", fmt_ms(k), "-", "-",
+        "%.2f" % (k / peer) if peer else "n/a", "as the start", peer and k < 0.8 * peer)
+    k = med(crowded_launch)
+    row("launch round trip, the menu directory holding 10 000 other files", fmt_ms(k), "-", "-", "-",
+        "as the round trip", k < 20)
     row("karvosh /C true (sh -c true %s)" % fmt_ms(sh["sh -c true"]), fmt_ms(sh["karvosh /C true"]), "-", "-",
         "%.2f" % (sh["karvosh /C true"] / sh["sh -c true"]), "-", True)
     row("one password check", fmt_ms(password), "-", "-", "-", "libsodium interactive (about 100 ms)", True)
