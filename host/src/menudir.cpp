@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -99,7 +101,13 @@ LeftoverSweep::LeftoverSweep(const std::string& hostDir) {
     struct stat st {};
     if (::fstat(dirFd, &st) == 0 && st.st_size >= kSweepAsideBytes) {
         try {
-            thread_ = std::thread(Sweep, dirFd, true);
+            thread_ = std::thread([dirFd] {
+                // Only the time nothing else of the program wants: the
+                // start must not wait while it reads.
+                sched_param idle{};
+                ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
+                Sweep(dirFd, true);
+            });
             return;
         } catch (const std::system_error&) {
             // no thread to be had: swept here
@@ -109,7 +117,12 @@ LeftoverSweep::LeftoverSweep(const std::string& hostDir) {
 }
 
 LeftoverSweep::~LeftoverSweep() {
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return;
+    // Waited for now: at the ordinary priority, so that a busy machine
+    // cannot hold it back.
+    sched_param normal{};
+    ::pthread_setschedparam(thread_.native_handle(), SCHED_OTHER, &normal);
+    thread_.join();
 }
 
 }  // namespace host

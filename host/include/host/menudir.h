@@ -49,9 +49,9 @@ void RemoveLeftoverSaves(const std::string& hostDir);
 
 // The same for a program that goes on at once: a small directory is swept
 // before the constructor returns; a large one, whose reading takes
-// milliseconds, in a thread of its own while the program starts (the
-// program's own saves, under its pid, are then left alone). The sweep is
-// over when the object goes.
+// milliseconds, in a thread of its own at idle priority while the program
+// starts (the program's own saves, under its pid, are then left alone).
+// The sweep is over when the object goes.
 class LeftoverSweep {
 public:
     explicit LeftoverSweep(const std::string& hostDir);
