@@ -26,9 +26,9 @@ std::vector<std::string> SplitHost(const std::string& path) {
     return parts;
 }
 
-// The host path exists and, links followed, lies inside the drive's root.
-bool ResolvesInside(const std::string& root, const std::string& path, int& err) {
-    const std::optional<std::string> real = RealPath(path);
+// A path whose real path (links followed) is real exists and lies
+// inside the drive's root; where not, err says why.
+bool LiesInside(const std::string& root, const std::optional<std::string>& real, int& err) {
     if (!real) {
         err = ENOENT;
         return false;
@@ -38,6 +38,11 @@ bool ResolvesInside(const std::string& root, const std::string& path, int& err) 
         return false;
     }
     return true;
+}
+
+// The host path exists and, links followed, lies inside the drive's root.
+bool ResolvesInside(const std::string& root, const std::string& path, int& err) {
+    return LiesInside(root, RealPath(path), err);
 }
 
 }  // namespace
@@ -135,16 +140,7 @@ bool DosFs::Impl::walk(char drive, std::vector<std::string>& parts, const std::v
     }
     // Through a link the directory may lie outside the drive. Its
     // canonical path is the one the names of the directory are kept under.
-    const std::optional<std::string> real = names.canonical(JoinHostPath(root, parts));
-    if (!real) {
-        err = ENOENT;
-        return false;
-    }
-    if (!InsideRoot(root, *real)) {
-        err = EACCES;
-        return false;
-    }
-    return true;
+    return LiesInside(root, names.canonical(JoinHostPath(root, parts)), err);
 }
 
 bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err) {
