@@ -46,11 +46,23 @@ bool WriteTarget(const DosLocation& loc, std::string& path, int& err) {
 
 IoStatus Status(int err) { return err == 0 ? IoStatus{} : Failure(err); }
 
+// Whether the open file holds exactly data.
+bool Holds(int fd, const struct stat& st, const std::vector<std::uint8_t>& data) {
+    constexpr std::size_t kMost = 4096;
+    if (static_cast<std::size_t>(st.st_size) != data.size() || data.size() > kMost) return false;
+    std::vector<std::uint8_t> now;
+    return ReadUpTo(fd, now, kMost) && now == data;
+}
+
 // Puts data in place of the file at path, or creates it. An existing file
 // must be a regular one this process may write (never a link followed, a
 // read-only file replaced by a rename); with keepTail its bytes beyond
 // data stay after them. Where the directory takes no temporary file, an
-// existing file is written in place.
+// existing file is written in place. A small file that is not flushed and
+// already holds data is left as it is once a temporary file of data has
+// been written (replacing a file costs the file system far more than
+// making one; a flushed save goes through, since the bytes there may not
+// be on disk yet).
 IoStatus ReplaceWhole(const std::string& path, bool existingEntry, const std::vector<std::uint8_t>& data,
                       NewFileAccess access, Durability durability, bool keepTail) {
     bool noTemporary = false;
@@ -58,7 +70,8 @@ IoStatus ReplaceWhole(const std::string& path, bool existingEntry, const std::ve
     Fd fd;
     struct stat st {};
     if (IoStatus opened = OpenPlain(path, O_RDWR, fd, st); !opened) return opened;
-    const SaveTarget old{fd.get(), &st, keepTail};
+    const bool unchanged = durability == Durability::Transient && !keepTail && Holds(fd.get(), st, data);
+    const SaveTarget old{fd.get(), &st, keepTail, unchanged};
     const int e = SaveWhole(path, data, &old, access, durability, noTemporary);
     if (e != 0 && noTemporary) return Status(WriteInPlace(fd.get(), data, !keepTail, durability));
     return Status(e);

@@ -159,6 +159,7 @@ int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, co
         e = CopyFrom(old->fd, static_cast<off_t>(data.size()), fd.get());
     if (e == 0 && flush && ::fsync(fd.get()) != 0) e = errno;
     if (int c = fd.close(); e == 0) e = c;
+    if (e == 0 && old && old->unchanged) return ::unlink(temp.c_str()) == 0 ? 0 : errno;
     if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
     if (e != 0) {
         ::unlink(temp.c_str());

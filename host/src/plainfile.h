@@ -9,8 +9,9 @@
 // A save puts the new content in place in one step: it goes to a temporary
 // file beside the target, created with the target's final mode before its
 // first byte, flushed to disk, renamed over the target, and the directory is
-// flushed after the rename (a Transient write skips both flushes). A killed save can leave only its temporary file,
-// which the sweep of host/menudir.h clears at the next start.
+// flushed after the rename (a Transient write skips both flushes). A killed
+// save can leave only its temporary file, which the sweep of host/menudir.h
+// clears at the next start.
 #pragma once
 
 #include <sys/stat.h>
@@ -54,6 +55,10 @@ struct SaveTarget {
     int fd = -1;
     const struct stat* st = nullptr;
     bool keepTail = false;  // its bytes beyond the new data follow them
+    // It holds the new data already: the temporary file is still written,
+    // so that a save fails where it would have (a read-only or full disk),
+    // and then removed, and the file stays as it is.
+    bool unchanged = false;
 };
 
 // Saves data as the content of path (old: the file there now, or nullptr

@@ -1,9 +1,11 @@
 // The DOS drive view over temporary directories: drives, resolution,
 // search, file operations.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 
@@ -295,6 +297,46 @@ TEST_F(DosFsTest, ReplaceKeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(::stat((tmp / "menu/tool").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0750u);
     EXPECT_EQ(ReadText(tmp / "menu/tool"), "new");
+}
+
+// A Transient replace by the bytes the file holds leaves that file, yet
+// fails as a replace would where no new file fits (a file-size limit
+// stands for a full disk); a flushed one, or other bytes, go through.
+TEST_F(DosFsTest, ATransientReplaceByTheSameBytesLeavesTheFileButStillNeedsRoom) {
+    const fs::path file = tmp / "menu/karvogo.bat";
+    WriteText(file, "cd \\\r\n");
+    auto dos = View(tmp / "menu");
+    const auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto idle = Bytes("cd \\\r\n");
+    const ino_t first = inode();
+    ASSERT_TRUE(dos.replaceFile("KARVOGO.BAT", idle, host::NewFileAccess::Shared, host::Durability::Transient));
+    EXPECT_EQ(inode(), first);
+
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit tiny = was;
+    tiny.rlim_cur = 2;
+    void (*handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const host::IoStatus full = dos.replaceFile("KARVOGO.BAT", idle, host::NewFileAccess::Shared, host::Durability::Transient);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(full);
+    EXPECT_EQ(ReadText(file), "cd \\\r\n");
+
+    ASSERT_TRUE(dos.replaceFile("KARVOGO.BAT", idle, host::NewFileAccess::Shared, host::Durability::Flushed));
+    const ino_t flushed = inode();
+    EXPECT_NE(flushed, first);
+    ASSERT_TRUE(dos.replaceFile("KARVOGO.BAT", Bytes("@echo off\r\n"), host::NewFileAccess::Shared, host::Durability::Transient));
+    EXPECT_NE(inode(), flushed);
+    EXPECT_EQ(ReadText(file), "@echo off\r\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp / "menu")) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"karvogo.bat"});
 }
 
 TEST_F(DosFsTest, WriteAtStartKeepsTheTailAndReplacesTheFileInOneStep) {

@@ -127,9 +127,12 @@ public:
     //
     // Both put the new content in place in one step: it goes to a temporary
     // file beside the target that is renamed over it (flushed to disk first,
-    // unless Transient), so a file is never left half written. Only where the directory takes no
-    // new file (a writable file in a read-only directory) is the file
-    // written in place.
+    // unless Transient), so a file is never left half written. Only where
+    // the directory takes no new file (a writable file in a read-only
+    // directory) is the file written in place. A Transient replace of a
+    // small file that holds data already writes the temporary file and
+    // removes it, and leaves the file as it is: it fails where a replace
+    // would (a read-only or a full disk) at a fraction of the cost.
     IoStatus replaceFile(const std::string& name, const std::vector<std::uint8_t>& data,
                          NewFileAccess access = NewFileAccess::Shared, Durability durability = Durability::Flushed);
     IoStatus removeFile(const std::string& name);
