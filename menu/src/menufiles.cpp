@@ -81,16 +81,28 @@ bool PageFilePresent(int page) {
     return console::FindFirst(name, kFiles, found) && found.name == name;
 }
 
+// Gives a page whose file is on disk a name where the directory has none.
+bool GiveBackName(PageDirectory& directory, int page) {
+    if (!IsBlank(directory.name(page)) || !PageFilePresent(page)) return false;
+    directory.setName(page, DefaultPageName(page));
+    return true;
+}
+
 // Reads KARVO_.0 into the directory. A missing or short KARVO_.0 leaves the
 // names it does not hold blank, and a damaged one may hold blank names;
 // every page whose file is on disk then gets back a name, so that it is not
 // taken for a free page and its file created anew over its applications.
-void ReadDirectory(PageDirectory& directory) {
+// With onlyPage, that page alone gets its name back (RecoverPageNames gives
+// the others theirs).
+void ReadDirectory(PageDirectory& directory, int onlyPage = 0) {
     directory = DirectoryTemplate();
     if (console::FileExists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
+    if (onlyPage != 0) {
+        GiveBackName(directory, onlyPage);
+        return;
+    }
     const console::OneReading reading;
-    for (int page = 1; page <= kPages; ++page)
-        if (IsBlank(directory.name(page)) && PageFilePresent(page)) directory.setName(page, DefaultPageName(page));
+    for (int page = 1; page <= kPages; ++page) GiveBackName(directory, page);
 }
 
 // The first page loaded in a run finds the page names of the built-in menu
@@ -141,7 +153,7 @@ void NewSettingsFile(ProgramState& state) {
 
 // -------------------------------------------------------------- pages --
 
-void LoadPage(ProgramState& state) {
+void LoadPage(ProgramState& state, PageNames names) {
     const bool firstLoad = state.pageFileName.empty();
     state.pageFileName = PageFileName(state.currentPage);
 
@@ -153,12 +165,18 @@ void LoadPage(ProgramState& state) {
 
     state.block = BlockTemplate();
     ReadRecord(state.pageFileName, state.block.bytes);
-    ReadDirectory(state.directory);
+    ReadDirectory(state.directory, names == PageNames::Later ? state.currentPage : 0);
 
     for (int i = 1; i <= kSlots; ++i) {
         state.tables.text(Menu::Applications, i) = TrimRight(state.block.name(i));
         state.tables.text(Menu::Page, i) = TrimRight(state.directory.name(i));
     }
+}
+
+void RecoverPageNames(ProgramState& state) {
+    const console::OneReading reading;
+    for (int page = 1; page <= kPages; ++page)
+        if (GiveBackName(state.directory, page)) state.tables.text(Menu::Page, page) = TrimRight(state.directory.name(page));
 }
 
 void SavePage(ProgramState& state) {

@@ -1,4 +1,5 @@
 // Start-up and the main loop.
+#include <functional>
 #include <new>
 #include <string>
 
@@ -53,8 +54,21 @@ void SetUpMenuTables(ProgramState& s) {
     s.tables.text(Menu::System, 0) = kProgramTitle;
     s.tables.text(Menu::System, 1) = "About " + kProgramTitle + "...";
     pulldown::LoadMenuTable(s.tables);
+}
+
+// The Calculator command is offered where its program is there.
+void CheckCalculator(ProgramState& s) {
     s.calculatorPresent = console::FileExists(kCalculatorFile);
     if (!s.calculatorPresent) s.tables.text(Menu::Options, 2).clear();
+}
+
+// What the first screen does not show waits until it is on the terminal:
+// the names of the other pages and the Calculator command. In a menu
+// directory that holds thousands of other files, looking for those files
+// costs more than the rest of the start.
+void AfterFirstScreen(ProgramState& s) {
+    RecoverPageNames(s);
+    CheckCalculator(s);
 }
 
 // Start-up steps 4 to 16 (the idle LaunchBatch is written before them);
@@ -76,7 +90,7 @@ bool StartUp(ProgramState& s) {
     s.currentPage = PageFromArgument(s.argument);
     s.tables.text(Menu::Applications, 0) = "Applications";
     if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
-    LoadPage(s);
+    LoadPage(s, PageNames::Later);
     s.chosenMenu = Menu::Applications;
     s.chosenItem = 1;
     DrawDesktop(s);
@@ -95,12 +109,15 @@ bool ShownItem(const pulldown::MenuTables& tables, Menu menu, int item) {
 
 // Runs the commands the user chooses until the program ends.
 void MainLoop(ProgramState& s) {
+    bool firstScreen = true;
     while (true) {
         console::MouseShow();
         bool exit = false;
         while (true) {
-            const pulldown::MenuChoice choice =
-                pulldown::PullDownMenu(s.tables, {s.chosenMenu, s.chosenItem, ""}, s.scheme);
+            const pulldown::MenuChoice choice = pulldown::PullDownMenu(
+                s.tables, {s.chosenMenu, s.chosenItem, ""}, s.scheme,
+                firstScreen ? std::function<void()>([&s] { AfterFirstScreen(s); }) : nullptr);
+            firstScreen = false;
             s.chosenMenu = choice.menu;
             s.chosenItem = choice.item;
             if (choice.key != "\x1B") break;

@@ -1,8 +1,10 @@
 // PullDownMenu: the poll loop that lets the user move through the menus
 // with the keyboard and the mouse until an item is chosen or the user
 // cancels.
+#include <functional>
 #include <utility>
 
+#include "console/console.h"
 #include "console/keys.h"
 #include "console/text.h"
 #include "dialogs/wait.h"
@@ -20,7 +22,7 @@ public:
     Driver(const MenuTables& tables, const MenuScheme& scheme, int& menu, int& item)
         : view_(tables, scheme), menu_(menu), item_(item) {}
 
-    std::string Run();
+    std::string Run(const std::function<void()>& whenShown);
 
 private:
     void Start();
@@ -68,8 +70,13 @@ void Driver::Start() {
     MoveHighlight(view_, item_);
 }
 
-std::string Driver::Run() {
+std::string Driver::Run(const std::function<void()>& whenShown) {
     Start();
+    if (whenShown) {
+        dialogs::ShowClock(1, 64);
+        console::Flush();
+        whenShown();
+    }
     for (;;) {
         bool alt = console::AltKeyDown();
         std::string key = console::InKey();
@@ -250,11 +257,12 @@ void Driver::MouseReleased(int row, int column, std::string& key) {
 }  // namespace
 }  // namespace detail
 
-MenuChoice PullDownMenu(const MenuTables& tables, const MenuChoice& from, const MenuScheme& scheme) {
+MenuChoice PullDownMenu(const MenuTables& tables, const MenuChoice& from, const MenuScheme& scheme,
+                        const std::function<void()>& whenShown) {
     int menu = static_cast<int>(Column(from.menu));
     int item = from.item;
     detail::Driver driver(tables, scheme, menu, item);
-    std::string key = driver.Run();
+    std::string key = driver.Run(whenShown);
     return MenuChoice{static_cast<Menu>(menu), item, std::move(key)};
 }
 

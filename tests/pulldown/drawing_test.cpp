@@ -271,3 +271,32 @@ TEST_F(DrawingTest, TextCursorHiddenWhileTheMenusAreUp) {
 
 }  // namespace
 }  // namespace pulldown_test
+
+namespace pulldown_test {
+namespace {
+
+// Work handed to the menus for after the first screen runs once, with the
+// open menu and the clock already sent, and before a key typed ahead is
+// read: a page name it gives back is there for that key.
+TEST_F(DrawingTest, WorkForAfterTheFirstScreenRunsBeforeTheFirstKey) {
+    p().key('p');                           // the Page menu, typed ahead
+    p().extended(79);                       // End: its last page
+    p().key('\r');
+    const int flushesBefore = p().flushes;
+    int runs = 0;
+    const pulldown::MenuChoice c = pulldown::PullDownMenu(tables, {pulldown::Menu::Applications, 1, ""}, scheme, [&] {
+        ++runs;
+        EXPECT_GT(p().flushes, flushesBefore);
+        EXPECT_EQ(Text(p().display(), 1, 64, 79), "12-20-94  9:05a ");
+        EXPECT_EQ(Text(p().display(), 3, 16, 29), "Word Processor");  // the open menu
+        EXPECT_FALSE(p().scriptDone());
+        tables.texts[5][2] = "Given back";
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(c.menu, pulldown::Menu::Page);
+    EXPECT_EQ(c.item, 5);
+    EXPECT_EQ(c.key, kEnter);
+}
+
+}  // namespace
+}  // namespace pulldown_test

@@ -78,6 +78,32 @@ TEST(StartupTest, StartOnAPageCreatesItsFilesAndTheIdleLaunchBatch) {
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "cd \\\r\n");
 }
 
+// Page files whose names KARVO_.0 has lost get them back at the start; the
+// pages other than the one shown get theirs once the first screen is out,
+// yet before a key typed ahead can reach the Page menu.
+TEST(StartupTest, PagesWithoutANameGetItBackBeforeTheFirstKey) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    dir.restart({});
+    dir.platform().key(27);
+    dir.platform().key(13);
+    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    for (const char* name : {"KARVO_.2", "KARVO_.3"})
+        std::filesystem::copy_file(dir.file("KARVO_.1"), dir.file(name));
+    dir.restart({});
+    dir.platform().key('p');      // the Page menu
+    dir.platform().extended(79);  // End: its last page
+    dir.platform().key(13);
+    dir.platform().key(27);
+    dir.platform().key(13);
+    menu::ProgramState s;
+    ASSERT_EQ(menu::RunMenuProgram(s, "1"), 0);
+    EXPECT_EQ(s.currentPage, 3);
+    EXPECT_EQ(s.tables.texts[2][2], menu::DefaultPageName(2));
+    EXPECT_EQ(s.tables.texts[3][2], menu::DefaultPageName(3));
+    EXPECT_EQ(menu::FirstFreePage(s), 4);
+}
+
 TEST(StartupTest, MainScreenCellsAndColours) {
     HeadlessMenuDir dir;
     menu::RunMenuProgram("");

@@ -118,7 +118,14 @@ void SaveSettings(ProgramState& state, const std::string& fileName);
 void NewSettingsFile(ProgramState& state);  // builds and saves a new KARVO.CNF
 // Loads page state.currentPage (creating it when it is not there) into the
 // block, the directory and the menu tables' application and page columns.
-void LoadPage(ProgramState& state);
+// A page whose file is on disk but whose name the directory lacks gets a
+// name back, so that it is not taken for a free page; with
+// PageNames::Later only the current page does, and RecoverPageNames must
+// run before anything reads the page column or adds a page (the start does
+// it as soon as its first screen is shown).
+enum class PageNames { Now, Later };
+void LoadPage(ProgramState& state, PageNames names = PageNames::Now);
+void RecoverPageNames(ProgramState& state);
 // Writes the names of the menu tables into the block and the directory,
 // and both to their files.
 void SavePage(ProgramState& state);

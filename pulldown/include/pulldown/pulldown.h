@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace pulldown {
@@ -56,7 +57,12 @@ struct MenuChoice {
 // Shows the bar with from.menu open on from.item and lets the user
 // choose; returns the menu and item highlighted at the end and the key
 // that ended it. Uses TitleColour and HotKeyColour of the dialogs' Theme.
-MenuChoice PullDownMenu(const MenuTables& tables, const MenuChoice& from, const MenuScheme& scheme);
+// whenShown, where given, runs once the bar, the open menu and the clock
+// are on the terminal and before the first key is read: work whose result
+// that screen does not show (it may change the texts of the menus that
+// are closed) is then no part of the wait for it.
+MenuChoice PullDownMenu(const MenuTables& tables, const MenuChoice& from, const MenuScheme& scheme,
+                        const std::function<void()>& whenShown = nullptr);
 
 // Draws row 1: the titles on the bar colour, the program title and the
 // hot letters, as PullDownMenu shows the bar before it opens a menu.
