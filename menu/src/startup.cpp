@@ -71,8 +71,9 @@ void AfterFirstScreen(ProgramState& s) {
     CheckCalculator(s);
 }
 
-// Start-up steps 4 to 16 (the idle LaunchBatch is written before them);
-// false when the first-run path has ended the run.
+// Start-up steps 4 to 16 (the idle LaunchBatch is written before them, and
+// AfterFirstScreen finishes the menu tables and the page names); false
+// when the first-run path has ended the run.
 bool StartUp(ProgramState& s) {
     console::Locate(1, 1);
     dialogs::CurrentTheme().colours.title = 15;
