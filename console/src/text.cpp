@@ -10,6 +10,8 @@ char UpperCase(char c) { return host::DosUpper(c); }
 
 std::string UpperCase(std::string_view text) { return host::DosUpper(std::string(text)); }
 
+char NameUpperCase(char c) { return host::DosNameUpper(c); }
+
 std::string PadTo(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, width));
     out.resize(width, ' ');

@@ -114,6 +114,9 @@ void PauseTicks(int ticks);
 std::string InKey();
 // Waits for a key.
 std::string WaitKey();
+// Waits for a key as long as ticks timer ticks; an empty text when none
+// came in that time.
+std::string WaitKeyFor(int ticks);
 
 // The date and time of day.
 struct LocalTime {
