@@ -83,7 +83,8 @@ std::vector<std::string> CommandLines(const std::string& field) {
 
 void WriteLaunchBatch(const ProgramState& state, int slot) {
     std::vector<std::string> lines{"@echo off"};
-    for (std::string& l : CommandLines(state.block.command(slot))) lines.push_back(std::move(l));
+    for (std::string& l : WithReturn(CommandLines(state.block.command(slot)), state.currentPage))
+        lines.push_back(std::move(l));
     WriteBatch(kLaunchBatchFile, lines);
 }
 

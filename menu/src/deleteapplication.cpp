@@ -9,7 +9,10 @@
 namespace menu {
 
 void DeleteApplicationCommand(ProgramState& s) {
-    const int slot = s.chosenSlot = ChooseApplication(s).slot;
+    const Choice choice = ChooseApplication(s);
+    s.chosenSlot = choice.slot;
+    if (choice.escaped()) return;  // Esc in the list: nothing is deleted
+    const int slot = choice.slot;
     const int answer = dialogs::ConfirmBox("Delete this application?");
     DrawStatusLine(s);
     if (answer == 1 && slot >= 2) DeleteApplication(s, slot);
