@@ -25,6 +25,7 @@ int PrepareHandOver(const std::string& commandLine) {
             return 1;
         }
         const int page = PageFromArgument(s.argument);
+        RefuseMissingPage(page);
         if (!console::FileExists(PageBatchName(page))) WritePageBatch(page);
         return page;
     } catch (const RuntimeFailure& failure) {

@@ -194,6 +194,14 @@ int FirstFreePage(const ProgramState& state) {
     return kPages + 1;
 }
 
+int PagesInUseOnDisk() {
+    PageDirectory directory = DirectoryTemplate();
+    if (console::FileExists(kDirectoryFile)) ReadRecord(kDirectoryFile, directory.bytes);
+    int pages = 1;
+    while (pages < kPages && (!IsBlank(directory.name(pages + 1)) || PageFilePresent(pages + 1))) ++pages;
+    return pages;
+}
+
 void WriteApplicationBlock(const ProgramState& state) {
     WriteRecord(state.pageFileName, state.block.bytes);
 }

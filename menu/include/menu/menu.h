@@ -47,6 +47,11 @@ void EndWithoutTerminal(const std::string& commandLine);
 // The page number of an argument: the decimal number at its start rounded
 // half to even; anything outside 1..19, or no number, gives 1.
 int PageFromArgument(const std::string& argument);
+// A start on a page that is not in use is refused: the pages are numbered
+// without gaps and only Add Page (behind the system password) makes one,
+// so page 9 of a menu of three would be a page that no list shows. Fails
+// with the line that says so; returns when the page is in use.
+void RefuseMissingPage(int page);
 
 // --- the main screen ---
 void DrawDesktop(const ProgramState& state);
