@@ -11,8 +11,9 @@
 
 #include "check.h"
 #include "headless_fixture.h"
-#include "menu/passwords.h"
-#include "menu/state.h"
+#include "menufiles/failure.h"
+#include "menufiles/passwordfields.h"
+#include "menufiles/records.h"
 #include "menutext.h"
 #include "tempdir.h"
 
