@@ -74,6 +74,14 @@ TEST_F(BrowseKeysTest, ANameNoEntryStartsWithBeepsAndStays) {
     EXPECT_EQ(1, platform->beeps);
 }
 
+TEST_F(BrowseKeysTest, AccentedLettersMatchTheirCapitals) {
+    File("caf\xC3\xA9.sh", 0, fs::perms(0755));
+    File("cat", 0, fs::perms(0755));
+    Start();
+    platform->keys("caf\x82");  // é, as the keyboard gives it in CP437
+    EXPECT_EQ(console::Cp437("CAFÉSH~1"), Chosen());
+}
+
 TEST_F(BrowseKeysTest, AChooserWaitingForTheNextLetterGivesUpAfterItsTicks) {
     Start();
     std::vector<std::string> list(2, std::string(39, ' '));
