@@ -241,7 +241,10 @@ void Interpreter::doChangeDirectory(const std::string& rest) {
         fail(kInvalidDrive);
         return;
     }
-    if (!fs_.changeDirectory(codec_.toHost(arg))) fail("Invalid directory\n");
+    // A path beyond ASCII is tried as the DOS path it is (CP437) before the
+    // host path it stands for in the locale's encoding.
+    const std::string hostArg = codec_.toHost(arg);
+    if (!(hostArg != arg && fs_.changeDirectory(arg)) && !fs_.changeDirectory(hostArg)) fail("Invalid directory\n");
 }
 
 void Interpreter::doExit(const std::string& rest) {
@@ -322,7 +325,9 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     // has it, even where it has characters without a CP437 form.
     const std::string hostName = !comspec.empty() && words.name == comspec ? comspecHost : codec_.toHost(words.name);
     host::SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
-    const std::optional<host::Command> cmd = host::ResolveCommand(fs_, hostName, places);
+    std::optional<host::Command> cmd;
+    if (hostName != words.name && words.name != comspec) cmd = host::ResolveCommand(fs_, words.name, places);
+    if (!cmd) cmd = host::ResolveCommand(fs_, hostName, places);
     if (!cmd) {
         menuLast_ = false;
         fail(kBadCommand);

@@ -517,3 +517,20 @@ TEST_F(ShellTest, AChainThatEndsWithoutTheMenuSaysHowToReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A batch line names a program and a directory by aliases that hold CP437
+// characters (É is 0x90); they run whatever the locale's encoding.
+TEST_F(ShellTest, AliasesBeyondAsciiRunInEveryLocale) {
+    fs::create_directories(tmp / "d/caf\xC3\xA9");
+    Executable("d/caf\xC3\xA9/caf\xC3\xA9.sh");
+    WriteText(tmp / "menu/go.bat", "@echo off\r\nD:\r\nCD \\CAF\x90~1\r\nCAF\x90SH~1\r\n");
+    for (const char* codeset : {"UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"}) {
+        codec = host::TextCodec(codeset);
+        shell_.reset();
+        EXPECT_EQ(Ran("GO"), tmp / "d/caf\xC3\xA9/caf\xC3\xA9.sh") << codeset << ": " << io.out;
+    }
+}
+
+}  // namespace
