@@ -70,8 +70,15 @@ void ShowTypedName(int rows, std::string_view typed) {
 }
 
 void ShowHostName(int rows, std::string_view hostName) {
-    std::string text = hostName.empty() ? std::string() : console::Cp437("│ ") + HostNameCells(hostName, kHostNameWidth);
-    console::WriteText(console::PadTo(text, kHostNameWidth + 2), rows, kHostNameColumn - 2, kBarColour);
+    if (hostName.empty()) {
+        console::WriteText(std::string(kHostNameWidth + 2, ' '), rows, kHostNameColumn - 2, kBarColour);
+        return;
+    }
+    console::WriteText(console::Cp437("│ "), rows, kHostNameColumn - 2, kBarColour);
+    // The cells show what CP437 has of the name; the terminal shows the
+    // name itself.
+    console::WriteHostText(console::PadTo(HostNameCells(hostName, kHostNameWidth), kHostNameWidth), hostName, rows,
+                           kHostNameColumn, kBarColour);
 }
 
 }  // namespace locator
