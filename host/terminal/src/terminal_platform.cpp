@@ -457,6 +457,12 @@ private:
                 probeAnswered(e.cursor);
                 continue;
             }
+            // No screen can take it: a field, the only place where
+            // characters are typed, would have dropped it unheard.
+            if (e.kind == InputEvent::Kind::Untypable) {
+                beep();
+                continue;
+            }
             // A run of moves with the same buttons down keeps only its end.
             int before = moves.size() >= 2 ? moves[moves.size() - 2].buttons : lastButtons_;
             if (!moves.empty() && moves.back().buttons == e.mouse.buttons && before == e.mouse.buttons)
