@@ -4,6 +4,7 @@
 //   karvo-menu import [DIR] [FILE]     DIR's menu files from FILE (or standard input)
 //   karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]
 //   karvo-menu list [DIR]              the pages and entries as a table
+//   karvo-menu import-desktop DIR [--page N]   the desktop's terminal programs as entries
 //
 // DIR defaults to the current directory. The DOS drive view comes from
 // KARVO_DRIVES, as for the menu programs.
@@ -31,12 +32,15 @@ const char kUsage[] =
     "       karvo-menu import [DIR] [FILE]\n"
     "       karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
     "       karvo-menu list [DIR]\n"
+    "       karvo-menu import-desktop DIR [--page N]\n"
     "\n"
     "export writes the menu of DIR as TOML on standard output; import writes\n"
     "DIR's menu files from FILE or standard input; add puts PROGRAM (a path or\n"
     "a name on PATH) with its arguments in the first free slot of page N; list\n"
-    "shows the pages and their entries. DIR is the current directory when not\n"
-    "given. See karvo-menu(1).\n";
+    "shows the pages and their entries; import-desktop adds the terminal\n"
+    "programs of the desktop's application menus, filling page N (1 when not\n"
+    "given) and then new pages. DIR is the current directory when not given.\n"
+    "See karvo-menu(1).\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -167,6 +171,37 @@ int List(const std::string& dir) {
     return 0;
 }
 
+int ImportDesktop(const std::vector<std::string>& args) {
+    // import-desktop DIR [--page N]
+    if (args.empty() || args[0].empty() || args[0][0] == '-') return Usage();
+    menutext::DesktopImportRequest request;
+    if (args.size() == 3 && args[1] == "--page") {
+        const std::optional<int> n = PageNumber(args[2]);
+        if (!n) {
+            std::fprintf(stderr, "%s: --page %s: a page number is 1 to 19\n", kProgram, args[2].c_str());
+            return 2;
+        }
+        request.page = *n;
+    } else if (args.size() != 1) {
+        return Usage();
+    }
+    request.directories = menutext::DesktopApplicationDirectories();
+    request.locale = menutext::MessagesLocale();
+
+    int status = 0;
+    auto opened = tools::OpenOfflineMenu(kProgram, args[0], status);
+    if (!opened) return status;
+    menutext::Problems problems;
+    const std::optional<menutext::DesktopImportResult> result =
+        menutext::ImportDesktopEntries(*opened->dos, request, menutext::PasswordCode::Menu(), problems);
+    Report(problems);
+    if (!result) return 1;
+    for (const std::string& line : result->added) std::printf("%s: added %s\n", kProgram, line.c_str());
+    for (const std::string& line : result->skipped) std::printf("%s: skipped %s\n", kProgram, line.c_str());
+    std::printf("%s: %zu added in %s\n", kProgram, result->added.size(), opened->dir.c_str());
+    return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     const std::string& command = args[0];
@@ -188,6 +223,7 @@ int Run(const std::vector<std::string>& args) {
     if (command == "import" && rest.size() <= 2)
         return Import(rest.empty() ? "." : rest[0], rest.size() == 2 ? rest[1] : "-");
     if (command == "add") return Add(rest);
+    if (command == "import-desktop") return ImportDesktop(rest);
     return Usage();
 }
 
