@@ -334,6 +334,9 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         return;
     }
     if (cmd->kind == host::Command::Kind::Batch) {
+        // The menu's own LaunchBatch runs what the menu left; any other
+        // batch file after it means the menu has gone on to something else.
+        if (host::DosUpper(BaseName(cmd->hostPath)) != "KARVOGO.BAT") menuLast_ = false;
         std::vector<std::string> params = SplitParameters(words.tail);
         params.insert(params.begin(), words.name);
         Batch b{cmd->hostPath, 0, std::move(params)};

@@ -509,7 +509,12 @@ TEST_F(ShellTest, AChainThatEndsWithoutTheMenuSaysHowToReturn) {
     // A batch file released from the menu runs to its end.
     launch = "@echo off\r\nSTART\r\n";
     EXPECT_EQ(Output("3"), "The menu has not come back; type 3 to return to it.\n");
+    // One that runs no program either.
+    WriteText(tmp / "menu/quiet.bat", "@echo off\r\necho bye\r\n");
+    launch = "@echo off\r\nQUIET\r\n";
+    EXPECT_EQ(Output("3"), "bye\nThe menu has not come back; type 3 to return to it.\n");
     // Run from a Linux shell, karvo brings it back.
+    launch = "@echo off\r\nSTART\r\n";
     Shell().setMenuCommand("karvo");
     EXPECT_EQ(Output("3"), "The menu has not come back; type karvo to return to it.\n");
     // No menu in the chain: nothing to say.

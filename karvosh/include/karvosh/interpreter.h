@@ -79,8 +79,9 @@ public:
     // the menu draws over it.
     //
     // A chain in which the menu program (KARVO) ran, but which ends after
-    // something else, says so in one line that tells how to get the menu
-    // back: the menu did not come back.
+    // something else (a program, or a batch file other than the menu's
+    // LaunchBatch, ran after the menu ended), says so in one line that
+    // tells how to get the menu back: the menu did not come back.
     void run(const std::string& line);
     // What that line tells the user to type: "karvo" where the command
     // processor ends into a Linux shell; by default the page batch that
