@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "menufiles/records.h"
+
 namespace menu {
 
 struct ProgramState;
 
-constexpr std::size_t kNameWidth = 35;
+// The width of a page or an application name.
+constexpr std::size_t kNameWidth = ApplicationBlock::kNameSize;
 
 int BoxColour();
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "karvo/version.h"
+
 namespace dialogs {
 
 struct WorkingColours {
@@ -21,7 +23,7 @@ struct WorkingColours {
 
 struct Theme {
     WorkingColours colours;
-    std::string programTitle = "kARVO v4.50";
+    std::string programTitle = KARVO_TITLE;  // from the project's version
     // The maker's notice line of the title bar: 65 characters, ending in
     // column 79 when written from column 15.
     std::string noticeLine = "KARVO menu system - point at a program once, launch with one key.";
