@@ -15,8 +15,6 @@
 namespace menu {
 namespace {
 
-constexpr int kLastLockedItem = 12;
-
 // Step 4 of System Security: a new system password, or none.
 void ChangeSystemPassword(ProgramState& s) {
     dialogs::TitleBarMessage(console::Cp437("Enter NEW SYSTEM PASSWORD (◄┘ Removes Password)"));
@@ -47,11 +45,6 @@ void ChangeSystemPassword(ProgramState& s) {
 }
 
 }  // namespace
-
-void SetSystemAccessLock(ProgramState& s, bool locked) {
-    for (int item = 1; item <= kLastLockedItem; ++item)
-        s.tables.setLocked(pulldown::Menu::Edit, item, locked);
-}
 
 void ApplicationSecurity(ProgramState& s) {
     dialogs::TitleBarMessage("Choose Application to PASSWORD");

@@ -53,13 +53,13 @@ void SetUpMenuTables(ProgramState& s) {
     s.tables = pulldown::MenuTables{};
     s.tables.text(Menu::System, 0) = kProgramTitle;
     s.tables.text(Menu::System, 1) = "About " + kProgramTitle + "...";
-    pulldown::LoadMenuTable(s.tables);
+    LoadMenuTables(s.tables);
 }
 
 // The Calculator command is offered where its program is there.
 void CheckCalculator(ProgramState& s) {
     s.calculatorPresent = console::FileExists(kCalculatorFile);
-    if (!s.calculatorPresent) s.tables.text(Menu::Options, 2).clear();
+    if (!s.calculatorPresent) RemoveCommand(s.tables, Calculator);
 }
 
 // What the first screen does not show waits until it is on the terminal:

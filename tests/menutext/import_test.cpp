@@ -27,7 +27,7 @@ std::string Changed(Change change) {
 // The state of a run of the menu program showing page.
 menu::ProgramState LoadPage(int page) {
     menu::ProgramState s;
-    pulldown::LoadMenuTable(s.tables);
+    menu::LoadMenuTables(s.tables);
     menu::LoadSettings(s, "KARVO.CNF");
     s.currentPage = page;
     menu::LoadPage(s);
