@@ -22,7 +22,7 @@ void EditApplication(ProgramState& s) {
     const std::string before = name;
     if (!name.empty() && name[0] == '-') name = "/";
     std::string field = PadTo(name, kNameWidth);
-    if (EditNameInBox("EDIT APPLICATION NAME:" + std::string(109, ' '), field) == console::kKeyEscape) {
+    if (EditNameInBox(s, "EDIT APPLICATION NAME:" + std::string(109, ' '), field) == console::kKeyEscape) {
         name = before;
     } else {
         name = TrimRight(field);

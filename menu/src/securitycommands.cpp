@@ -24,7 +24,7 @@ void ChangeSystemPassword(ProgramState& s) {
     std::string again = entered;
     const bool removing = IsBlank(entered);
     if (!removing) {
-        console::WriteText("again for verification", 1, 41, BoxColour());
+        console::WriteText("again for verification", 1, 41, s.colours.box);
         again = PasswordPrompt();
     }
     if (again != entered) {

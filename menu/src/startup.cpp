@@ -76,7 +76,9 @@ void AfterFirstScreen(ProgramState& s) {
 // when the first-run path has ended the run.
 bool StartUp(ProgramState& s) {
     console::Locate(1, 1);
-    dialogs::CurrentTheme().colours.title = 15;
+    dialogs::WorkingColours first = s.colours;
+    first.title = 15;
+    UseColours(s, first);
     console::ClearScreen(7);
     dialogs::TitleBarMessage("");
     if (!console::FileExists(kSettingsFile)) NewSettingsFile(s);
@@ -154,16 +156,16 @@ const char kInUseText[] =
 
 // The display's preset colours until KARVO.CNF gives its own, so that what
 // is shown before it is read (a failure, a refusal) can be seen.
-void UsePresetColours() {
-    SettingsRecord preset = SettingsRecord::Fresh();
-    ApplyColourScheme(preset, kSchemeByDisplay);
+void UsePresetColours(ProgramState& s) {
+    s.settings = SettingsRecord::Fresh();
+    ApplyColourScheme(s, kSchemeByDisplay);
 }
 
 // Another menu program holds the menu directory: say so and end without
 // writing anything, KARVO.CNF not even read.
-int RefuseSecondMenu() {
+int RefuseSecondMenu(const ProgramState& s) {
     ResetScreen();
-    dialogs::MessageBox(kInUseText, 10, 56, dialogs::CurrentTheme().colours.notice);
+    dialogs::MessageBox(kInUseText, 10, 56, s.colours.notice);
     console::Locate(22, 1);
     console::ReportFailure(console::CurrentDirectoryText() + " is in use by another karvo; nothing was changed");
     console::Flush();
@@ -192,10 +194,10 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
     s = ProgramState{};
     s.argument = NormaliseArgument(commandLine);
     if (endsInShell) s.wayBack = "karvo";
-    UsePresetColours();
+    UsePresetColours(s);
     // One menu program at a time on a menu directory, for the whole run.
     const host::DirectoryLock lock = console::LockMenuDirectory();
-    if (lock.state() == host::DirectoryLock::State::InUse) return RefuseSecondMenu();
+    if (lock.state() == host::DirectoryLock::State::InUse) return RefuseSecondMenu(s);
     try {
         // First of all, before anything that can fail: a start that fails
         // must never make the PageBatch run the last application again.

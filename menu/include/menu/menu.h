@@ -61,7 +61,7 @@ void ResetScreen();
 void ClosingScreen(const ProgramState& state);
 // Appends the maker's four contact lines to text and opens it in a
 // MessageBox at row 4, width 67, BoxColour; the box stays open.
-void AboutBox(const std::string& text);
+void AboutBox(const ProgramState& state, const std::string& text);
 // The maker's four contact lines, each centred in 67 columns.
 const char* const* MakerLines();
 
