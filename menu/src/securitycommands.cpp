@@ -15,7 +15,8 @@
 namespace menu {
 namespace {
 
-// Step 4 of System Security: a new system password, or none.
+// After access was given: asks for a new system password, or none, and
+// saves it once the user confirms.
 void ChangeSystemPassword(ProgramState& s) {
     dialogs::TitleBarMessage(console::Cp437("Enter NEW SYSTEM PASSWORD (◄┘ Removes Password)"));
     const std::string entered = PasswordPrompt();

@@ -71,9 +71,12 @@ void AfterFirstScreen(ProgramState& s) {
     CheckCalculator(s);
 }
 
-// Start-up steps 4 to 16 (the idle LaunchBatch is written before them, and
-// AfterFirstScreen finishes the menu tables and the page names); false
-// when the first-run path has ended the run.
+// The start of a run, after the idle LaunchBatch: the first screen, the
+// settings (a new KARVO.CNF on the first run), the line count, then - for
+// a start with a page number - the menu tables, the Edit lock and the page
+// with its desktop and status line (AfterFirstScreen finishes the menu
+// tables and the page names). False when it was a first run, which ends
+// here after writing the PageBatch of page 1.
 bool StartUp(ProgramState& s) {
     console::Locate(1, 1);
     dialogs::WorkingColours first = s.colours;

@@ -140,7 +140,6 @@ std::string CurrentDirectoryText();
 char CurrentDrive();
 bool SetDrive(char letter);
 bool ChangeDirectory(std::string_view dosPath);
-bool DriveExists(char letter);
 // True when the command processor would find the bare command name.
 bool CommandAvailable(std::string_view name);
 // The file contents, directory search, the menu directory's lock and child
