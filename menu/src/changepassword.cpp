@@ -31,9 +31,9 @@ void ChangePasswordDialog(const ProgramState& state, const std::string& prompt, 
     }
 
     if (IsBlank(entered) && IsSet(field)) {
-        const int answer = dialogs::ConfirmBox(removeQuestion);
+        const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox(removeQuestion);
         DrawStatusLine(state);
-        if (answer != 1) return;
+        if (answer != dialogs::kConfirmLeft) return;
     }
     field = StoredForm(entered, field.size());
     save();

@@ -31,9 +31,9 @@ void EditApplication(ProgramState& s) {
     SavePage(s);
 
     if (name == "-") return;
-    const int answer = dialogs::ConfirmBox("Relocate this application?");
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Relocate this application?");
     DrawStatusLine(s);
-    if (answer == 1 && LocatorAvailable()) {
+    if (answer == dialogs::kConfirmLeft && LocatorAvailable()) {
         console::MouseHide();
         RunLocator(s, slot);
         console::MouseShow();

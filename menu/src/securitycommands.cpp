@@ -38,9 +38,9 @@ void ChangeSystemPassword(ProgramState& s) {
     question += removing ? "REMOVE" : "CHANGE";
     question += " your System Password.  ";
     if (!removing) question += "If you accept it, please write it down and keep it in a safe place!";
-    const int answer = dialogs::ConfirmBox(question);
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox(question);
     DrawStatusLine(s);
-    if (answer != 1) return;
+    if (answer != dialogs::kConfirmLeft) return;
     s.settings.setSystemPassword(StoredForm(entered, SettingsRecord::kPasswordSize));
     SaveSettings(s, kSettingsFile);
 }
@@ -95,12 +95,12 @@ void SystemSecurity(ProgramState& s) {
     }
     SetSystemAccessLock(s, !access);
     if (access) {
-        const int answer = dialogs::ConfirmBox(
+        const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox(
             "You have kARVO System Access.  Setting a System Password secures access to all sensitive areas.  "
             "CHANGE SYSTEM PASSWORD?",
             "NO", "YES");
         DrawStatusLine(s);
-        if (answer == 0) ChangeSystemPassword(s);
+        if (answer == dialogs::kConfirmRight) ChangeSystemPassword(s);
     }
     if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
 }

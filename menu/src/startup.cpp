@@ -127,9 +127,9 @@ void MainLoop(ProgramState& s) {
             s.chosenMenu = choice.menu;
             s.chosenItem = choice.item;
             if (choice.key != "\x1B") break;
-            int answer = dialogs::ConfirmBox("Exit to DOS?");
+            const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Exit to DOS?");
             DrawStatusLine(s);
-            if (answer == 1 && CheckPassword(s.settings.dosPassword())) {
+            if (answer == dialogs::kConfirmLeft && CheckPassword(s.settings.dosPassword())) {
                 exit = true;
                 break;
             }
