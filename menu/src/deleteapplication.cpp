@@ -13,9 +13,9 @@ void DeleteApplicationCommand(ProgramState& s) {
     s.chosenSlot = choice.slot;
     if (choice.escaped()) return;  // Esc in the list: nothing is deleted
     const int slot = choice.slot;
-    const int answer = dialogs::ConfirmBox("Delete this application?");
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Delete this application?");
     DrawStatusLine(s);
-    if (answer == 1 && slot >= 2) DeleteApplication(s, slot);
+    if (answer == dialogs::kConfirmLeft && slot >= 2) DeleteApplication(s, slot);
 }
 
 void DeleteApplication(ProgramState& s, int slot) {

@@ -56,9 +56,9 @@ void DeletePage(ProgramState& s) {
     if (choice.escaped()) return;
     const int page = choice.slot;
 
-    const int answer = dialogs::ConfirmBox("Delete this page?");
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Delete this page?");
     DrawStatusLine(s);
-    if (answer == 1 && page >= 2) RemovePage(s, page, count);
+    if (answer == dialogs::kConfirmLeft && page >= 2) RemovePage(s, page, count);
     ReturnToPageOne(s);
 }
 

@@ -32,7 +32,7 @@ Choice ChooseApplication(const ProgramState& state);
 // list opens on state.chosenSlot.
 Choice PageChoiceList(const ProgramState& state, const std::vector<std::string>& names);
 
-// --- applications (Edit items 1 to 4) ---
+// --- applications ---
 
 // The new entry is saved together with the command the File Location
 // Service hands back; leaving it with Esc adds nothing.
@@ -48,7 +48,7 @@ void DeleteApplicationCommand(ProgramState& state);
 void DeleteApplication(ProgramState& state, int slot);
 void ArrangeApplications(ProgramState& state);
 
-// --- pages (Edit items 6 to 8) ---
+// --- pages ---
 
 void AddPage(ProgramState& state);
 void EditPage(ProgramState& state);
@@ -56,7 +56,7 @@ void EditPage(ProgramState& state);
 // back to page 1. Esc in the list deletes nothing and stays on the page.
 void DeletePage(ProgramState& state);
 
-// --- security (Edit items 10 to 13) ---
+// --- security ---
 
 // Asks for a new password (prompt in the title bar), once more for
 // verification from verifyColumn on, and for removeQuestion before an
@@ -69,11 +69,9 @@ void ChangePasswordDialog(const ProgramState& state, const std::string& prompt, 
 void ApplicationSecurity(ProgramState& state);
 void PageSecurity(ProgramState& state);
 void DosSecurity(ProgramState& state);
-// Asks for the system password and unlocks or locks Edit items 1 to 12;
-// with access, offers to change or remove the system password.
+// Asks for the system password and unlocks or locks the Edit items it
+// guards (SetSystemAccessLock); with access, offers to change or remove
+// the system password.
 void SystemSecurity(ProgramState& state);
-
-// Locks (true) or unlocks Edit items 1 to 12.
-void SetSystemAccessLock(ProgramState& state, bool locked);
 
 }  // namespace menu
