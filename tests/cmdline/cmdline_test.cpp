@@ -203,7 +203,8 @@ TEST(ToolOptions, AValueGoesWithItsOptionInEitherForm) {
     ASSERT_EQ(RunIn(dir, "karvo-demo", {"--", "menu"}).status, 0);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"add", "menu", "--page=2", "--name=Equals", "--", "true"},
-          std::vector<std::string>{"add", "--page", "2", "--name", "Apart", "menu", "env", "-i", "--pause"}}) {
+          std::vector<std::string>{"add", "--page", "2", "--name", "Apart", "menu", "env", "-i", "--pause"},
+          std::vector<std::string>{"add", "menu", "--name=Unpaged", "true"}}) {
         const Outcome o = RunIn(dir, "karvo-menu", args);
         EXPECT_EQ(o.status, 0) << o.err;
     }
@@ -214,6 +215,10 @@ TEST(ToolOptions, AValueGoesWithItsOptionInEitherForm) {
     EXPECT_NE(list.out.find("Apart"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("ENV -i --pause ;"), std::string::npos) << list.out;
     EXPECT_EQ(list.out.find("ENV -i --pause ; echo: ; pause"), std::string::npos) << list.out;
+    // Without --page, page 1 takes the entry.
+    const std::size_t unpaged = list.out.find("Unpaged");
+    ASSERT_NE(unpaged, std::string::npos) << list.out;
+    EXPECT_EQ(list.out.substr(list.out.rfind('\n', unpaged) + 1, 4), "   1") << list.out;
 }
 
 TEST(ToolOptions, ADirectoryNamedLikeAnOptionNeedsTheEndOfTheOptions) {

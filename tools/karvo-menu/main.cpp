@@ -2,7 +2,7 @@
 //
 //   karvo-menu export [DIR]            the menu of DIR as TOML on standard output
 //   karvo-menu import [DIR] [FILE]     DIR's menu files from FILE (or standard input)
-//   karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]
+//   karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]
 //   karvo-menu list [DIR]              the pages and entries as a table
 //
 // DIR defaults to the current directory. The DOS drive view comes from
@@ -33,16 +33,16 @@ const char kProgram[] = "karvo-menu";
 const char kUsage[] =
     "usage: karvo-menu export [DIR]\n"
     "       karvo-menu import [DIR] [FILE]\n"
-    "       karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
+    "       karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
     "       karvo-menu list [DIR]\n"
     "       karvo-menu --help | --version\n"
     "\n"
     "export writes the menu of DIR as TOML on standard output; import writes\n"
     "DIR's menu files from FILE or standard input; add puts PROGRAM (a path or\n"
-    "a name on PATH) with its arguments in the first free slot of page N; list\n"
-    "shows the pages and their entries. DIR is the current directory when not\n"
-    "given. Options take their value as --page=N or --page N; -- ends them.\n"
-    "See karvo-menu(1).\n";
+    "a name on PATH) with its arguments in the first free slot of page N, or of\n"
+    "page 1; list shows the pages and their entries. DIR is the current\n"
+    "directory when not given. Options take their value as --page=N or\n"
+    "--page N; -- ends them. See karvo-menu(1).\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -159,14 +159,10 @@ int RunList(const tools::CommandLine& line) { return List(OperandOr(line, 0, "."
 
 int RunAdd(const tools::CommandLine& line) {
     menutext::AddRequest request;
-    const std::optional<std::string> page = line.value("page");
-    if (!page) {
-        std::fprintf(stderr, "%s: add needs the page: --page N\n", kProgram);
-        return Usage();
-    }
-    const std::optional<int> number = PageNumber(*page);
+    const std::string page = line.value("page").value_or("1");
+    const std::optional<int> number = PageNumber(page);
     if (!number || *number < 1 || *number > 19) {
-        std::fprintf(stderr, "%s: --page %s: a page number is 1 to 19\n", kProgram, page->c_str());
+        std::fprintf(stderr, "%s: --page %s: a page number is 1 to 19\n", kProgram, page.c_str());
         return 2;
     }
     request.page = *number;
