@@ -43,7 +43,14 @@ if(KARVO_HARDENING AND NOT KARVO_SANITIZE AND NOT KARVO_FUZZ)
   add_compile_options("$<${optimised}:${hardening_compile}>")
   add_link_options("$<${optimised}:${hardening_link}>")
   # Position-independent executables, whatever the compiler's default.
-  include(CheckPIESupported)
-  check_pie_supported()
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  # Static programs are linked -static-pie, position-independent in
+  # itself; the -pie that comes with CMAKE_POSITION_INDEPENDENT_CODE would
+  # make them dynamic again, so they only need their code compiled so.
+  if(KARVO_STATIC_PROGRAMS)
+    add_compile_options(-fPIE)
+  else()
+    include(CheckPIESupported)
+    check_pie_supported()
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  endif()
 endif()
