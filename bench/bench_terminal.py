@@ -33,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import textwrap
 import time
 
 try:
@@ -545,6 +546,10 @@ ROWS_EXPLAINED = """What the rows are:
 """
 
 
+def wrapped(paragraph):
+    return textwrap.fill(paragraph, 75) + "\n\n"
+
+
 def run_cpp(bindir, name):
     out = subprocess.run([os.path.join(bindir, name)], stdout=subprocess.PIPE, check=True).stdout.decode()
     return float(out.split()[1])
@@ -643,19 +648,21 @@ def main():
         k_start, k_launch = med(start["karvo"]), med(launch["karvo"])
         peer_start, peer_launch = best(start), best(launch)
         n_big = max(lists) if lists else None
-        summary = [
-            "- the start, to the complete first frame with the clock: %s, against %s for the better of dialog "
+        points = [
+            "the start, to the complete first frame with the clock: %s, against %s for the better of dialog "
             "and whiptail;" % (fmt_ms(k_start), fmt_ms(peer_start)),
-            "- a launch round trip, from Enter on an entry that runs `true` to the complete menu again: %s "
+            "a launch round trip, from Enter on an entry that runs `true` to the complete menu again: %s "
             "(the peers re-run by a shell loop: %s);" % (fmt_ms(k_launch), fmt_ms(peer_launch)),
         ]
         if n_big:
             first, complete, ls, _ = lists[n_big]
-            summary.append("- karvo0 on %d programs: its title and hint rows in %s, the listing in %s, %.2f of "
-                           "the time `ls -l` takes." % (n_big, fmt_ms(first), fmt_ms(complete), complete / ls))
+            points.append("karvo0 on %s programs: its title and hint rows in %s, the listing in %s, %.2f of "
+                          "the time `ls -l` takes." % ("{:,}".format(n_big).replace(",", " "), fmt_ms(first),
+                                                       fmt_ms(complete), complete / ls))
+        summary = [textwrap.fill(p, 75, initial_indent="- ", subsequent_indent="  ") for p in points]
         summary.append("")
-        summary.append("(Release build, %s, medians of %d interleaved runs, load average %.1f on %d processors.)"
-                       % (day, b.runs, load, os.cpu_count()))
+        summary.append(textwrap.fill("(Release build, %s, medians of %d interleaved runs, load average %.1f on "
+                                     "%d processors.)" % (day, b.runs, load, os.cpu_count()), 75))
         with open(args.readme) as f:
             readme = f.read()
         begin, end = "<!-- bench summary -->\n", "<!-- end bench summary -->"
@@ -667,7 +674,7 @@ def main():
     if args.out:
         with open(args.out, "w") as f:
             f.write("# Benchmark results\n\n")
-            f.write("Written by `scripts/bench.sh`, which builds a Release tree and measures what a user waits "
+            f.write(wrapped("Written by `scripts/bench.sh`, which builds a Release tree and measures what a user waits "
                     "for. Each program runs under a pseudo-terminal of 80x25 with TERM=xterm-256color, started "
                     "as a shell starts it (posix_spawn) and timed from there. The bench plays the terminal: it "
                     "keeps an emulated screen (with xterm's repeat control) and answers status and "
@@ -676,10 +683,10 @@ def main():
                     "and `whiptail` show a 10-item menu in the same run, their runs interleaved with KARVO's; "
                     "the ratio is KARVO's against the better of the two, or as named. The start and the launch "
                     "round trip are measured once more after 10 000 other files are put in the menu "
-                    "directory.\n\n")
-            f.write("Release build, %s; medians of %d interleaved runs (karvo0 on 100 000 programs: %d). Load "
-                    "average at the start: %.1f on %d processors.\n\n"
-                    % (day, b.runs, max(5, b.runs // 3), load, os.cpu_count()))
+                    "directory."))
+            f.write(wrapped("Release build, %s; medians of %d interleaved runs (karvo0 on 100 000 programs: %d). "
+                            "Load average at the start: %.1f on %d processors."
+                            % (day, b.runs, max(5, b.runs // 3), load, os.cpu_count())))
             f.write("\n".join(table) + "\n\n" + ROWS_EXPLAINED)
 
 
