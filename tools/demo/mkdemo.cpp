@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "cmdline.h"
-#include "console/console.h"
 #include "demo_texts.h"
 #include "host/output.h"
 #include "karvo/version.h"
-#include "menu/state.h"
+#include "menufiles/failure.h"
+#include "menufiles/names.h"
 #include "menudir.h"
 #include "menutext.h"
 
@@ -47,7 +47,8 @@ int MakeDemo(const std::string& where) {
     std::optional<tools::OfflineMenu> menuDir = tools::OpenOfflineMenu("karvo-demo", where, status);
     if (!menuDir) return status;
     const fs::path& dir = menuDir->dir;
-    if (console::FileExists(menu::kSettingsFile)) {
+    host::DosFs& dos = *menuDir->dos;
+    if (dos.fileExists(menu::kSettingsFile)) {
         std::fprintf(stderr, "karvo-demo: %s already holds a menu (KARVO.CNF); nothing written\n", dir.c_str());
         return 1;
     }
@@ -58,7 +59,7 @@ int MakeDemo(const std::string& where) {
     try {
         menutext::Problems problems("demo-menu.toml");
         const std::string text(reinterpret_cast<const char*>(demo::kMenu), sizeof demo::kMenu);
-        const bool ok = menutext::ImportText(text, menutext::PasswordCode::Menu(), problems);
+        const bool ok = menutext::ImportText(dos, text, menutext::PasswordCode::Menu(), problems);
         for (const std::string& e : problems.errors()) std::fprintf(stderr, "karvo-demo: %s\n", e.c_str());
         if (!ok) return 1;
     } catch (const menu::RuntimeFailure& failure) {
@@ -66,7 +67,7 @@ int MakeDemo(const std::string& where) {
         return 1;
     }
     std::printf("karvo-demo: menu written in %s (%s); start it with: cd %s && karvo\n", dir.c_str(),
-                console::CurrentDirectoryText().c_str(), dir.c_str());
+                dos.currentDirectoryText().c_str(), dir.c_str());
     return 0;
 }
 
