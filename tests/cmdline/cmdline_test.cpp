@@ -21,7 +21,7 @@ using testing_support::TempDir;
 
 // --- the reader ---
 
-const tools::OptionSpec kAddOptions[] = {{"page", true}, {"name", true}, {"pause"}, {"help", false, 'h'}};
+const tools::Option kAddOptions[] = {{"page", true}, {"name", true}, {"pause"}, {"help", false, 'h'}};
 
 struct Parsed {
     std::optional<tools::CommandLine> line;

@@ -15,6 +15,8 @@
 # extracted into an empty root run from there: each answers --version, and
 # karvo-demo makes a menu outside the source tree that karvo-menu lists.
 set -euo pipefail
+# A command that stops the script says so, rather than ending it in silence.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND ended with status $?"' ERR
 [ $# -eq 3 ] || { echo "usage: $0 SOURCE_DIR WORK_DIR VERSION" >&2; exit 2; }
 src=$(cd "$1" && pwd)
 work=$2
@@ -73,7 +75,7 @@ grep -q "\blibc6" <<<"$depends" || fail "Depends names no libc6"
 for prog in karvo karvo0 karvosh karvo-menu karvo-demo; do
   for soname in $(readelf -d "$build/bin/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     lib=$(ldconfig -p | awk -v n="$soname" '$1 == n { print $NF; exit }')
-    pkg=$({ dpkg -S "$lib" || dpkg -S "$(readlink -f "$lib")"; } 2>/dev/null | head -1 | cut -d: -f1)
+    pkg=$({ dpkg -S "$lib" || dpkg -S "$(readlink -f "$lib")"; } 2>/dev/null | head -1 | cut -d: -f1 || true)
     [ -n "$pkg" ] || { fail "$prog loads $soname, which no package here holds"; continue; }
     grep -q "\b$pkg\b" <<<"$depends" || fail "$prog loads $soname, but Depends names no $pkg"
   done

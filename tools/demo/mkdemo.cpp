@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && tools::IsDosHelp(args[0])) {
         std::fputs(kUsage, stdout);
     } else {
-        static const tools::OptionSpec kOptions[] = {{"help", false, 'h'}, {"version"}};
+        static const tools::Option kOptions[] = {{"help", false, 'h'}, {"version"}};
         const std::optional<tools::CommandLine> line = tools::ParseCommandLine("karvo-demo", args, kOptions);
         if (!line || (!line->has("help") && !line->has("version") && line->operands.size() != 1)) {
             std::fputs(kUsage, stderr);

@@ -20,7 +20,7 @@ std::optional<std::string> CommandLine::value(const std::string& name) const {
 }
 
 std::optional<CommandLine> ParseCommandLine(const char* program, const std::vector<std::string>& args,
-                                            std::span<const OptionSpec> specs, std::size_t lastParsed) {
+                                            std::span<const Option> known, std::size_t lastParsed) {
     // getopt_long works on a writable argv whose first word names the
     // program in its messages.
     std::vector<std::string> words;
@@ -36,10 +36,10 @@ std::optional<CommandLine> ParseCommandLine(const char* program, const std::vect
     // scan goes on after it.
     std::string letters = "+";
     std::vector<option> longs;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < known.size(); ++i) {
         const int id = 256 + static_cast<int>(i);
-        longs.push_back({specs[i].name, specs[i].takesValue ? required_argument : no_argument, nullptr, id});
-        if (specs[i].letter != 0) letters += std::string(1, specs[i].letter) + (specs[i].takesValue ? ":" : "");
+        longs.push_back({known[i].name, known[i].takesValue ? required_argument : no_argument, nullptr, id});
+        if (known[i].letter != 0) letters += std::string(1, known[i].letter) + (known[i].takesValue ? ":" : "");
     }
     longs.push_back({nullptr, 0, nullptr, 0});
 
@@ -59,11 +59,11 @@ std::optional<CommandLine> ParseCommandLine(const char* program, const std::vect
             if (lastParsed != 0 && line.operands.size() == lastParsed) break;
             continue;
         }
-        const OptionSpec* spec = c >= 256 ? &specs[static_cast<std::size_t>(c - 256)] : nullptr;
-        for (const OptionSpec& s : specs)
-            if (spec == nullptr && s.letter == c) spec = &s;
-        if (spec == nullptr) return std::nullopt;
-        line.options.emplace_back(spec->name, spec->takesValue && optarg != nullptr ? optarg : "");
+        const Option* given = c >= 256 ? &known[static_cast<std::size_t>(c - 256)] : nullptr;
+        for (const Option& o : known)
+            if (given == nullptr && o.letter == c) given = &o;
+        if (given == nullptr) return std::nullopt;
+        line.options.emplace_back(given->name, given->takesValue && optarg != nullptr ? optarg : "");
     }
     for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
     return line;

@@ -15,7 +15,7 @@ namespace tools {
 
 // One option: its long name, whether it takes a value, and its one-letter
 // form, if it has one.
-struct OptionSpec {
+struct Option {
     const char* name;
     bool takesValue = false;
     char letter = 0;
@@ -33,13 +33,14 @@ struct CommandLine {
 };
 
 // Reads args (the words after the program's name; for a subcommand, the
-// words after its name) by specs. Options and operands may come in any
-// order, up to "--" or, when lastParsed is not 0, up to operand number
-// lastParsed: what follows is operands as they stand, so that a program's
-// own arguments ("add DIR htop -d 10") are never read as options here.
-// nullopt after getopt_long's line on standard error, which names program.
+// words after its name), whose options are the known ones. Options and
+// operands may come in any order, up to "--" or, when lastParsed is not 0,
+// up to operand number lastParsed: what follows is operands as they stand,
+// so that a program's own arguments ("add DIR htop -d 10") are never read
+// as options here. nullopt after getopt_long's line on standard error,
+// which names program.
 std::optional<CommandLine> ParseCommandLine(const char* program, const std::vector<std::string>& args,
-                                            std::span<const OptionSpec> specs, std::size_t lastParsed = 0);
+                                            std::span<const Option> known, std::size_t lastParsed = 0);
 
 // True for the DOS form of asking for help, "/?".
 bool IsDosHelp(const std::string& arg);

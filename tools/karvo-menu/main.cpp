@@ -180,7 +180,7 @@ constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 // none), and its work.
 struct Command {
     const char* name;
-    std::vector<tools::OptionSpec> options;
+    std::vector<tools::Option> options;
     std::size_t fewest;
     std::size_t most;
     std::size_t lastParsed;
@@ -197,9 +197,9 @@ const Command kCommands[] = {
 
 int RunCommand(const Command& command, const std::vector<std::string>& args) {
     if (!args.empty() && tools::IsDosHelp(args[0])) return Help();
-    std::vector<tools::OptionSpec> specs = command.options;
-    specs.push_back({"help", false, 'h'});
-    const std::optional<tools::CommandLine> line = tools::ParseCommandLine(kProgram, args, specs, command.lastParsed);
+    std::vector<tools::Option> known = command.options;
+    known.push_back({"help", false, 'h'});
+    const std::optional<tools::CommandLine> line = tools::ParseCommandLine(kProgram, args, known, command.lastParsed);
     if (!line) return Usage();
     if (line->has("help")) return Help();
     if (line->operands.size() < command.fewest || line->operands.size() > command.most) return Usage();
@@ -208,7 +208,7 @@ int RunCommand(const Command& command, const std::vector<std::string>& args) {
 
 int Run(const std::vector<std::string>& args) {
     if (!args.empty() && tools::IsDosHelp(args[0])) return Help();
-    static const tools::OptionSpec kOptions[] = {{"help", false, 'h'}, {"version"}};
+    static const tools::Option kOptions[] = {{"help", false, 'h'}, {"version"}};
     const std::optional<tools::CommandLine> line = tools::ParseCommandLine(kProgram, args, kOptions, 1);
     if (!line) return Usage();
     if (line->has("help")) return Help();
