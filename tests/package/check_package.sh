@@ -74,7 +74,8 @@ echo "depends: $depends"
 grep -q "\blibc6" <<<"$depends" || fail "Depends names no libc6"
 for prog in karvo karvo0 karvosh karvo-menu karvo-demo; do
   for soname in $(readelf -d "$build/bin/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    lib=$(ldconfig -p | awk -v n="$soname" '$1 == n { print $NF; exit }')
+    # awk reads to the end, so that ldconfig never writes into a closed pipe.
+    lib=$(ldconfig -p | awk -v n="$soname" '$1 == n && !found { print $NF; found = 1 }')
     pkg=$({ dpkg -S "$lib" || dpkg -S "$(readlink -f "$lib")"; } 2>/dev/null | head -1 | cut -d: -f1 || true)
     [ -n "$pkg" ] || { fail "$prog loads $soname, which no package here holds"; continue; }
     grep -q "\b$pkg\b" <<<"$depends" || fail "$prog loads $soname, but Depends names no $pkg"
@@ -133,6 +134,9 @@ for lib in libsodium.so libsqlite3.so libtinfo.so; do
   grep -q "^[[:space:]]*$lib[.0-9]* => /" <<<"$loaded" || fail "no program loads the shared $lib"
 done
 
+# (A grep -q that reads a pipe may end before the writer, which pipefail
+# would count as a failure; so what is searched is read whole first.)
+
 # Hardening, read from each program: a position-independent executable,
 # relocations read-only (relro) and bound at the start (BIND_NOW), the
 # stack protector's and _FORTIFY_SOURCE's checked functions among its
@@ -142,12 +146,12 @@ for p in karvo karvo0 karvosh karvo-menu karvo-demo; do
   dynamic=$(readelf -dW "$f")
   imports=$(readelf --dyn-syms -W "$f" | awk '$7 == "UND" {print $8}')
   grep -q 'Type: *DYN' <(readelf -hW "$f") && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "$p is no PIE"
-  readelf -lW "$f" | grep -q GNU_RELRO || fail "$p has no relro segment"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$f")" || fail "$p has no relro segment"
   grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "$p is not linked with BIND_NOW"
   grep -q '^__stack_chk_fail@' <<<"$imports" || fail "$p has no stack protector"
   grep -v '^__stack_chk_fail@' <<<"$imports" | grep -Eq '^__[a-z0-9_]+_chk@' ||
     fail "$p calls no checked function of _FORTIFY_SOURCE"
-  if readelf -SW "$f" | grep -q ' \.comment '; then fail "$p keeps its .comment section"; fi
+  if grep -q ' \.comment ' <<<"$(readelf -SW "$f")"; then fail "$p keeps its .comment section"; fi
 done
 
 # The documents: the licence in Debian's machine-readable form, the
@@ -179,7 +183,7 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   [ -z "$long" ] || fail "$name.1: lines over 80 characters: $long"
   head -1 <<<"$text" | grep -Eq "^\.TH [A-Z0-9-]+ 1 [0-9]{4}-[0-9]{2}-[0-9]{2} \"KARVO $version\" " ||
     fail "$name.1's title line: $(head -1 <<<"$text")"
-  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man -l $name.1.gz shows no NAME section"
+  grep -q "^NAME" <<<"$(MANWIDTH=80 man -l "$page" 2>/dev/null)" || fail "man -l $name.1.gz shows no NAME section"
   grep -q "^$name \\\\- " <<<"$text" || fail "$name.1 does not name $name"
 done
 
