@@ -322,6 +322,7 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         return;
     }
     status_ = outcome.status;
+    if (status_ != 0 && host::IsMenuProgram(cmd->hostPath)) batches_.clear();
 }
 
 }  // namespace karvosh

@@ -25,6 +25,10 @@ std::optional<std::string> WorkingDirectory(std::string& error);
 // This process's environment: NAME=VALUE texts ending in a null pointer.
 char** ProcessEnvironment();
 
+// True when the program file at hostPath is the menu program: its host
+// name is "karvo", as the page batches start it (KARVO).
+bool IsMenuProgram(const std::string& hostPath);
+
 // --- Starting a program and waiting for it ---
 
 // How the child's signal handling is set up before exec.

@@ -68,6 +68,12 @@ public:
 
     // Runs one command line and every batch file it passes control to,
     // until the chain has ended (or EXIT).
+    //
+    // The menu program (host::IsMenuProgram) that ends with a status other
+    // than 0 ends the chain at its line: a menu that failed, was killed or
+    // could not start has not written the LaunchBatch for a launch (on a
+    // read-only disk it may not even have put it back to its idle form), so
+    // the line after it (KARVOGO) must not run.
     void run(const std::string& line);
 
     std::string prompt() const;  // "C:\MENU>"
