@@ -75,6 +75,7 @@ SCENARIOS = [
     ("menu-text-refusals", scenario_menutext.scenario_refusals),
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
+    ("command-processor-killed", scenario_input.scenario_processor_killed),
 ]
 
 

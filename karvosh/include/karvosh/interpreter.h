@@ -26,6 +26,9 @@ struct ProgramRequest {
     std::vector<std::string> argv;  // argv[0] is path; host text
     std::string cwd;                // host directory it starts in
     std::vector<std::string> env;   // NAME=VALUE, host text
+    // The menu program: it ends when the command processor does, since
+    // nobody would run its batch chain any more.
+    bool endsWithProcessor = false;
 };
 
 struct ProgramOutcome {
