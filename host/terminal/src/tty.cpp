@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/fd.h"
+
 namespace host::term {
 namespace {
 
@@ -50,23 +52,6 @@ struct Guard {
 
 Guard guard;
 alignas(16) char signalStack[64 * 1024];
-
-void WriteAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd p{fd, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-                continue;
-            }
-            return;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
 
 bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -109,14 +94,14 @@ private:
 void GiveBack(int fd, bool foreground) {
     const TtouBlocked blocked;
     if (foreground) {
-        WriteAll(fd, guard.restore, guard.restoreLength);
+        host::WriteAll(fd, guard.restore, guard.restoreLength);
         ::tcflush(fd, TCIFLUSH);
         ::tcsetattr(fd, TCSANOW, &guard.saved);
         return;
     }
     termios now{};
     if (::tcgetattr(fd, &now) == 0 && SameModes(now, guard.raw)) ::tcsetattr(fd, TCSANOW, &guard.saved);
-    WriteAll(fd, guard.restore, guard.restoreLength);
+    host::WriteAll(fd, guard.restore, guard.restoreLength);
 }
 
 // Async-signal-safe: gives the terminal back once.
@@ -313,10 +298,10 @@ std::string Tty::leaveRaw(bool fence) {
         GiveBack(fd_, false);
         return read;
     }
-    WriteAll(fd_, guard.restore, guard.restoreLength);
+    host::WriteAll(fd_, guard.restore, guard.restoreLength);
     if (fence) {
         static constexpr char kStatusRequest[] = "\x1b[5n";
-        WriteAll(fd_, kStatusRequest, sizeof kStatusRequest - 1);
+        host::WriteAll(fd_, kStatusRequest, sizeof kStatusRequest - 1);
         // Byte by byte, so that nothing after the answer is taken: that
         // is typed for the next reader.
         const std::int64_t deadline = NowMs() + kFenceTimeoutMs;
@@ -347,7 +332,7 @@ std::string Tty::leaveRaw(bool fence) {
     return read;
 }
 
-void Tty::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
+void Tty::write(std::string_view bytes) { host::WriteAll(fd_, bytes.data(), bytes.size()); }
 
 bool Tty::foreground() const { return InForeground(fd_); }
 
