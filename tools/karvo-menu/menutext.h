@@ -54,9 +54,10 @@ std::optional<FilePlan> PlanImport(host::DosFs& dos, const MenuFolder& folder, c
 // written (karvo holds it while it runs); nothing, with the error, when a
 // menu program has it.
 std::optional<host::DirectoryLock> HoldMenuDirectory(host::DosFs& dos, Problems& problems);
-// Writes the plan: every file is first written beside the menu files, so
-// that a full disk or a read-only directory is found before any menu file
-// changes; then each file is put in place whole.
+// Writes the plan: every file to write is checked (a read-only file, a
+// link) and written beside the menu files, so that a refusal, a full disk
+// or a read-only directory is found before any menu file changes; then each
+// file is put in place whole, and the pages left over are removed.
 bool CommitPlan(host::DosFs& dos, const FilePlan& plan, Problems& problems);
 // Holds the directory, reads, checks and writes in one go: false (and
 // nothing written) when anything is wrong.
