@@ -117,6 +117,27 @@ TEST_F(DirectoryTest, ADirectoryUnderAMenuFileNameStopsTheImportBeforeAnyWrite) 
     EXPECT_EQ(Snapshot(), before);
 }
 
+// A page file that cannot be read is one line, never an empty page: for
+// list and export as for import.
+TEST_F(DirectoryTest, APageFileThatIsALinkOutOfTheDriveIsOneLineNotAnEmptyPage) {
+    MakeMenu(code);
+    const testing_support::TempDir outside;
+    std::filesystem::rename(dir.file("KARVO_.1"), outside.path() + "/KARVO_.1");
+    std::filesystem::create_symlink(outside.path() + "/KARVO_.1", dir.file("KARVO_.1"));
+    const Files before = Snapshot();
+    for (const char* command : {"list", "export", "import"}) {
+        menutext::Problems p;
+        const std::string which = command;
+        const bool done = which == "list"     ? menutext::ListText(dos(), p).has_value()
+                          : which == "export" ? menutext::ExportText(dos(), code, p).has_value()
+                                              : menutext::ImportText(dos(), kPage, code, p);
+        EXPECT_FALSE(done) << command;
+        ASSERT_EQ(p.errors().size(), 1u) << command;
+        EXPECT_EQ(p.errors()[0], "cannot read KARVO_.1: it is a symbolic link leading outside the drive") << command;
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
 // An import that rewrites KARVO_.1, KARVO_.0, 2.BAT and makes page 3, where
 // 2.BAT cannot be replaced: every target is checked, and every new file
 // written, before the first menu file is replaced; so nothing changes.
