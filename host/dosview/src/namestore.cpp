@@ -38,7 +38,9 @@ const char kDirInsertSql[] = "INSERT OR IGNORE INTO dirs(path) VALUES(?1)";
 const char kDirIdSql[] = "SELECT id FROM dirs WHERE path = ?1";
 const char kNameInsertSql[] = "INSERT INTO names(dir, dos, host) VALUES(?1, ?2, ?3)";
 
-bool MakeDirectories(const std::string& dir) {
+// Makes dir and the folders above it that are missing; "" when they are
+// all there, else the one line that says which could not be made and why.
+std::string MakeDirectories(const std::string& dir) {
     std::string sofar;
     std::size_t i = 0;
     while (i < dir.size()) {
@@ -47,9 +49,10 @@ bool MakeDirectories(const std::string& dir) {
         sofar = dir.substr(0, j);
         i = j;
         if (sofar.empty()) continue;
-        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot make the folder " + sofar + ": " + std::strerror(errno);
     }
-    return true;
+    return "";
 }
 
 // A row as read back; a damaged database may hold anything.
@@ -176,7 +179,12 @@ bool NameStore::open() {
     int fd = ::open(path_.c_str(), kOpenFlags, 0600);
     const std::size_t slash = path_.rfind('/');
     if (fd < 0 && errno == ENOENT && slash != std::string::npos && slash > 0) {
-        MakeDirectories(path_.substr(0, slash));
+        // A folder that cannot be made is the reason, not the file missing
+        // from it (a read-only home).
+        if (const std::string made = MakeDirectories(path_.substr(0, slash)); !made.empty()) {
+            fail(what + ": " + made, true);
+            return false;
+        }
         fd = ::open(path_.c_str(), kOpenFlags, 0600);
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
