@@ -101,7 +101,7 @@ IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uin
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    return ReplaceWhole(path, loc.entry.has_value(), data, access, durability, true);
+    return impl_->wrote(name, ReplaceWhole(path, loc.entry.has_value(), data, access, durability, true));
 }
 
 IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access,
@@ -111,7 +111,7 @@ IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    return ReplaceWhole(path, loc.entry.has_value(), data, access, durability, false);
+    return impl_->wrote(name, ReplaceWhole(path, loc.entry.has_value(), data, access, durability, false));
 }
 
 DosFs::ReplaceOutcome DosFs::replaceFiles(const std::vector<Replacement>& files) {
@@ -151,6 +151,7 @@ DosFs::ReplaceOutcome DosFs::replaceFiles(const std::vector<Replacement>& files)
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (int e = staged[i].putInPlace()) return fail(ReplaceOutcome::Step::Rename, i, Failure(e));
         outcome.replaced = i + 1;
+        impl_->wrote(files[i].name, {});
     }
     std::string synced;  // the directory flushed last: the files are mostly in one
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -170,7 +171,7 @@ IoStatus DosFs::removeFile(const std::string& name) {
     if (loc.leaf.empty() || (loc.entry && loc.entry->directory)) return Failure(EISDIR);
     if (!loc.entry) return Failure(ENOENT);
     if (::unlink(JoinHostPath(loc.dirHost, loc.entry->hostName).c_str()) != 0) return Failure(errno);
-    return IoStatus{};
+    return impl_->wrote(name, {});
 }
 
 IoStatus DosFs::renameFile(const std::string& from, const std::string& to) {
@@ -201,7 +202,7 @@ IoStatus DosFs::renameFile(const std::string& from, const std::string& to) {
     if (!sameEntry && dst.createAs.empty()) return Failure(EEXIST);
     const std::string dstPath = JoinHostPath(dst.dirHost, sameEntry ? dst.leaf : dst.createAs);
     if (::rename(srcPath.c_str(), dstPath.c_str()) != 0) return Failure(errno);
-    return IoStatus{};
+    return impl_->wrote(to, {});
 }
 
 }  // namespace host

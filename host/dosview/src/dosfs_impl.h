@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,12 @@ struct DosFs::Impl {
         std::size_t size() const { return own.size() + picks.size(); }
     };
     Search found;  // the running directory search
+    std::function<void(const std::string&)> afterWrite;
+    // Tells afterWrite of a write of name that succeeded; passes st on.
+    IoStatus wrote(const std::string& name, IoStatus st) {
+        if (st && afterWrite) afterWrite(name);
+        return st;
+    }
     NameStore store;
     DosNames names{store};
 

@@ -322,6 +322,8 @@ void DosFs::onStoreProblem(std::function<void(const std::string&)> callback) {
     impl_->store.onProblem(std::move(callback));
 }
 
+void DosFs::afterEachWrite(std::function<void(const std::string&)> callback) { impl_->afterWrite = std::move(callback); }
+
 const DriveMap& DosFs::drives() const { return impl_->drives; }
 
 std::optional<std::string> DosFs::dosPathOf(const std::string& hostPath) {

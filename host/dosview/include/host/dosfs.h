@@ -190,6 +190,12 @@ public:
     // Called once with that line when it arises (and at once if it has).
     void onStoreProblem(std::function<void(const std::string&)> callback);
 
+    // Called with the name given after every write that has put a file in
+    // place (writeAtStart, replaceFile, each file of replaceFiles) or
+    // removed or renamed one. For tests, which stop a program there as a
+    // kill would, to see what each moment leaves on disk.
+    void afterEachWrite(std::function<void(const std::string& name)> callback);
+
     const DriveMap& drives() const;
 
 private:
