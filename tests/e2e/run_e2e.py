@@ -73,6 +73,7 @@ SCENARIOS = [
     ("menu-text-import-launch", scenario_menutext.scenario_import_and_launch),
     ("menu-text-add-env", scenario_menutext.scenario_add_env),
     ("menu-text-refusals", scenario_menutext.scenario_refusals),
+    ("damaged-password", scenario_menutext.scenario_damaged_password),
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
     ("command-processor-killed", scenario_input.scenario_processor_killed),

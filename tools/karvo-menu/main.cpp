@@ -4,6 +4,8 @@
 //   karvo-menu import [DIR] [FILE]     DIR's menu files from FILE (or standard input)
 //   karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]
 //   karvo-menu list [DIR]              the pages and entries as a table
+//   karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT
+//                                      a password field cleared
 //
 // DIR defaults to the current directory. The DOS drive view comes from
 // KARVO_DRIVES, as for the menu programs.
@@ -31,11 +33,13 @@ const char kUsage[] =
     "       karvo-menu import [DIR] [FILE]\n"
     "       karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
     "       karvo-menu list [DIR]\n"
+    "       karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT\n"
     "\n"
     "export writes the menu of DIR as TOML on standard output; import writes\n"
     "DIR's menu files from FILE or standard input; add puts PROGRAM (a path or\n"
     "a name on PATH) with its arguments in the first free slot of page N; list\n"
-    "shows the pages and their entries. DIR is the current directory when not\n"
+    "shows the pages and their entries; passwords --clear removes a password\n"
+    "that is forgotten or damaged. DIR is the current directory when not\n"
     "given. See karvo-menu(1).\n";
 
 int Usage() {
@@ -167,6 +171,62 @@ int List(const std::string& dir) {
     return 0;
 }
 
+// passwords DIR --clear system|dos|page N|application PAGE SLOT; --clear
+// may come anywhere, as --clear WHAT or --clear=WHAT.
+int Passwords(const std::vector<std::string>& args) {
+    std::optional<std::string> clear;
+    std::vector<std::string> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--clear" && i + 1 < args.size()) {
+            clear = args[++i];
+        } else if (a.rfind("--clear=", 0) == 0) {
+            clear = a.substr(8);
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage();
+        } else {
+            operands.push_back(a);
+        }
+    }
+    if (!clear || operands.empty()) return Usage();
+    menutext::PasswordField field;
+    const std::vector<std::string> numbers(operands.begin() + 1, operands.end());
+    std::size_t wanted = 0;
+    if (*clear == "system") {
+        field.kind = menutext::PasswordField::Kind::System;
+    } else if (*clear == "dos") {
+        field.kind = menutext::PasswordField::Kind::Dos;
+    } else if (*clear == "page") {
+        field.kind = menutext::PasswordField::Kind::Page;
+        wanted = 1;
+    } else if (*clear == "application") {
+        field.kind = menutext::PasswordField::Kind::Application;
+        wanted = 2;
+    } else {
+        std::fprintf(stderr, "%s: --clear %s: system, dos, page or application\n", kProgram, clear->c_str());
+        return 2;
+    }
+    if (numbers.size() != wanted) return Usage();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::optional<int> n = PageNumber(numbers[i]);
+        if (!n || *n < 1 || *n > 19) {
+            std::fprintf(stderr, "%s: %s: a %s number is 1 to 19\n", kProgram, numbers[i].c_str(),
+                         i == 0 ? "page" : "slot");
+            return 2;
+        }
+        (i == 0 ? field.page : field.slot) = *n;
+    }
+    int status = 0;
+    auto opened = tools::OpenOfflineMenu(kProgram, operands[0], status);
+    if (!opened) return status;
+    menutext::Problems problems;
+    const std::optional<std::string> done = menutext::ClearPassword(*opened->dos, field, problems);
+    Report(problems);
+    if (!done) return 1;
+    std::printf("%s: %s\n", kProgram, done->c_str());
+    return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     const std::string& command = args[0];
@@ -188,6 +248,7 @@ int Run(const std::vector<std::string>& args) {
     if (command == "import" && rest.size() <= 2)
         return Import(rest.empty() ? "." : rest[0], rest.size() == 2 ? rest[1] : "-");
     if (command == "add") return Add(rest);
+    if (command == "passwords") return Passwords(rest);
     return Usage();
 }
 
