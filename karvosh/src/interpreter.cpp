@@ -358,7 +358,8 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     for (const std::string& arg : SplitArguments(words.tail)) request.argv.push_back(codec_.toHost(arg));
     request.cwd = startDirectory(cmd->hostPath);
     request.env = env_.entries();
-    const bool menu = BaseName(cmd->hostPath) == "karvo";
+    const bool menu = host::IsMenuProgram(cmd->hostPath);
+    request.endsWithProcessor = menu;
     if (menu) {
         menuRan_ = true;
         menuPage_ = Trim(words.tail).empty() ? "1" : SplitBlanks(words.tail)[0];
@@ -370,6 +371,7 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         return;
     }
     status_ = outcome.status;
+    if (status_ != 0 && menu) batches_.clear();
     // A child command processor has told of its failures itself.
     if (BaseName(cmd->hostPath) == "karvosh" && outcome.status != 0) failed_ = true;
 }

@@ -27,6 +27,9 @@ struct ProgramRequest {
     std::vector<std::string> argv;  // argv[0] is path; host text
     std::string cwd;                // host directory it starts in
     std::vector<std::string> env;   // NAME=VALUE, host text
+    // The menu program: it ends when the command processor does, since
+    // nobody would run its batch chain any more.
+    bool endsWithProcessor = false;
 };
 
 struct ProgramOutcome {
@@ -82,6 +85,12 @@ public:
     // something else (a program, or a batch file other than the menu's
     // LaunchBatch, ran after the menu ended), says so in one line that
     // tells how to get the menu back: the menu did not come back.
+    //
+    // The menu program (host::IsMenuProgram) that ends with a status other
+    // than 0 ends the chain at its line: a menu that failed, was killed or
+    // could not start has not written the LaunchBatch for a launch (on a
+    // read-only disk it may not even have put it back to its idle form), so
+    // the line after it (KARVOGO) must not run.
     void run(const std::string& line);
     // What that line tells the user to type: "karvo" where the command
     // processor ends into a Linux shell; by default the page batch that
