@@ -62,13 +62,15 @@ void CheckCalculator(ProgramState& s) {
     if (!s.calculatorPresent) s.tables.text(Menu::Options, 2).clear();
 }
 
-// What the first screen does not show waits until it is on the terminal:
-// the names of the other pages and the Calculator command. In a menu
-// directory that holds thousands of other files, looking for those files
-// costs more than the rest of the start.
+// What the first screen does not need waits until it is on the terminal:
+// the names of the other pages, the Calculator command, and the removal of
+// what saves killed part-way left behind. In a menu directory that holds
+// thousands of other files, looking for those files and reading the
+// directory cost more than the rest of the start.
 void AfterFirstScreen(ProgramState& s) {
     RecoverPageNames(s);
     CheckCalculator(s);
+    console::RemoveLeftoverSaves();
 }
 
 // Start-up steps 4 to 16 (the idle LaunchBatch is written before them, and
@@ -200,7 +202,6 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
         // First of all, before anything that can fail: a start that fails
         // must never make the PageBatch run the last application again.
         if (!s.argument.empty()) WriteIdleLaunchBatch();
-        const console::LeftoverSweep sweep = console::SweepLeftoverSaves();
         SetUpScheme(s, console::MouseReset());
         s.screenLines = 25;
         if (StartUp(s)) MainLoop(s);
