@@ -148,6 +148,7 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
             ::setpgid(pid, pid);
             SetForeground(terminal, pid);
         }
+        if (request.meanwhile) request.meanwhile();
         // Waited for first: a child stopped before its exec would never
         // close the pipe. Its report, a few bytes, waits in the pipe.
         const int status = WaitForEnd(pid, ownGroup, terminal);

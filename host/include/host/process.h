@@ -4,6 +4,7 @@
 // command processor both find and start their programs here.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ struct SpawnRequest {
     // ones above it. The terminal comes back to this process's group when
     // the program has ended, however it ended.
     int terminal = -1;
+    // Work this process does while the program runs (once it has been
+    // started, before the wait for its end).
+    std::function<void()> meanwhile;
 };
 
 struct SpawnResult {
