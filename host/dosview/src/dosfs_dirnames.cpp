@@ -132,14 +132,26 @@ std::vector<DosEntry> ReadEntries(const std::string& hostDir) {
     std::vector<DosEntry> read;
     DIR* dir = ::opendir(hostDir.c_str());
     if (dir == nullptr) return read;
+    // The names first, one after another in one string, so that the
+    // entries are made once, as many as there are.
+    std::string names;
+    std::size_t count = 0;
     while (dirent* d = ::readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-        read.emplace_back().hostName = d->d_name;
+        names.append(d->d_name).push_back('\0');
+        ++count;
     }
+    read.resize(count);
+    for (std::size_t i = 0, at = 0; i < count; ++i) {
+        const std::size_t end = names.find('\0', at);
+        read[i].hostName.assign(names, at, end - at);
+        at = end + 1;
+    }
+    std::string().swap(names);
     LookAtAll(::dirfd(dir), read);
     ::closedir(dir);
     // Sorted by keys of their first 16 bytes (most names differ there), each
-    // entry moved once.
+    // entry moved once, within the one vector.
     struct Key {
         std::uint64_t high, low;
         std::uint32_t index;
@@ -158,10 +170,23 @@ std::vector<DosEntry> ReadEntries(const std::string& hostDir) {
         if (a.low != b.low) return a.low < b.low;
         return read[a.index].hostName < read[b.index].hostName;
     });
-    std::vector<DosEntry> entries;
-    entries.reserve(read.size());
-    for (const Key& k : keys) entries.push_back(std::move(read[k.index]));
-    return entries;
+    // Put in that order where they are: entry k goes to place k, each
+    // cycle of the order followed once.
+    std::vector<bool> placed(read.size(), false);
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (placed[start]) continue;
+        DosEntry held = std::move(read[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = keys[at].index;
+            if (from == start) break;
+            read[at] = std::move(read[from]);
+            at = from;
+        }
+        read[at] = std::move(held);
+    }
+    return read;
 }
 
 bool MatchesKind(const std::vector<std::string>& stored, const DosEntry& e, std::string* pick = nullptr) {

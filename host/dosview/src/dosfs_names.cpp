@@ -132,55 +132,62 @@ std::string_view ExtensionOf(std::string_view dosName) {
     return dot == std::string_view::npos ? std::string_view() : dosName.substr(dot + 1);
 }
 
-// A set of names (or a map of names to indexes) in one flat table, for the
-// tens of thousands of names of a large directory. The names are views of
-// strings that outlive the set.
+// A set of names kept elsewhere (the rows' DOS names, the entries' names),
+// indexed by number, in one flat table of 8 bytes a slot: the hundreds of
+// thousands of names of a large directory are never copied for it. nameOf
+// gives the name of a number; each number added must keep its name while
+// the index is in use.
+template <typename NameOf>
 class NameIndex {
 public:
-    explicit NameIndex(std::size_t expected) {
+    NameIndex(std::size_t expected, NameOf nameOf) : nameOf_(nameOf) {
         std::size_t capacity = 16;
         while (capacity < expected * 2) capacity *= 2;
         slots_.resize(capacity);
     }
-    // The index stored with name, or null.
-    const std::uint32_t* find(std::string_view name) const {
-        const Slot& s = slots_[locate(name, Hash(name))];
-        return s.used ? &s.value : nullptr;
+    // The number stored under name, or null.
+    std::uint32_t* find(std::string_view name) {
+        Slot& s = slots_[locate(name, Hash(name))];
+        return s.used() ? &s.number : nullptr;
     }
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
-    // Adds name with value unless it is there; the stored value, and
-    // whether it was added.
-    std::pair<std::uint32_t*, bool> emplace(std::string_view name, std::uint32_t value = 0) {
+    bool contains(std::string_view name) { return find(name) != nullptr; }
+    // Adds the name of number unless a number of that name is there; the
+    // stored number, and whether it was added.
+    std::pair<std::uint32_t*, bool> emplace(std::uint32_t number) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
-        const std::size_t h = Hash(name);
+        const std::string_view name = nameOf_(number);
+        const std::uint32_t h = Hash(name);
         Slot& s = slots_[locate(name, h)];
-        if (s.used) return {&s.value, false};
-        s = Slot{name, h, value, true};
+        if (s.used()) return {&s.number, false};
+        s = Slot{h | kUsed, number};
         ++count_;
-        return {&s.value, true};
+        return {&s.number, true};
     }
 
 private:
+    static constexpr std::uint32_t kUsed = 1;  // the low bit of a used slot's hash
     struct Slot {
-        std::string_view name;
-        std::size_t hash = 0;
-        std::uint32_t value = 0;
-        bool used = false;
+        std::uint32_t hash = 0;  // with kUsed set where the slot holds a number
+        std::uint32_t number = 0;
+        bool used() const { return (hash & kUsed) != 0; }
     };
-    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
-    std::size_t locate(std::string_view name, std::size_t h) const {
+    static std::uint32_t Hash(std::string_view name) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name)) | kUsed;
+    }
+    std::size_t locate(std::string_view name, std::uint32_t h) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = (h >> 1) & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (!s.used || (s.hash == h && s.name == name)) return i;
+            if (!s.used() || (s.hash == h && nameOf_(s.number) == name)) return i;
         }
     }
     void grow() {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         for (const Slot& s : old)
-            if (s.used) slots_[locate(s.name, s.hash)] = s;
+            if (s.used()) slots_[locate(nameOf_(s.number), s.hash)] = s;
     }
+    NameOf nameOf_;
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
 };
@@ -261,10 +268,14 @@ std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::v
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     if (!std::is_sorted(order.begin(), order.end(), rowLess)) std::sort(order.begin(), order.end(), rowLess);
 
-    NameIndex reserved(rows.size());
-    for (const StoredName& r : rows) reserved.emplace(r.dos);
-    NameIndex held(entries.size());
-    std::vector<bool> fromStore(entries.size(), false);
+    const auto rowName = [&](std::uint32_t r) { return std::string_view(rows[r].dos); };
+    NameIndex reserved(rows.size(), rowName);
+    for (std::uint32_t r = 0; r < rows.size(); ++r) reserved.emplace(r);
+    // The names the entries hold so far, by entry: an entry's name is set
+    // before it goes in.
+    const auto entryName = [&](std::uint32_t i) { return std::string_view(entries[i].dosName); };
+    NameIndex held(entries.size(), entryName);
+    std::vector<bool> named(entries.size(), false), fromStore(entries.size(), false);
 
     // 1. Stored names of the extension the entry's kind gives.
     std::size_t at = 0;  // the first row whose host name is not below the entry's
@@ -285,39 +296,44 @@ std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::v
             const std::string& d = rows[order[k]].dos;
             if (ExtensionOf(d) == ext && !held.contains(d)) {
                 e.dosName = d;
-                held.emplace(d);
-                fromStore[i] = true;
+                held.emplace(static_cast<std::uint32_t>(i));
+                named[i] = fromStore[i] = true;
                 break;
             }
         }
     }
     // 2. Plain names no one holds or held; of several the same, the host
-    // name that is the plain name itself, else the first.
-    std::vector<std::string> plains(entries.size());
-    NameIndex winner(entries.size());
+    // name that is the plain name itself, else the first. An entry that is
+    // not named yet keeps its plain name in its DOS name meanwhile.
+    const auto plainOf = [&](std::uint32_t i) { return std::string_view(entries[i].dosName); };
+    NameIndex winner(entries.size(), plainOf);
     std::vector<std::uint32_t> claimed;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (fromStore[i]) continue;
+        if (named[i]) continue;
         std::optional<std::string> plain = PlainDosName(entries[i].hostName, entries[i].executable);
         if (!plain || reserved.contains(*plain) || held.contains(*plain)) continue;
-        plains[i] = std::move(*plain);
-        auto [w, added] = winner.emplace(plains[i], static_cast<std::uint32_t>(i));
+        entries[i].dosName = std::move(*plain);
+        auto [w, added] = winner.emplace(static_cast<std::uint32_t>(i));
         if (added)
             claimed.push_back(static_cast<std::uint32_t>(i));
-        else if (entries[i].hostName == plains[i])
+        else if (entries[i].hostName == entries[i].dosName)
             *w = static_cast<std::uint32_t>(i);
     }
     for (std::uint32_t first : claimed) {
-        const std::uint32_t i = *winner.find(plains[first]);
-        entries[i].dosName = plains[i];
-        held.emplace(plains[i]);
+        const std::uint32_t i = *winner.find(entries[first].dosName);
+        named[i] = true;
+        held.emplace(i);
     }
-    // 3. Aliases.
+    // 3. Aliases. A losing plain name goes first: it was never held.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!named[i]) entries[i].dosName.clear();
     const auto taken = [&](std::string_view c) { return held.contains(c) || reserved.contains(c); };
-    for (DosEntry& e : entries) {
-        if (!e.dosName.empty()) continue;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (named[i]) continue;
+        DosEntry& e = entries[i];
         e.dosName = Alias(e.hostName, e.executable, taken);
-        held.emplace(e.dosName);
+        named[i] = true;
+        held.emplace(static_cast<std::uint32_t>(i));
     }
     std::vector<StoredName> added;
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -327,8 +343,8 @@ std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::v
 
 std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
                                                  const std::vector<StoredName>& rows) {
-    NameIndex held(entries.size());
-    for (const DosEntry& e : entries) held.emplace(e.dosName);
+    NameIndex held(entries.size(), [&](std::uint32_t i) { return std::string_view(entries[i].dosName); });
+    for (std::uint32_t i = 0; i < entries.size(); ++i) held.emplace(i);
     std::map<std::string, std::string> reserved;
     for (const StoredName& r : rows)
         if (!held.contains(r.dos)) reserved.emplace(r.dos, r.host);
