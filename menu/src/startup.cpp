@@ -139,7 +139,10 @@ void MainLoop(ProgramState& s) {
         switch (s.chosenMenu) {
             case Menu::System: About(s); break;
             case Menu::Applications:
-                if (ShownItem(s.tables, Menu::Applications, s.chosenItem) && Launch(s, s.chosenItem)) return;
+                if (ShownItem(s.tables, Menu::Applications, s.chosenItem) && Launch(s, s.chosenItem)) {
+                    s.launched = true;
+                    return;
+                }
                 break;
             case Menu::Page:
                 if (ShownItem(s.tables, Menu::Page, s.chosenItem)) ChoosePage(s, s.chosenItem);

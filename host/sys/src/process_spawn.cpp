@@ -1,7 +1,9 @@
 #include "host/spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -67,6 +69,20 @@ void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const 
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// True when the child is still there after ms milliseconds (a child that
+// stops meanwhile counts as there). Where its end cannot be watched
+// (a kernel without pidfd), false: the work waits for another time.
+bool RunsFor(pid_t pid, int ms) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    while ((r = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return r == 0;
 }
 
 // Waits until the child has ended, undoing every stop on the way (see
@@ -148,7 +164,7 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
             ::setpgid(pid, pid);
             SetForeground(terminal, pid);
         }
-        if (request.meanwhile) request.meanwhile();
+        if (request.meanwhile && RunsFor(pid, SpawnRequest::kMeanwhileAfterMs)) request.meanwhile();
         // Waited for first: a child stopped before its exec would never
         // close the pipe. Its report, a few bytes, waits in the pipe.
         const int status = WaitForEnd(pid, ownGroup, terminal);

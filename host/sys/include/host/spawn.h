@@ -49,9 +49,12 @@ struct SpawnRequest {
     // ones above it. The terminal comes back to this process's group when
     // the program has ended, however it ended.
     int terminal = -1;
-    // Work this process does while the program runs (once it has been
-    // started, before the wait for its end).
+    // Work this process does while the program runs, once the program has
+    // run for kMeanwhileAfterMs without ending: its own start, which may
+    // need the same files and directories, is not held up by it. Not done
+    // when the program ends before then.
     std::function<void()> meanwhile;
+    static constexpr int kMeanwhileAfterMs = 20;
 };
 
 struct SpawnResult {
