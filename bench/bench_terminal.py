@@ -44,6 +44,7 @@ except ImportError:
     sys.exit("bench_terminal.py needs pyte (Debian: python3-pyte)")
 
 ROWS, COLS = 25, 80
+QUIET = 0.03  # seconds without output after which what came is looked at
 CLOCK = re.compile(r"\d\d-\d\d-\d\d +\d{1,2}:\d\d[ap]")
 ITEMS = ["Application %d" % i for i in range(1, 11)]
 NEVER = None  # the answer delay of a terminal that never answers
@@ -239,7 +240,13 @@ class Term:
                         return times if isinstance(done, list) else times[0]
             if time.perf_counter() > end or self.closed:
                 raise RuntimeError("the screen never became complete:\n" + "\n".join(screen.display))
-            self.read(min(0.5, max(0.0, end - time.perf_counter())))
+            # Everything is read until the output pauses before any of it
+            # goes to the emulated screen: a chunk's time is taken as it is
+            # read, and the emulation of a large one would make the next
+            # one seem to come late.
+            if self.read(min(0.5, max(0.0, end - time.perf_counter()))):
+                while self.read(QUIET):
+                    pass
 
     def bytes_until(self, t, since):
         upto = since
@@ -446,6 +453,11 @@ class Bench:
             open(os.path.join(menu, "data%05d.txt" % i), "w").close()
         return menu
 
+    def from_shell(self):
+        """The menu as a shell starts it (COMSPEC unset): the chain a user's
+        launches run in."""
+        return ["/bin/bash", "--norc", "--noprofile", "-c", "exec karvo"]
+
     def cleanup(self):
         shutil.rmtree(self.root, ignore_errors=True)
 
@@ -556,10 +568,8 @@ class Bench:
         sessions = {}
         for i, d in enumerate(DELAYS):
             menu = self.make_menu("LAUNCH%d" % i, 0)
-            sessions[("karvo", d)] = (Term([self.exe("karvosh"), "/C", "1"], menu, self.env, d),
-                                      menu_complete, None)
-        sessions[("crowded", 0.0)] = (Term([self.exe("karvosh"), "/C", "1"], self.crowded, self.env, 0.0),
-                                      menu_complete, None)
+            sessions[("karvo", d)] = (Term(self.from_shell(), menu, self.env, d), menu_complete, None)
+        sessions[("crowded", 0.0)] = (Term(self.from_shell(), self.crowded, self.env, 0.0), menu_complete, None)
         for name, argv in self.peers.items():
             loop = "while :; do %s 2>/dev/null; /bin/true; done" % shell_words(argv)
             sessions[(name, 0.0)] = (Term(["/bin/sh", "-c", loop], self.root, self.base), peer_complete,
