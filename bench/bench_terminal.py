@@ -890,9 +890,9 @@ def main():
             n = sizes[("karvo", d)]
             row("bytes of the menu's frame after a launch, answers %s" % delay_name(d), "%d B" % n, "-",
                 "%d B" % (wb or 0), ratio(n, wb), "<= whiptail's first frame", wb is not None and n <= wb)
-            if d == 0.0:
-                summary.append(("frame bytes once the answer is known", "%d B against whiptail's %d B" % (n, wb or 0),
-                                wb is not None and n <= wb))
+        worst = max(sizes[("karvo", 0.0)], sizes[("karvo", 0.020)])
+        summary.append(("frame after a launch, the answer known", "%d B against whiptail's %d B" % (worst, wb or 0),
+                        wb is not None and worst <= wb))
 
     if "cold" in res:
         times, left, total, runs = res["cold"]
