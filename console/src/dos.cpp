@@ -58,7 +58,6 @@ void RemoveLeftoverSaves() { host::RemoveLeftoverSaves(Dos().currentHostDirector
 char CurrentDrive() { return Dos().currentDrive(); }
 bool SetDrive(char letter) { return Dos().setDrive(letter); }
 bool ChangeDirectory(std::string_view dosPath) { return Dos().changeDirectory(S(dosPath)); }
-bool DriveExists(char letter) { return Dos().driveExists(letter); }
 
 host::ChildResult RunCommand(std::string_view commandLine) {
     return Platform().runCommand(S(commandLine));

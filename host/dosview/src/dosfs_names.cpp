@@ -135,8 +135,8 @@ std::string_view ExtensionOf(std::string_view dosName) {
 // A set of names kept elsewhere (the rows' DOS names, the entries' names),
 // indexed by number, in one flat table of 8 bytes a slot: the hundreds of
 // thousands of names of a large directory are never copied for it. nameOf
-// gives the name of a number; each number added must keep its name while
-// the index is in use.
+// gives the name of a number; each number added keeps its name while the
+// index is in use.
 template <typename NameOf>
 class NameIndex {
 public:
@@ -150,7 +150,7 @@ public:
         Slot& s = slots_[locate(name, Hash(name))];
         return s.used() ? &s.number : nullptr;
     }
-    bool contains(std::string_view name) { return find(name) != nullptr; }
+    bool contains(std::string_view name) const { return slots_[locate(name, Hash(name))].used(); }
     // Adds the name of number unless a number of that name is there; the
     // stored number, and whether it was added.
     std::pair<std::uint32_t*, bool> emplace(std::uint32_t number) {
@@ -159,17 +159,17 @@ public:
         const std::uint32_t h = Hash(name);
         Slot& s = slots_[locate(name, h)];
         if (s.used()) return {&s.number, false};
-        s = Slot{h | kUsed, number};
+        s = Slot{h, number};
         ++count_;
         return {&s.number, true};
     }
 
 private:
-    static constexpr std::uint32_t kUsed = 1;  // the low bit of a used slot's hash
+    static constexpr std::uint32_t kUsed = 1;  // the low bit of every stored hash
     struct Slot {
-        std::uint32_t hash = 0;  // with kUsed set where the slot holds a number
+        std::uint32_t hash = 0;  // 0 in a free slot
         std::uint32_t number = 0;
-        bool used() const { return (hash & kUsed) != 0; }
+        bool used() const { return hash != 0; }
     };
     static std::uint32_t Hash(std::string_view name) {
         return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name)) | kUsed;
@@ -190,6 +190,16 @@ private:
     NameOf nameOf_;
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
+};
+
+// The names the indexes look at: a row's DOS name, an entry's.
+struct RowName {
+    const std::vector<StoredName>* rows;
+    std::string_view operator()(std::uint32_t r) const { return (*rows)[r].dos; }
+};
+struct EntryName {
+    const std::vector<DosEntry>* entries;
+    std::string_view operator()(std::uint32_t i) const { return (*entries)[i].dosName; }
 };
 
 }  // namespace
@@ -258,92 +268,133 @@ std::uint16_t DosNameHash(const std::string& hostName) {
     return static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFFu));
 }
 
-std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
-    // The rows by host name, then DOS name (as the store reads them).
-    const auto rowLess = [&](std::uint32_t a, std::uint32_t b) {
-        const int c = rows[a].host.compare(rows[b].host);
-        return c < 0 || (c == 0 && rows[a].dos < rows[b].dos);
-    };
-    std::vector<std::uint32_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    if (!std::is_sorted(order.begin(), order.end(), rowLess)) std::sort(order.begin(), order.end(), rowLess);
+namespace {
 
-    const auto rowName = [&](std::uint32_t r) { return std::string_view(rows[r].dos); };
-    NameIndex reserved(rows.size(), rowName);
-    for (std::uint32_t r = 0; r < rows.size(); ++r) reserved.emplace(r);
-    // The names the entries hold so far, by entry: an entry's name is set
-    // before it goes in.
-    const auto entryName = [&](std::uint32_t i) { return std::string_view(entries[i].dosName); };
-    NameIndex held(entries.size(), entryName);
-    std::vector<bool> named(entries.size(), false), fromStore(entries.size(), false);
+// The naming of a directory's entries after its stored rows, in three
+// rounds: stored names, plain names, aliases. The indexes look at the
+// names where the rows and the entries hold them: an entry's name is set
+// before it goes into an index, and stays until the naming is over. An
+// entry not yet named keeps its plain name in its own field meanwhile.
+class Naming {
+public:
+    Naming(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows)
+        : entries_(entries), rows_(rows), order_(rows.size()), reserved_(rows.size(), RowName{&rows}),
+          held_(entries.size(), EntryName{&entries}), named_(entries.size(), false), fromStore_(entries.size(), false) {
+        // The rows by host name, then DOS name (as the store reads them).
+        const auto rowLess = [&](std::uint32_t a, std::uint32_t b) {
+            const int c = rows_[a].host.compare(rows_[b].host);
+            return c < 0 || (c == 0 && rows_[a].dos < rows_[b].dos);
+        };
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+        if (!std::is_sorted(order_.begin(), order_.end(), rowLess)) std::sort(order_.begin(), order_.end(), rowLess);
+        for (std::uint32_t r = 0; r < rows_.size(); ++r) reserved_.emplace(r);
+    }
 
-    // 1. Stored names of the extension the entry's kind gives.
-    std::size_t at = 0;  // the first row whose host name is not below the entry's
-    const std::string* previous = nullptr;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        DosEntry& e = entries[i];
-        e.dosName.clear();
-        if (previous != nullptr && e.hostName < *previous)  // entries out of order: look it up
-            at = static_cast<std::size_t>(
-                std::lower_bound(order.begin(), order.end(), e.hostName,
-                                 [&](std::uint32_t r, const std::string& h) { return rows[r].host < h; }) -
-                order.begin());
-        previous = &e.hostName;
-        while (at < order.size() && rows[order[at]].host < e.hostName) ++at;
-        if (at == order.size() || rows[order[at]].host != e.hostName) continue;
-        const std::string ext = DosExtensionFor(e.hostName, e.executable);
-        for (std::size_t k = at; k < order.size() && rows[order[k]].host == e.hostName; ++k) {
-            const std::string& d = rows[order[k]].dos;
-            if (ExtensionOf(d) == ext && !held.contains(d)) {
-                e.dosName = d;
-                held.emplace(static_cast<std::uint32_t>(i));
-                named[i] = fromStore[i] = true;
-                break;
-            }
+    // 1. Each entry takes a stored name of the extension its kind gives.
+    void takeStoredNames() {
+        std::size_t at = 0;  // the first row whose host name is not below the entry's
+        const std::string* previous = nullptr;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            DosEntry& e = entries_[i];
+            e.dosName.clear();
+            if (previous != nullptr && e.hostName < *previous) at = firstRowOf(e.hostName);  // out of order
+            previous = &e.hostName;
+            while (at < order_.size() && rows_[order_[at]].host < e.hostName) ++at;
+            takeStoredName(i, at);
         }
     }
+
     // 2. Plain names no one holds or held; of several the same, the host
-    // name that is the plain name itself, else the first. An entry that is
-    // not named yet keeps its plain name in its DOS name meanwhile.
-    const auto plainOf = [&](std::uint32_t i) { return std::string_view(entries[i].dosName); };
-    NameIndex winner(entries.size(), plainOf);
-    std::vector<std::uint32_t> claimed;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (named[i]) continue;
-        std::optional<std::string> plain = PlainDosName(entries[i].hostName, entries[i].executable);
-        if (!plain || reserved.contains(*plain) || held.contains(*plain)) continue;
-        entries[i].dosName = std::move(*plain);
-        auto [w, added] = winner.emplace(static_cast<std::uint32_t>(i));
-        if (added)
-            claimed.push_back(static_cast<std::uint32_t>(i));
-        else if (entries[i].hostName == entries[i].dosName)
-            *w = static_cast<std::uint32_t>(i);
+    // name that is the plain name itself, else the first.
+    void takePlainNames() {
+        // By plain name, the entry that takes it (its plain name is in its
+        // DOS name field).
+        NameIndex winner(entries_.size(), EntryName{&entries_});
+        std::vector<std::uint32_t> claimed;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (named_[i]) continue;
+            std::optional<std::string> plain = PlainDosName(entries_[i].hostName, entries_[i].executable);
+            if (!plain || reserved_.contains(*plain) || held_.contains(*plain)) continue;
+            entries_[i].dosName = std::move(*plain);
+            auto [w, added] = winner.emplace(static_cast<std::uint32_t>(i));
+            if (added)
+                claimed.push_back(static_cast<std::uint32_t>(i));
+            else if (entries_[i].hostName == entries_[i].dosName)
+                *w = static_cast<std::uint32_t>(i);
+        }
+        for (std::uint32_t first : claimed) {
+            const std::uint32_t i = *winner.find(entries_[first].dosName);
+            named_[i] = true;
+            held_.emplace(i);
+        }
+        // The plain names that lost were never held.
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!named_[i]) entries_[i].dosName.clear();
     }
-    for (std::uint32_t first : claimed) {
-        const std::uint32_t i = *winner.find(entries[first].dosName);
-        named[i] = true;
-        held.emplace(i);
+
+    // 3. Aliases for the entries still without a name.
+    void giveAliases() {
+        const auto taken = [&](std::string_view c) { return held_.contains(c) || reserved_.contains(c); };
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (named_[i]) continue;
+            DosEntry& e = entries_[i];
+            e.dosName = Alias(e.hostName, e.executable, taken);
+            named_[i] = true;
+            held_.emplace(static_cast<std::uint32_t>(i));
+        }
     }
-    // 3. Aliases. A losing plain name goes first: it was never held.
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (!named[i]) entries[i].dosName.clear();
-    const auto taken = [&](std::string_view c) { return held.contains(c) || reserved.contains(c); };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (named[i]) continue;
-        DosEntry& e = entries[i];
-        e.dosName = Alias(e.hostName, e.executable, taken);
-        named[i] = true;
-        held.emplace(static_cast<std::uint32_t>(i));
+
+    // The names given here that the store must keep.
+    std::vector<StoredName> toRecord() const {
+        std::vector<StoredName> added;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!fromStore_[i] && NeedsRecord(entries_[i])) added.push_back({entries_[i].hostName, entries_[i].dosName});
+        return added;
     }
-    std::vector<StoredName> added;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (!fromStore[i] && NeedsRecord(entries[i])) added.push_back({entries[i].hostName, entries[i].dosName});
-    return added;
+
+private:
+    std::size_t firstRowOf(const std::string& hostName) const {
+        const auto below = [&](std::uint32_t r, const std::string& h) { return rows_[r].host < h; };
+        return static_cast<std::size_t>(std::lower_bound(order_.begin(), order_.end(), hostName, below) - order_.begin());
+    }
+
+    // Entry i takes the first of its rows (from at on) with the extension
+    // its kind gives that no entry holds yet.
+    void takeStoredName(std::size_t i, std::size_t at) {
+        DosEntry& e = entries_[i];
+        if (at == order_.size() || rows_[order_[at]].host != e.hostName) return;
+        const std::string ext = DosExtensionFor(e.hostName, e.executable);
+        for (std::size_t k = at; k < order_.size() && rows_[order_[k]].host == e.hostName; ++k) {
+            const std::string& d = rows_[order_[k]].dos;
+            if (ExtensionOf(d) != ext || held_.contains(d)) continue;
+            e.dosName = d;
+            held_.emplace(static_cast<std::uint32_t>(i));
+            named_[i] = fromStore_[i] = true;
+            return;
+        }
+    }
+
+    std::vector<DosEntry>& entries_;
+    const std::vector<StoredName>& rows_;
+    std::vector<std::uint32_t> order_;
+    NameIndex<RowName> reserved_;
+    NameIndex<EntryName> held_;
+    std::vector<bool> named_, fromStore_;
+};
+
+}  // namespace
+
+std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
+    Naming naming(entries, rows);
+    naming.takeStoredNames();
+    naming.takePlainNames();
+    naming.giveAliases();
+    return naming.toRecord();
 }
 
 std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
                                                  const std::vector<StoredName>& rows) {
-    NameIndex held(entries.size(), [&](std::uint32_t i) { return std::string_view(entries[i].dosName); });
+    NameIndex held(entries.size(), EntryName{&entries});
     for (std::uint32_t i = 0; i < entries.size(); ++i) held.emplace(i);
     std::map<std::string, std::string> reserved;
     for (const StoredName& r : rows)
