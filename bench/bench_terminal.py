@@ -2,6 +2,8 @@
 """What a user of KARVO waits for, measured through a pseudo-terminal.
 
     python3 bench/bench_terminal.py --bin DIR [--bench-bin DIR] [--runs N] [--idle S] [--out FILE]
+                                    [--summary FILE] [--only PARTS]
+    python3 bench/bench_terminal.py --bin DIR --compare OTHER_DIR [--runs N]
 
 Every program runs under a pseudo-terminal of 80x25 with TERM=xterm-256color,
 and the bench plays the terminal: it keeps an emulated screen (pyte, with the
@@ -19,6 +21,11 @@ the same run, their runs interleaved with KARVO's, started the same way
 trip, re-run by a shell loop that also runs /bin/true, as the menu's launch
 runs true. The table gives medians and ratios; a row is met only when its
 goal holds in this run. No assertions: this is a report.
+
+With --compare, two builds of the programs (two bin directories, such as
+the shared and the static link) are measured against each other instead:
+the start typed in bash and the launch round trip, their runs
+interleaved, and the memory of an idle menu.
 """
 
 import argparse
@@ -35,6 +42,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import textwrap
 import fcntl
 import time
 
@@ -734,6 +742,67 @@ def peak_memory(pid):
     return None
 
 
+def memory_kib(pid):
+    """Resident and proportional set size of a process, in KiB."""
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line and not line.startswith(" "))
+    return int(fields["Rss"].split()[0]), int(fields["Pss"].split()[0])
+
+
+def print_comparison(bindirs, runs):
+    """The start typed in bash and the launch round trip of two builds, each
+    in menus of its own, their runs interleaved; then the memory of each
+    idle menu."""
+    load = os.getloadavg()[0]
+    benches = [Bench(os.path.abspath(d), runs) for d in bindirs]
+    starts, launches, memory = [[] for _ in benches], [[] for _ in benches], []
+    try:
+        shells = [b.bash(b.menu) for b in benches]
+        try:
+            for _ in range(runs):
+                for i, b in enumerate(benches):
+                    starts[i].append(b.typed_start(shells[i], "karvo", menu_complete, b.leave_menu)[0])
+        finally:
+            for sh in shells:
+                sh.term.stop()
+        sessions = [Term(b.from_shell(), b.make_menu("COMPARE", 0), b.env) for b in benches]
+        try:
+            for t in sessions:
+                t.complete(menu_complete, 0)
+            for _ in range(runs):
+                for i, t in enumerate(sessions):
+                    t.quiet(0.05)
+                    mark = t.mark()
+                    t0 = time.perf_counter()
+                    t.send(b"\r")
+                    launches[i].append((t.complete(menu_complete, mark) - t0) * 1000)
+            for t in sessions:
+                t.quiet(0.2)
+                memory.append(memory_kib(menu_pid(t.pid)))
+        finally:
+            for t in sessions:
+                t.stop()
+    finally:
+        for b in benches:
+            b.cleanup()
+    med = statistics.median
+    names = [os.path.relpath(d) for d in bindirs]
+    rows = [("metric",) + tuple(names) + ("second / first",)]
+    for label, values in (("`karvo` typed in bash, to the complete first frame", starts),
+                          ("launch round trip (true) to the complete menu", launches)):
+        rows.append((label + ", median", fmt_ms(med(values[0])), fmt_ms(med(values[1])),
+                     "%.2f" % (med(values[1]) / med(values[0]))))
+        rows.append((label + ", quickest", fmt_ms(min(values[0])), fmt_ms(min(values[1])),
+                     "%.2f" % (min(values[1]) / min(values[0]))))
+    for label, k in (("idle menu, resident set", 0), ("idle menu, proportional set", 1)):
+        rows.append((label, "%d KiB" % memory[0][k], "%d KiB" % memory[1][k],
+                     "%+d KiB" % (memory[1][k] - memory[0][k])))
+    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
+    line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
+    print("%d interleaved runs, load average %.1f on %d processors" % (runs, load, os.cpu_count()))
+    print("\n".join([line(rows[0]), "|" + "|".join("-" * (w + 2) for w in widths) + "|"] + [line(r) for r in rows[1:]]))
+
+
 def run_cpp(bindir, name):
     out = subprocess.run([os.path.join(bindir, name)], stdout=subprocess.PIPE, check=True).stdout.decode()
     return float(out.split()[1])
@@ -774,7 +843,11 @@ def main():
                                    "karvosh,password); the rest are left out of the table")
     ap.add_argument("--out")
     ap.add_argument("--summary", help="a file whose summary (between the bench-summary markers) is replaced")
+    ap.add_argument("--compare", help="a second bin directory: its start and launch against --bin's, interleaved")
     args = ap.parse_args()
+    if args.compare:
+        print_comparison([args.bin, args.compare], max(5, args.runs))
+        return
     parts = set((args.only or "starts,cold,launches,move,escape,listing,idle,karvosh,password").split(","))
     load_before = os.getloadavg()
     started = time.time()
@@ -971,11 +1044,15 @@ def main():
             item = lambda w, f, ok: "%s %s%s" % (w, f, "" if ok else " (not met)")
             starts = [x for x in summary if x[0].startswith("`")]
             rest = [x for x in summary if not x[0].startswith("`")]
-            lines = ["%s, load average %.1f, %s build: %d of %d goals met." % (
-                         when.split()[0], load_before[0], "shared" if "shared" in linkage(os.path.join(bindir, "karvo"))
-                         else "static", met, len(summary)),
-                     "Starts: " + "; ".join(item(*x) for x in starts) + ".",
-                     "Then: " + "; ".join(item(*x) for x in rest) + "."]
+            wrap = lambda text: textwrap.fill(text, 75, initial_indent="- ", subsequent_indent="  ")
+            lines = [wrap("the starts: " + "; ".join(item(*x) for x in starts) + ";"),
+                     wrap("then: " + "; ".join(item(*x) for x in rest) + "."),
+                     "",
+                     textwrap.fill("(%d of %d goals met; %s build, %s, medians of %d interleaved runs, load average "
+                                   "%.1f on %d processors.)" % (
+                                       met, len(summary),
+                                       "shared" if "shared" in linkage(os.path.join(bindir, "karvo")) else "static",
+                                       when.split()[0], b.runs, load_before[0], os.cpu_count()), 75)]
             head_part, tail = readme.split(begin, 1)
             readme = head_part + begin + "\n".join(lines) + "\n" + end + tail.split(end, 1)[1]
             with open(args.summary, "w") as f:
