@@ -162,6 +162,7 @@ public:
     std::string beforeAnswer, afterAnswer;
     // The answer to a cursor position request; none when empty.
     std::string cursorAnswer;
+    bool answersStatus = true;
 
 private:
     std::string Status() const {
@@ -183,13 +184,18 @@ private:
         ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) return false;
         output_.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t at; (at = output_.find("\x1b[5n", answered_)) != std::string::npos;) {
-            answered_ = at + 4;
-            send(beforeAnswer + "\x1b[0n" + afterAnswer);
-        }
-        for (std::size_t at; !cursorAnswer.empty() && (at = output_.find("\x1b[6n", located_)) != std::string::npos;) {
-            located_ = at + 4;
-            send(cursorAnswer);
+        // Answered in the order they were asked, as a terminal answers.
+        for (;;) {
+            const std::size_t status = answersStatus ? output_.find("\x1b[5n", answered_) : std::string::npos;
+            const std::size_t cursor = cursorAnswer.empty() ? std::string::npos : output_.find("\x1b[6n", located_);
+            if (status == std::string::npos && cursor == std::string::npos) break;
+            if (cursor < status) {
+                located_ = cursor + 4;
+                send(cursorAnswer);
+            } else {
+                answered_ = status + 4;
+                send(beforeAnswer + "\x1b[0n" + afterAnswer);
+            }
         }
         return true;
     }
@@ -563,6 +569,36 @@ TEST_F(TerminalPlatformPty, TheProbesAnswerIsKeptForTheProgramsItStartsOnThatTer
     CheckShownWithoutRepeats(other.output().substr(other.output().find("\x1b[2J")));
     other.send("q");
     other.wait();
+}
+
+// A terminal that answers nothing and reports no mouse: once the probe has
+// gone unanswered for a second, the program's end sends no status request
+// to wait for, and the programs it starts know the terminal for silent.
+// Where the terminal has reported the mouse, the end still reads up to the
+// answer that does not come, for what the mouse may have sent meanwhile.
+TEST_F(TerminalPlatformPty, ASilentTerminalIsNotWaitedForWhereNothingCanBeInFlight) {
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "the mouse reported" : "no mouse report");
+        PtyProgram p({"clock"}, {}, dir);
+        p.answersStatus = false;
+        ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+        if (mouse) p.send("\x1b[<35;10;5M");
+        ::usleep(1'200'000);
+        ASSERT_TRUE(p.asleep());
+        const std::size_t mark = p.output().size();
+        p.send("q");
+        p.wait();
+        EXPECT_EQ(p.output().find("\x1b[5n", mark) != std::string::npos, mouse) << p.output().substr(mark);
+    }
+    PtyProgram known({"clock"}, {"KARVO_TERMINAL_REPEATS=silent:{tty}"}, dir);
+    known.answersStatus = false;
+    ASSERT_TRUE(known.waitFor("CLOCK")) << known.output();
+    ASSERT_TRUE(known.asleep());
+    known.send("q");
+    known.wait();
+    EXPECT_EQ(known.output().find("\x1b[6n"), std::string::npos) << "a probe to a terminal known to be silent";
+    EXPECT_EQ(known.output().find("\x1b[5n"), std::string::npos) << "a status request to a silent terminal";
+    CheckShownWithoutRepeats(known.output().substr(known.output().find("\x1b[2J")));
 }
 
 // At the end of a program, and at a launch, what the terminal still owes

@@ -73,7 +73,7 @@ public:
 
     ~TerminalPlatform() override {
         flush();
-        tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
+        tty_->leaveRaw(fenceNeeded());
         tty_.reset();
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
         // Said once the terminal is back in line mode, never over the screen.
@@ -251,7 +251,8 @@ private:
     // know it from their first frame and send no probe.
     enum class Probe { None, Sent };
     static constexpr char kRepeatsVariable[] = "KARVO_TERMINAL_REPEATS";
-    enum class Repeats { All, Ascii, None };
+    // Silent: the terminal never answered the probe.
+    enum class Repeats { All, Ascii, None, Silent };
 
     // The answer an earlier program of the chain kept, where it was said
     // of this terminal ("all", "ascii" or "none", a colon, the terminal's
@@ -260,7 +261,8 @@ private:
         const char* kept = std::getenv(kRepeatsVariable);
         const std::string device = TerminalDevice();
         if (kept == nullptr || device.empty()) return std::nullopt;
-        for (const auto& [name, repeats] : {std::pair{"all", Repeats::All}, {"ascii", Repeats::Ascii}, {"none", Repeats::None}}) {
+        for (const auto& [name, repeats] : {std::pair{"all", Repeats::All}, {"ascii", Repeats::Ascii},
+                                            {"none", Repeats::None}, {"silent", Repeats::Silent}}) {
             std::string value = name;
             value += ':';
             value += device;
@@ -272,7 +274,10 @@ private:
     void keepRepeats(Repeats repeats) const {
         const std::string device = TerminalDevice();
         if (device.empty()) return;
-        std::string value = repeats == Repeats::All ? "all" : repeats == Repeats::Ascii ? "ascii" : "none";
+        std::string value = repeats == Repeats::All     ? "all"
+                            : repeats == Repeats::Ascii ? "ascii"
+                            : repeats == Repeats::None  ? "none"
+                                                        : "silent";
         value += ':';
         value += device;
         ::setenv(kRepeatsVariable, value.c_str(), 1);
@@ -295,7 +300,7 @@ private:
 
     void useRepeats(Repeats repeats) {
         RenderMode mode = renderer_.mode();
-        mode.repeat = repeats != Repeats::None;
+        mode.repeat = repeats == Repeats::All || repeats == Repeats::Ascii;
         mode.repeatAsciiOnly = repeats == Repeats::Ascii;
         // From none to some: what was sent still shows right.
         renderer_.setMode(mode, false);
@@ -305,12 +310,36 @@ private:
         if (!renderer_.mode().repeat || !tty_->raw()) return;
         if (const std::optional<Repeats> kept = keptRepeats()) {
             useRepeats(*kept);
+            silent_ = *kept == Repeats::Silent;
             return;
         }
         tty_->write(std::string("\x1b[2Hx\x1b[2b") + (traits_.utf8 ? "\xe2\x96\x91\x1b[2b" : "") +
                     "\x1b[6n\r\x1b[2K");
         probe_ = Probe::Sent;
+        probeSentAt_ = term::MonotonicMs();
         useRepeats(Repeats::None);
+    }
+
+    // A terminal that has left the probe unanswered as long as the fence
+    // would wait (or that an earlier program of the chain found so) does
+    // not answer in time: the fence at a hand-over would only time out.
+    // Where it has sent no mouse report either, there is nothing in flight
+    // to read up to one, and the hand-over does not wait. A silent terminal
+    // that does report the mouse keeps the fence's wait, which reads what
+    // comes meanwhile. Unanswered for a second, the finding goes to the
+    // programs started from here.
+    static constexpr int kSilentForChainMs = 1000;
+    bool silentTerminal() {
+        if (probe_ != Probe::Sent) return silent_;
+        const std::int64_t waited = term::MonotonicMs() - probeSentAt_;
+        if (waited >= term::Tty::kFenceTimeoutMs) silent_ = true;
+        if (waited >= kSilentForChainMs) keepRepeats(Repeats::Silent);
+        return silent_;
+    }
+
+    bool fenceNeeded() {
+        if (!mouseReporting_ && probe_ != Probe::Sent) return false;
+        return !(silentTerminal() && !sawMouse_);
     }
 
     void probeAnswered(const CursorReport& at) {
@@ -318,6 +347,7 @@ private:
         // The column the probe ended at: every repeat done, ASCII ones only,
         // or none.
         const int all = traits_.utf8 ? 7 : 4, ascii = 5, none = traits_.utf8 ? 3 : 2;
+        silent_ = false;
         Repeats repeats;
         if (at.col == all) repeats = Repeats::All;
         else if (at.col == ascii && traits_.utf8) repeats = Repeats::Ascii;
@@ -358,7 +388,7 @@ private:
     // The terminal goes back to its ordinary state for a child program.
     void giveTerminal() {
         send({});
-        const std::string late = tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
+        const std::string late = tty_->leaveRaw(fenceNeeded());
         mouseReporting_ = false;
         // Keys typed before the terminal stopped reporting the mouse are
         // kept; the reports it sent until then are dropped. The probe's
@@ -490,6 +520,7 @@ private:
                 probeAnswered(e.cursor);
                 continue;
             }
+            sawMouse_ = true;
             // A run of moves with the same buttons down keeps only its end.
             int before = moves.size() >= 2 ? moves[moves.size() - 2].buttons : lastButtons_;
             if (!moves.empty() && moves.back().buttons == e.mouse.buttons && before == e.mouse.buttons)
@@ -515,6 +546,9 @@ private:
     std::string held_;      // a frame held back by the last poll
     bool holding_ = false;
     Probe probe_ = Probe::None;
+    std::int64_t probeSentAt_ = 0;  // monotonic ms
+    bool silent_ = false;           // the terminal does not answer
+    bool sawMouse_ = false;         // the terminal has sent a mouse report
     std::int64_t wakeBy_ = 0;  // monotonic ms a timed loop runs until; 0 none
     int termRows_ = kMinRows, termCols_ = Display::kColumns;
     bool tooSmall_ = false;
