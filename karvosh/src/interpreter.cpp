@@ -334,9 +334,13 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         return;
     }
     if (cmd->kind == host::Command::Kind::Batch) {
-        // The menu's own LaunchBatch runs what the menu left; any other
+        // The menu's own LaunchBatch runs what the menu left (a chain that
+        // starts with it is the menu's, handed over at a launch); any other
         // batch file after it means the menu has gone on to something else.
-        if (host::DosUpper(BaseName(cmd->hostPath)) != "KARVOGO.BAT") menuLast_ = false;
+        if (host::DosUpper(BaseName(cmd->hostPath)) != "KARVOGO.BAT")
+            menuLast_ = false;
+        else if (batches_.empty())
+            menuRan_ = menuLast_ = true;
         std::vector<std::string> params = SplitParameters(words.tail);
         params.insert(params.begin(), words.name);
         Batch b{cmd->hostPath, 0, std::move(params)};

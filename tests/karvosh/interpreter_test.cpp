@@ -560,6 +560,10 @@ TEST_F(ShellTest, AChainThatEndsWithoutTheMenuSaysHowToReturn) {
     EXPECT_EQ(Output("3"), "The menu has not come back; type karvo to return to it.\n");
     // No menu in the chain: nothing to say.
     EXPECT_EQ(Output("START"), "");
+    // A chain handed over at a launch begins with the LaunchBatch.
+    ASSERT_TRUE(dos_->changeDirectory("\\MENU"));
+    WriteText(tmp / "menu/karvogo.bat", "@echo off\r\nQUIET\r\n");
+    EXPECT_EQ(Output("KARVOGO"), "bye\nThe menu has not come back; type karvo to return to it.\n");
 }
 
 }  // namespace

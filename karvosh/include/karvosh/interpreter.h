@@ -81,8 +81,9 @@ public:
     // unless a PAUSE has run since, so that the failure can be read before
     // the menu draws over it.
     //
-    // A chain in which the menu program (KARVO) ran, but which ends after
-    // something else (a program, or a batch file other than the menu's
+    // A chain in which the menu program (KARVO) ran, or that began with
+    // its LaunchBatch (the menu handed over at a launch), but which ends
+    // after something else (a program, or a batch file other than the
     // LaunchBatch, ran after the menu ended), says so in one line that
     // tells how to get the menu back: the menu did not come back.
     //
