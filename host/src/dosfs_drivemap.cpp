@@ -72,6 +72,18 @@ std::optional<DriveMap> ParseDriveMap(const std::string& text, std::string& erro
     return map;
 }
 
+std::string DriveConflict(const DriveMap& drives, const DriveMap& recorded, const std::vector<char>& used) {
+    for (char letter : used) {
+        const auto now = drives.find(letter);
+        const auto then = recorded.find(letter);
+        if (now == drives.end() || then == recorded.end() || now->second == then->second) continue;
+        const std::string d = std::string(1, letter) + ":";
+        return "KARVO_DRIVES maps " + d + " to " + now->second + ", but this menu's entries were made with " + d +
+               " as " + then->second + " (leave KARVO_DRIVES unset to use the menu's own drives)";
+    }
+    return "";
+}
+
 std::optional<DriveMap> DriveMapFromEnvironment(std::string& error) {
     const char* value = std::getenv("KARVO_DRIVES");
     if (value == nullptr) {

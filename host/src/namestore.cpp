@@ -136,12 +136,18 @@ void NameStore::fail(const std::string& line, bool closeDb) {
         db_.reset();
         writable_ = false;
     }
+    say(line + "; DOS names are not kept");
+}
+
+void NameStore::say(const std::string& line) {
     if (!problem_.empty()) return;  // one line is enough
-    problem_ = line + "; DOS names are not kept";
+    problem_ = line;
     if (callback_) callback_(problem_);
 }
 
 bool NameStore::readable() { return open(); }
+
+bool NameStore::keeping() { return open() && writable_; }
 
 // What writing needs, made at the first write: most runs only read.
 bool NameStore::Db::readyToWrite() {
@@ -249,6 +255,10 @@ bool NameStore::open() {
             fail(what + ": " + reason, true);
             return false;
         }
+        // A store that was not there (deleted, never made for this user,
+        // HOME or XDG_STATE_HOME moved) knows none of the names given
+        // before: said once, as any other trouble with the store.
+        say(what + " was not there and is made anew; DOS names given before are not known");
     }
     db_ = std::move(db);
     writable_ = writable;
