@@ -13,6 +13,7 @@
 #include "child.h"
 #include "clock.h"
 #include "environment.h"
+#include "host/commandmark.h"
 
 namespace host {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 // Set for the command processor a hand-over starts: its process id, which
 // is the parent's id for the menu programs its batch files start.
 constexpr char kHandOverVariable[] = "KARVO_HANDOVER";
+// Set beside KARVO_DRIVES where a menu's record gave its value: the value.
+constexpr char kRecordedDrivesVariable[] = "KARVO_RECORDED_DRIVES";
 
 class DosViewPlatform final : public Platform {
 public:
@@ -63,9 +66,23 @@ private:
 
 }  // namespace
 
-bool OutsideCommandProcessor() {
-    const char* comspec = std::getenv("COMSPEC");
-    return comspec == nullptr || *comspec == 0;
+bool OutsideCommandProcessor() { return !StartedByCommandProcessor(); }
+
+bool DrivesGiven() {
+    const char* drives = std::getenv("KARVO_DRIVES");
+    const char* recorded = std::getenv(kRecordedDrivesVariable);
+    return drives != nullptr && (recorded == nullptr || std::strcmp(drives, recorded) != 0);
+}
+
+void ForgetRecordedDrives() {
+    if (std::getenv("KARVO_DRIVES") != nullptr && !DrivesGiven()) ::unsetenv("KARVO_DRIVES");
+    ::unsetenv(kRecordedDrivesVariable);
+}
+
+void UseRecordedDrives(const DriveMap& drives) {
+    const std::string text = DriveMapText(drives);
+    ::setenv("KARVO_DRIVES", text.c_str(), 1);
+    ::setenv(kRecordedDrivesVariable, text.c_str(), 1);
 }
 
 bool UnderHandOver() {

@@ -10,10 +10,21 @@
 
 namespace host {
 
-// True when no command processor started this program: karvosh sets
-// COMSPEC for everything it starts, so a program without it was started
-// from a host shell (or another program).
+// True when no command processor started this program: its parent is not
+// the karvosh that marked it (host/commandmark.h). COMSPEC cannot tell, as
+// a shell launched from the menu has it too.
 bool OutsideCommandProcessor();
+
+// --- the drive map a menu's record brings (host/menurecord.h) ---
+// True when KARVO_DRIVES is set by the user, not taken from a menu's
+// record by a menu started from a shell before.
+bool DrivesGiven();
+// Forgets a KARVO_DRIVES that a menu's record gave (the menu of another
+// directory, started from a shell that a launch started).
+void ForgetRecordedDrives();
+// Sets KARVO_DRIVES for this program and everything its chain starts to a
+// menu's recorded map, marked as taken from a record.
+void UseRecordedDrives(const DriveMap& drives);
 
 // True when this program's parent is a command processor that a hand-over
 // started: when its batch chain ends, the user is back in a host shell.
