@@ -81,9 +81,9 @@ std::vector<std::string> CommandLines(const std::string& field) {
     return lines;
 }
 
-void WriteLaunchBatch(const ProgramState& state, int slot) {
+void WriteLaunchBatch(const std::vector<std::string>& commandLines) {
     std::vector<std::string> lines{"@echo off"};
-    for (std::string& l : CommandLines(state.block.command(slot))) lines.push_back(std::move(l));
+    lines.insert(lines.end(), commandLines.begin(), commandLines.end());
     WriteBatch(kLaunchBatchFile, lines);
 }
 

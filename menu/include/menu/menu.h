@@ -25,6 +25,16 @@ int RunMenuProgram(const std::string& commandLine, bool endsInShell = false);
 // The same on a state of the caller's, which holds what the run left.
 int RunMenuProgram(ProgramState& state, const std::string& commandLine, bool endsInShell = false);
 
+// --- before anything else ---
+// One line saying why the menu of the current directory must not start:
+// the directory, a menu file, its record or a program it runs by name can
+// be written by another user (root aside), or KARVO_DRIVES maps a letter
+// the menu's entries use to another root than the menu's record has; ""
+// when it may. Where KARVO_DRIVES is not given and startsChain (a start
+// from a shell, which starts the command processor), the menu's recorded
+// drive map is put in the environment for the chain.
+std::string StartRefusal(bool startsChain);
+
 // --- started from a Linux shell ---
 // The answer to --help, -h or --version when an argument is exactly one
 // of them (usage or version text); nothing otherwise, every other
@@ -68,16 +78,18 @@ void WritePageBatch(int page);
 void WriteIdleLaunchBatch();
 // The same on a failure path: a second failure changes nothing.
 void ResetLaunchBatchQuietly();
-// The LaunchBatch karvogo.bat for slot of CurrentPage: "@echo off", then
-// the lines of the slot's command field.
-void WriteLaunchBatch(const ProgramState& state, int slot);
+// The LaunchBatch karvogo.bat: "@echo off", then the lines of the slot's
+// command field, each path the menu's record knows as it is named now.
+void WriteLaunchBatch(const std::vector<std::string>& commandLines);
 // Deletes the file when it is there; a refused deletion is a run-time
 // failure.
 void RemoveIfPresent(const std::string& name);
 // The lines of a command field: each "}"-terminated piece in order.
 std::vector<std::string> CommandLines(const std::string& field);
 // Launches slot of CurrentPage. Returns true when the program must end
-// (the LaunchBatch has been written), false when access was refused.
+// (the LaunchBatch has been written), false when access was refused or a
+// MessageBox said why the entry cannot run now (a recorded program is no
+// longer there).
 bool Launch(ProgramState& state, int slot);
 void ChoosePage(ProgramState& state, int page);
 

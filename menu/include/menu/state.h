@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/menurecord.h"
 #include "karvo/version.h"
 #include "menu/files.h"
 #include "pulldown/pulldown.h"
@@ -36,6 +37,11 @@ struct ProgramState {
     PageDirectory directory;
     ApplicationBlock block;
     std::string pageFileName;
+
+    // The menu directory's record of what its entries name (menu/record.h),
+    // and the directory's canonical host path, which it is relative to.
+    host::RecordReading record;
+    std::string menuDir;
 
     pulldown::MenuTables tables;
     pulldown::MenuScheme scheme;
