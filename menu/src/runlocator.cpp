@@ -51,8 +51,11 @@ void NoAnswer(const std::string& reason) {
 }
 
 // What the File Location Service said its lines name: the paths of its
-// record when that is whole and names these very lines; nothing else.
-std::optional<std::vector<host::RecordedPath>> HandBackPaths(const std::vector<std::uint8_t>& handBack) {
+// record when that is whole and names these very lines, each kept where
+// the field holds its line as handed back (not the restart line, which
+// became the page number); nothing else.
+std::optional<std::vector<host::RecordedPath>> HandBackPaths(const std::vector<std::uint8_t>& handBack,
+                                                             const std::vector<std::string>& field) {
     if (!console::FileExists(kHandBackRecordFile)) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     if (!console::ReadFile(kHandBackRecordFile, bytes, host::kMostMenuRecordBytes)) return std::nullopt;
@@ -60,7 +63,10 @@ std::optional<std::vector<host::RecordedPath>> HandBackPaths(const std::vector<s
     if (r.state != host::RecordReading::State::Good || r.record.entries.size() != 1) return std::nullopt;
     const host::RecordedEntry& e = r.record.entries[0];
     if (e.lines != SplitLines(handBack)) return std::nullopt;
-    return e.paths;
+    std::vector<host::RecordedPath> paths;
+    for (const host::RecordedPath& p : e.paths)
+        if (p.line < field.size() && field[p.line] == e.lines[p.line]) paths.push_back(p);
+    return paths;
 }
 
 }  // namespace
@@ -102,7 +108,7 @@ bool RunLocator(ProgramState& s, int slot) {
     if (handBack.pause) s.block.setPauseFlag(slot, '1');
     // The record first: a page saved without it would run the entry by
     // its DOS names alone.
-    const std::optional<std::vector<host::RecordedPath>> paths = HandBackPaths(bytes);
+    const std::optional<std::vector<host::RecordedPath>> paths = HandBackPaths(bytes, CommandLines(handBack.field));
     RecordEntry(s, slot, paths ? &*paths : nullptr);
     RemoveIfPresent(kHandBackRecordFile);
     SavePage(s);

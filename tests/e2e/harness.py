@@ -383,9 +383,10 @@ class Menu:
         return os.path.exists(self.path(name))
 
     def env(self, extra=None):
-        # COMSPEC as karvosh sets it: karvo typed at the pane's shell runs as
-        # under the command processor. A scenario of the start from a Linux
-        # shell passes COMSPEC=None, which leaves it unset.
+        # COMSPEC as karvosh sets it, which does not make karvo typed at the
+        # pane's shell take itself for karvosh's child (only karvosh's mark
+        # does). A scenario of the start from a Linux shell passes
+        # COMSPEC=None, which leaves it unset.
         e = {"KARVO_DRIVES": "C=%s" % self.root, "HOME": self.root, "COMSPEC": self.exe("karvosh"),
              "KARVO_NAMES": os.path.join(self.names, "names.db")}
         if extra:

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,11 @@ DirectoryLock LockMenuDirectory();
 // large directory while the program goes on, until the object goes.
 using LeftoverSweep = host::LeftoverSweep;
 LeftoverSweep SweepLeftoverSaves();
+
+// What batch lines name on the host as they would run from the current
+// directory: the file of a menu record (host/menurecord.h) of one entry,
+// for the hand-back of a program chosen where its DOS names are known.
+std::vector<std::uint8_t> RecordOfLines(const std::vector<std::string>& lines);
 
 // Runs a command line through the command processor in the current
 // directory and waits for it.
