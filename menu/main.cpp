@@ -9,6 +9,7 @@
 #include "host/handover.h"
 #include "host/terminal.h"
 #include "menu/menu.h"
+#include "menufiles/entryrecord.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     // A menu of another directory, started from the shell a launch started,
     // brought its own drives: this one starts from its own.
     if (fromShell) host::ForgetRecordedDrives();
-    if (const std::string refusal = menu::StartRefusal(fromShell); !refusal.empty()) {
+    if (const std::string refusal = host::StartRefusal(menu::FilesThatRun(), fromShell); !refusal.empty()) {
         // A batch chain that started it ends here.
         std::string unused;
         if (!fromShell)

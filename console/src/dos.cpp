@@ -8,8 +8,9 @@
 #include "host/menurecord.h"
 
 namespace console {
-namespace {
 host::DosFs& Dos() { return Platform().dos(); }
+
+namespace {
 std::string S(std::string_view v) { return std::string(v); }
 }  // namespace
 

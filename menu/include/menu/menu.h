@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "menufiles/menufiles.h"
+
 namespace menu {
 
 struct ProgramState;
@@ -24,16 +26,6 @@ struct ProgramState;
 int RunMenuProgram(const std::string& commandLine, bool endsInShell = false);
 // The same on a state of the caller's, which holds what the run left.
 int RunMenuProgram(ProgramState& state, const std::string& commandLine, bool endsInShell = false);
-
-// --- before anything else ---
-// One line saying why the menu of the current directory must not start:
-// the directory, a menu file, its record or a program it runs by name can
-// be written by another user (root aside), or KARVO_DRIVES maps a letter
-// the menu's entries use to another root than the menu's record has; ""
-// when it may. Where KARVO_DRIVES is not given and startsChain (a start
-// from a shell, which starts the command processor), the menu's recorded
-// drive map is put in the environment for the chain.
-std::string StartRefusal(bool startsChain);
 
 // --- started from a Linux shell ---
 // The answer to --help, -h or --version when an argument is exactly one
@@ -70,7 +62,8 @@ void AboutBox(const std::string& text);
 const char* const* MakerLines();
 
 // --- batch files and launching ---
-// The five lines of the PageBatch of page, for the current directory.
+// The five lines of the PageBatch of page, for the current directory
+// (CommandLines and the other batch lines: menufiles/menufiles.h).
 std::vector<std::string> PageBatchLines(int page);
 void WritePageBatch(int page);
 // Replaces karvogo.bat by its idle form "cd \"; where that cannot be
@@ -84,8 +77,6 @@ void WriteLaunchBatch(const std::vector<std::string>& commandLines);
 // Deletes the file when it is there; a refused deletion is a run-time
 // failure.
 void RemoveIfPresent(const std::string& name);
-// The lines of a command field: each "}"-terminated piece in order.
-std::vector<std::string> CommandLines(const std::string& field);
 // Launches slot of CurrentPage. Returns true when the program must end
 // (the LaunchBatch has been written), false when access was refused or a
 // MessageBox said why the entry cannot run now (a recorded program is no

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/menurecord.h"
+#include "menufiles/entryrecord.h"
 
 namespace menu {
 

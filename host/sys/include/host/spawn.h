@@ -1,0 +1,77 @@
+// The process service of the system layer: this process's own executable,
+// directory and environment, and the start of a program as a child process
+// that is waited for (fork and exec, no shell in between). The command
+// search over the DOS view (host/process.h) and the terminals of the
+// programs start their children here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The path of this program's own executable file: /proc/self/exe, else
+// argv0 made absolute, else argv0 as given ("" when argv0 is null and
+// the link cannot be read).
+std::string ExecutablePath(const char* argv0 = nullptr);
+
+// The host directory this process runs in; nullopt, with the system's
+// reason in error, when it cannot be read.
+std::optional<std::string> WorkingDirectory(std::string& error);
+
+// This process's environment: NAME=VALUE texts ending in a null pointer.
+char** ProcessEnvironment();
+
+// --- Starting a program and waiting for it ---
+
+// How the child's signal handling is set up before exec.
+enum class ChildSignals {
+    // SIGINT, SIGQUIT and the job-control stops (SIGTSTP, SIGTTIN, SIGTTOU)
+    // get their default actions.
+    Defaults,
+    // SIGINT and SIGQUIT get their default actions unless this process
+    // found them ignored; SIGXFSZ its default; no signal blocked.
+    UndoOwnChanges,
+};
+
+struct SpawnRequest {
+    std::string program;                            // with a '/': that file; else looked up along PATH
+    std::vector<std::string> args;                  // args[0]: the name the program sees
+    const std::vector<std::string>* env = nullptr;  // NAME=VALUE; null: this process's environment
+    std::string dir;                                // where it starts; "": this process's directory
+    ChildSignals signals = ChildSignals::Defaults;
+    // The controlling terminal, or -1. When this process is in the
+    // terminal's foreground, the program runs in a process group of its own
+    // that is given the terminal: the keyboard's signals (Ctrl+C, Ctrl+\,
+    // Ctrl+Z) reach it and its children only, never this process or the
+    // ones above it. The terminal comes back to this process's group when
+    // the program has ended, however it ended.
+    int terminal = -1;
+};
+
+struct SpawnResult {
+    enum class Failure { None, Start, Directory, Exec };
+    bool started = false;
+    int status = 0;                   // exit status; 128 + signal when a signal ended it
+    int signal = 0;                   // the signal that ended it; 0 when it exited
+    Failure failure = Failure::None;  // Start: no pipe or no fork
+    int error = 0;                    // errno value of the failure
+};
+
+// Runs the program in the foreground and waits for it. While it runs this
+// process ignores SIGINT and SIGQUIT, so the keyboard's interrupt reaches
+// the child only; their handling is restored afterwards.
+//
+// There is no job control here, as there is none under DOS: a program
+// that is stopped (Ctrl+Z, SIGSTOP) is continued at once, with the
+// terminal given back to its group, so a stop can never hand the terminal
+// to whoever started this process. A program that stops because it used
+// a terminal it does not own (SIGTTIN, SIGTTOU) is continued with the
+// terminal when this process can give it; when it cannot, the program is
+// killed if it has a group of its own (it would stop again at once), and
+// otherwise, sharing this process's group in the background, it stays
+// stopped until the job control above resumes the group.
+SpawnResult SpawnAndWait(const SpawnRequest& request);
+
+}  // namespace host

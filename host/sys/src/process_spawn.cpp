@@ -1,0 +1,175 @@
+#include "host/spawn.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+namespace {
+
+// What the child reports through the close-on-exec pipe when it fails
+// before or in exec.
+struct ChildReport {
+    SpawnResult::Failure failure;
+    int error;
+};
+
+bool ReadAll(int fd, void* data, std::size_t length) {
+    auto* p = static_cast<char*>(data);
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::read(fd, p + got, length - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::vector<char*> PointerArray(const std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (const std::string& t : texts) out.push_back(const_cast<char*>(t.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+// Makes group the terminal's foreground. A process outside the foreground
+// that does so is sent SIGTTOU, which would stop it: it is blocked for the
+// call. Async-signal-safe (used in the child too).
+bool SetForeground(int terminal, pid_t group) {
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &old);
+    int r;
+    while ((r = ::tcsetpgrp(terminal, group)) != 0 && errno == EINTR) {
+    }
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    return r == 0;
+}
+
+// In the child, before exec.
+void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const struct sigaction& oldQuit) {
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    if (mode == ChildSignals::Defaults) {
+        for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) ::sigaction(sig, &dfl, nullptr);
+        return;
+    }
+    if (oldInt.sa_handler != SIG_IGN) ::sigaction(SIGINT, &dfl, nullptr);
+    if (oldQuit.sa_handler != SIG_IGN) ::sigaction(SIGQUIT, &dfl, nullptr);
+    ::sigaction(SIGXFSZ, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Waits until the child has ended, undoing every stop on the way (see
+// SpawnAndWait in the header).
+int WaitForEnd(pid_t pid, bool ownGroup, int terminal) {
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        if (!WIFSTOPPED(status)) return status;
+        const int stop = WSTOPSIG(status);
+        const bool terminalStop = stop == SIGTTIN || stop == SIGTTOU;
+        if (ownGroup) {
+            if (!SetForeground(terminal, pid) && terminalStop) {
+                ::kill(-pid, SIGKILL);
+                continue;
+            }
+            ::kill(-pid, SIGCONT);
+        } else if (!terminalStop) {
+            ::kill(pid, SIGCONT);
+        }
+    }
+}
+
+}  // namespace
+
+SpawnResult SpawnAndWait(const SpawnRequest& request) {
+    SpawnResult result;
+    std::vector<char*> argv = PointerArray(request.args);
+    std::vector<char*> envp = request.env ? PointerArray(*request.env) : std::vector<char*>{};
+    const bool search = request.program.find('/') == std::string::npos;
+    const int terminal = request.terminal;
+    const bool ownGroup = terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp();
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        result.failure = SpawnResult::Failure::Start;
+        result.error = errno;
+        return result;
+    }
+
+    struct sigaction ignore{}, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &oldInt);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (ownGroup) {
+            ::setpgid(0, 0);
+            SetForeground(terminal, ::getpid());
+        }
+        SetUpChildSignals(request.signals, oldInt, oldQuit);
+        ::close(report[0]);
+        ChildReport failed{SpawnResult::Failure::Directory, 0};
+        if (request.dir.empty() || ::chdir(request.dir.c_str()) == 0) {
+            failed.failure = SpawnResult::Failure::Exec;
+            const char* file = request.program.c_str();
+            if (request.env && search) ::execvpe(file, argv.data(), envp.data());
+            else if (request.env) ::execve(file, argv.data(), envp.data());
+            else if (search) ::execvp(file, argv.data());
+            else ::execv(file, argv.data());
+        }
+        failed.error = errno;
+        ssize_t ignored = ::write(report[1], &failed, sizeof failed);
+        (void)ignored;
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    if (pid < 0) {
+        result.failure = SpawnResult::Failure::Start;
+        result.error = forkError;
+    } else {
+        if (ownGroup) {  // both sides set the group, so neither waits on the other
+            ::setpgid(pid, pid);
+            SetForeground(terminal, pid);
+        }
+        // Waited for first: a child stopped before its exec would never
+        // close the pipe. Its report, a few bytes, waits in the pipe.
+        const int status = WaitForEnd(pid, ownGroup, terminal);
+        if (ownGroup) SetForeground(terminal, ::getpgrp());
+        ChildReport failed{};
+        if (ReadAll(report[0], &failed, sizeof failed)) {
+            result.failure = failed.failure;
+            result.error = failed.error;
+        } else {
+            result.started = true;
+            if (WIFEXITED(status)) {
+                result.status = WEXITSTATUS(status);
+            } else if (WIFSIGNALED(status)) {
+                result.signal = WTERMSIG(status);
+                result.status = 128 + result.signal;
+            }
+        }
+    }
+    ::close(report[0]);
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    return result;
+}
+
+}  // namespace host

@@ -1,0 +1,308 @@
+#include "tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/fd.h"
+
+namespace host::term {
+namespace {
+
+// Signals that end the process: the terminal is given back, then the
+// signal is raised again with its default action.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t kRestoreMax = 512;
+
+// Everything the signal handlers and the exit hook need, prepared ahead so
+// that they only call async-signal-safe functions.
+struct Guard {
+    int fd = -1;
+    termios saved{};
+    char restore[kRestoreMax] = {};
+    std::size_t restoreLength = 0;
+    volatile std::sig_atomic_t active = 0;  // the terminal is ours and raw
+    volatile std::sig_atomic_t resized = 0;
+    volatile std::sig_atomic_t continued = 0;
+    // The event counter the handlers add to, so that a wait for input ends
+    // at once when a signal has come.
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    bool exitHookSet = false;
+    bool stackSet = false;
+    struct Saved {
+        int signal;
+        struct sigaction action;
+    };
+    Saved previous[16] = {};
+    int previousCount = 0;
+};
+
+Guard guard;
+alignas(16) char signalStack[64 * 1024];
+
+// Async-signal-safe: gives the terminal back once.
+void RestoreNow() {
+    if (!guard.active) return;
+    guard.active = 0;
+    host::WriteAll(guard.fd, guard.restore, guard.restoreLength);
+    ::tcflush(guard.fd, TCIFLUSH);
+    ::tcsetattr(guard.fd, TCSANOW, &guard.saved);
+}
+
+extern "C" void OnEndingSignal(int sig) {
+    RestoreNow();
+    // Hand the signal on to whoever had it before (the default action, or
+    // a sanitizer's report).
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    const struct sigaction* next = &dfl;
+    for (int i = 0; i < guard.previousCount; ++i)
+        if (guard.previous[i].signal == sig && guard.previous[i].action.sa_handler != SIG_IGN)
+            next = &guard.previous[i].action;
+    ::sigaction(sig, next, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+}
+
+extern "C" void OnStop(int) {
+    int saved = errno;
+    RestoreNow();
+    ::raise(SIGSTOP);
+    errno = saved;
+}
+
+void Wake() {
+    if (guard.wakeWrite < 0) return;
+    int saved = errno;
+    const std::uint64_t one = 1;
+    ssize_t ignored = ::write(guard.wakeWrite, &one, sizeof one);  // a full counter already wakes
+    (void)ignored;
+    errno = saved;
+}
+
+extern "C" void OnContinue(int) {
+    guard.continued = 1;
+    Wake();
+}
+extern "C" void OnResize(int) {
+    guard.resized = 1;
+    Wake();
+}
+
+// The terminal's answer to a status request: ESC [ digits n.
+std::size_t FindStatusReply(const std::string& s, std::size_t& length) {
+    for (std::size_t i = s.find('\x1b'); i != std::string::npos; i = s.find('\x1b', i + 1)) {
+        std::size_t j = i + 1;
+        if (j >= s.size() || s[j] != '[') continue;
+        ++j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+        if (j < s.size() && j > i + 2 && s[j] == 'n') {
+            length = j + 1 - i;
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+std::int64_t NowMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+extern "C" void RestoreAtExit() { RestoreNow(); }
+
+void Install(int sig, void (*handler)(int), bool unlessIgnored, int flags) {
+    struct sigaction old{};
+    if (::sigaction(sig, nullptr, &old) != 0) return;
+    if (unlessIgnored && old.sa_handler == SIG_IGN) return;  // e.g. started under nohup
+    struct sigaction act{};
+    act.sa_handler = handler;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_ONSTACK | flags;
+    if (::sigaction(sig, &act, nullptr) != 0) return;
+    if (guard.previousCount < 16) guard.previous[guard.previousCount++] = Guard::Saved{sig, old};
+}
+
+void InstallHandlers() {
+    if (!guard.stackSet) {
+        stack_t current{};
+        // Keep an alternate stack someone else (a sanitizer) already set.
+        if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+            stack_t st{};
+            st.ss_sp = signalStack;
+            st.ss_size = sizeof signalStack;
+            ::sigaltstack(&st, nullptr);
+        }
+        guard.stackSet = true;
+    }
+    guard.previousCount = 0;
+    for (int sig : kEndingSignals) Install(sig, OnEndingSignal, true, 0);
+    for (int sig : kCrashSignals) Install(sig, OnEndingSignal, false, 0);
+    Install(SIGTSTP, OnStop, true, SA_RESTART);
+    Install(SIGCONT, OnContinue, false, SA_RESTART);
+    Install(SIGWINCH, OnResize, false, SA_RESTART);
+    // A write past the file-size limit then fails with an error the program
+    // reports, instead of killing it with the terminal still raw.
+    Install(SIGXFSZ, SIG_IGN, false, 0);
+    if (!guard.exitHookSet) {
+        std::atexit(RestoreAtExit);
+        std::at_quick_exit(RestoreAtExit);
+        guard.exitHookSet = true;
+    }
+}
+
+void UninstallHandlers() {
+    for (int i = guard.previousCount - 1; i >= 0; --i)
+        ::sigaction(guard.previous[i].signal, &guard.previous[i].action, nullptr);
+    guard.previousCount = 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Tty> Tty::Open() {
+    if (guard.fd >= 0) return nullptr;
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && ::isatty(STDIN_FILENO)) fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return nullptr;
+    termios saved{};
+    if (!::isatty(fd) || ::tcgetattr(fd, &saved) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    guard.fd = fd;
+    guard.saved = saved;
+    // The handlers wake the input wait through an event counter, which
+    // costs half of what a pipe does to make.
+    if (const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); wake >= 0) {
+        guard.wakeRead = wake;
+        guard.wakeWrite = wake;
+    }
+    InstallHandlers();
+    return std::unique_ptr<Tty>(new Tty(fd, saved));
+}
+
+Tty::Tty(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+
+Tty::~Tty() {
+    leaveRaw();
+    UninstallHandlers();
+    guard.active = 0;
+    guard.fd = -1;
+    if (guard.wakeRead >= 0) ::close(guard.wakeRead);
+    guard.wakeRead = guard.wakeWrite = -1;
+    ::close(fd_);
+}
+
+void Tty::enterRaw(std::string_view setup, const std::string& restore) {
+    guard.active = 0;
+    guard.restoreLength = std::min(restore.size(), kRestoreMax);
+    std::memcpy(guard.restore, restore.data(), guard.restoreLength);
+
+    termios t = saved_;
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    while (::tcsetattr(fd_, TCSANOW, &t) != 0 && errno == EINTR) {
+    }
+    raw_ = true;
+    guard.active = 1;
+    write(setup);
+}
+
+std::string Tty::leaveRaw(bool fence) {
+    std::string read;
+    if (!raw_) return read;
+    guard.active = 0;
+    raw_ = false;
+    // A program that is no longer in the terminal's foreground (its
+    // parent died and the shell took the terminal back) leaves it to the
+    // program that is: no restore text, no status request whose answer
+    // would reach the shell as typed text, no modes over the shell's.
+    const pid_t foreground = ::tcgetpgrp(fd_);
+    if (foreground > 0 && foreground != ::getpgrp()) return read;
+    host::WriteAll(fd_, guard.restore, guard.restoreLength);
+    if (fence) {
+        static constexpr char kStatusRequest[] = "\x1b[5n";
+        host::WriteAll(fd_, kStatusRequest, sizeof kStatusRequest - 1);
+        // Byte by byte, so that nothing after the answer is taken: that
+        // is typed for the next reader.
+        const std::int64_t deadline = NowMs() + kFenceTimeoutMs;
+        for (;;) {
+            std::size_t length = 0;
+            std::size_t at = FindStatusReply(read, length);
+            if (at != std::string::npos) {
+                read.erase(at, length);
+                break;
+            }
+            const std::int64_t left = deadline - NowMs();
+            if (left <= 0) break;
+            pollfd p{fd_, POLLIN, 0};
+            int r = ::poll(&p, 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0 || !(p.revents & POLLIN)) break;
+            char byte = 0;
+            ssize_t n = ::read(fd_, &byte, 1);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) break;  // the terminal has gone
+            read += byte;
+        }
+    }
+    // Without flushing: what the user types from here on belongs to the
+    // next reader.
+    while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
+    }
+    return read;
+}
+
+void Tty::write(std::string_view bytes) { host::WriteAll(fd_, bytes.data(), bytes.size()); }
+
+bool Tty::size(int& rows, int& cols) const {
+    winsize ws{};
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+    return true;
+}
+
+int Tty::signalFd() const { return guard.wakeRead; }
+
+SignalFlags Tty::takeSignals() {
+    SignalFlags f;
+    // A handler sets its flag before it adds to the counter, and runs to
+    // its end before this code goes on: with no flag set the counter is 0.
+    if (guard.wakeRead >= 0 && (guard.resized || guard.continued)) {
+        std::uint64_t count = 0;
+        while (::read(guard.wakeRead, &count, sizeof count) > 0) {
+        }
+    }
+    if (guard.resized) {
+        guard.resized = 0;
+        f.resized = true;
+    }
+    if (guard.continued) {
+        guard.continued = 0;
+        f.continued = true;
+    }
+    return f;
+}
+
+}  // namespace host::term

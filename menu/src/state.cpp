@@ -1,7 +1,0 @@
-#include "menu/state.h"
-
-namespace menu {
-
-void Fail(const std::string& what) { throw RuntimeFailure{what}; }
-
-}  // namespace menu
