@@ -158,6 +158,9 @@ std::vector<RecordedPath> RecordLines(DosFs& fs, const std::vector<std::string>&
         std::size_t at = SkipBlanks(line, 0);
         if (at < line.size() && line[at] == '@') at = SkipBlanks(line, at + 1);
         if (at >= line.size() || line[at] == ':') continue;
+        // The restart line runs the menu's own PageBatch, which the menu
+        // writes itself: nothing a name store names.
+        if (line.find_first_not_of("0123456789 \t", at) == std::string::npos) continue;
         char letter = 0;
         if (IsDriveOnly(line, at, letter)) {
             fs.setDrive(letter);
@@ -180,7 +183,7 @@ std::vector<RecordedPath> RecordLines(DosFs& fs, const std::vector<std::string>&
             at = SkipBlanks(line, optionEnd);
         } else if (command == "CALL" && end < line.size() && IsBlank(line[end])) {
             at = SkipBlanks(line, end);
-        } else if (IsInternal(command) || line.find('%') != std::string::npos) {
+        } else if (IsInternal(command) || word.find('%') != std::string::npos) {
             continue;  // a command of its own, or a name made from variables
         }
         FollowProgram(fs, line, i, at, menuDir, out);
