@@ -21,6 +21,17 @@ std::vector<std::string> PageBatchLines(int page) { return PageBatchLines(consol
 
 void WritePageBatch(int page) { WriteBatch(console::Dos(), PageBatchName(page), PageBatchLines(page)); }
 
+// A menu directory copied elsewhere (cp -a) holds PageBatches that go to
+// the directory it was copied from.
+void KeepPageBatch(int page) {
+    const std::vector<std::uint8_t> want = BatchBytes(PageBatchLines(page));
+    std::vector<std::uint8_t> now;
+    if (console::FileExists(PageBatchName(page)) && console::ReadFile(PageBatchName(page), now, want.size() + 1) &&
+        now == want)
+        return;
+    WritePageBatch(page);
+}
+
 // The idle form replaces whatever karvogo.bat holds in one step. Where it
 // cannot be written (a full disk, a file that is not a plain file), the
 // file is deleted instead, so that the PageBatch finds nothing to run

@@ -44,6 +44,9 @@ bool Launch(ProgramState& s, int slot) {
         NotLaunched(problem);
         return false;
     }
+    // The restart line runs the page's PageBatch, which must start this
+    // menu, wherever the directory was copied from.
+    KeepPageBatch(s.currentPage);
     WriteLaunchBatch(*lines);
     // An entry the record does not know (an older menu, a command made by
     // hand) runs as its lines say, and from now on what they name now.

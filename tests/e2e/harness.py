@@ -297,6 +297,16 @@ def wait_file(path, timeout=10, what=None):
         return f.read()
 
 
+# Terminal control sequences, taken out of what a pane's programs wrote.
+SEQUENCE = re.compile(r"\x1b(\[[0-?]*[ -/]*[@-~]|\][^\x07\x1b]*(\x07|\x1b\\)|[()][0-9A-Za-z]|.)")
+
+
+def log_text_of(path):
+    """What pipe_output wrote to path, as text without control sequences."""
+    with open(path, "rb") as f:
+        return SEQUENCE.sub("", f.read().decode("utf-8", errors="replace"))
+
+
 def lines_of(path):
     """The lines of a text file, none while it does not exist."""
     try:

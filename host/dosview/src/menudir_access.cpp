@@ -1,12 +1,17 @@
 // Who besides this user can write a menu directory or one of its files.
-#include <grp.h>
-#include <pwd.h>
+//
+// Users and groups are read from /etc/passwd and /etc/group themselves:
+// the programs are static executables, where the C library's lookups
+// through its name service modules cannot be used. A group that
+// /etc/group does not hold (one a directory service keeps) counts as one
+// with other members.
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/menudir.h"
@@ -14,57 +19,76 @@
 namespace host {
 namespace {
 
-// Buffers for the reentrant lookups, grown while the system asks for more.
-template <typename Lookup>
-bool WithBuffer(Lookup lookup) {
-    std::vector<char> buffer(1024);
-    for (;;) {
-        const int rc = lookup(buffer);
-        if (rc != ERANGE || buffer.size() > (1u << 20)) return rc == 0;
-        buffer.resize(buffer.size() * 2);
+// The colon-separated fields of each line of a file like /etc/passwd.
+std::vector<std::vector<std::string>> Records(const char* path) {
+    std::vector<std::vector<std::string>> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields(1);
+        for (char c : line) {
+            if (c == ':') fields.emplace_back();
+            else fields.back() += c;
+        }
+        out.push_back(std::move(fields));
     }
+    return out;
+}
+
+bool Number(const std::string& text, unsigned long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::strtoul(text.c_str(), nullptr, 10);
+    return true;
 }
 
 std::string UserName(uid_t uid) {
-    struct passwd pw {}, *found = nullptr;
-    if (WithBuffer([&](std::vector<char>& b) { return ::getpwuid_r(uid, &pw, b.data(), b.size(), &found); }) && found)
-        return pw.pw_name;
+    unsigned long n = 0;
+    for (const auto& r : Records("/etc/passwd"))
+        if (r.size() > 2 && Number(r[2], n) && n == uid) return r[0];
     return "uid " + std::to_string(uid);
 }
 
 // True when someone other than me and root belongs to the group, as a
-// listed member or by the group being their own; a group that cannot be
-// read counts as one with others.
+// listed member or by the group being their own.
 bool GroupHasOthers(gid_t gid, uid_t me, std::string& name) {
-    struct group gr {}, *found = nullptr;
-    std::vector<std::string> members;
     name = "gid " + std::to_string(gid);
-    const bool read = WithBuffer([&](std::vector<char>& b) {
-        const int rc = ::getgrgid_r(gid, &gr, b.data(), b.size(), &found);
-        if (rc == 0 && found != nullptr) {
-            name = gr.gr_name;
-            for (char** m = gr.gr_mem; m != nullptr && *m != nullptr; ++m) members.emplace_back(*m);
+    const auto users = Records("/etc/passwd");
+    unsigned long n = 0;
+    bool known = false;
+    std::vector<std::string> members;
+    for (const auto& r : Records("/etc/group")) {
+        if (r.size() < 3 || !Number(r[2], n) || n != gid) continue;
+        known = true;
+        name = r[0];
+        if (r.size() > 3) {
+            std::string m;
+            for (char c : r[3] + ",") {
+                if (c != ',') {
+                    m += c;
+                } else if (!m.empty()) {
+                    members.push_back(m);
+                    m.clear();
+                }
+            }
         }
-        return rc;
-    });
-    if (!read || found == nullptr) return true;
+    }
+    if (!known) return true;
+    const auto isOther = [&](unsigned long uid) { return uid != me && uid != 0; };
     for (const std::string& member : members) {
-        struct passwd pw {}, *user = nullptr;
-        const bool known = WithBuffer(
-            [&](std::vector<char>& b) { return ::getpwnam_r(member.c_str(), &pw, b.data(), b.size(), &user); });
-        if (!known || user == nullptr || (pw.pw_uid != me && pw.pw_uid != 0)) return true;
-    }
-    // Users whose own group it is are not listed as its members.
-    bool others = false;
-    ::setpwent();
-    while (struct passwd* pw = ::getpwent()) {
-        if (pw->pw_gid == gid && pw->pw_uid != me && pw->pw_uid != 0) {
-            others = true;
-            break;
+        bool found = false;
+        for (const auto& r : users) {
+            if (r.size() > 2 && r[0] == member && Number(r[2], n)) {
+                found = true;
+                if (isOther(n)) return true;
+            }
         }
+        if (!found) return true;  // a member this machine's files do not know
     }
-    ::endpwent();
-    return others;
+    unsigned long g = 0;
+    for (const auto& r : users)
+        if (r.size() > 3 && Number(r[2], n) && Number(r[3], g) && g == gid && isOther(n)) return true;
+    return false;
 }
 
 bool HasAccessList(const std::string& path) {
@@ -83,7 +107,8 @@ std::string WritableByOthers(const std::string& path) {
     if ((st.st_mode & S_IWGRP) == 0) return "";
     if (HasAccessList(path)) return path + " has an access list that can let other users write it";
     std::string group;
-    if (GroupHasOthers(st.st_gid, me, group)) return path + " can be written by the group " + group + ", which has other members";
+    if (GroupHasOthers(st.st_gid, me, group))
+        return path + " can be written by the group " + group + ", which has other members";
     return "";
 }
 
