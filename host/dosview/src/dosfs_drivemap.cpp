@@ -78,8 +78,8 @@ std::string DriveConflict(const DriveMap& drives, const DriveMap& recorded, cons
         const auto then = recorded.find(letter);
         if (now == drives.end() || then == recorded.end() || now->second == then->second) continue;
         const std::string d = std::string(1, letter) + ":";
-        return "KARVO_DRIVES maps " + d + " to " + now->second + ", but this menu's entries were made with " + d +
-               " as " + then->second + " (leave KARVO_DRIVES unset to use the menu's own drives)";
+        return "KARVO_DRIVES maps " + d + " to " + PathInLine(now->second) + ", but this menu's entries were made with " +
+               d + " as " + PathInLine(then->second) + " (leave KARVO_DRIVES unset to use the menu's own drives)";
     }
     return "";
 }

@@ -82,6 +82,13 @@ std::string DriveMapText(const DriveMap& drives) {
     return text;
 }
 
+std::string PathInLine(const std::string& hostPath) {
+    std::string out = hostPath;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
 DriveMap CanonicalDrives(DriveMap drives) {
     for (auto& [letter, root] : drives)
         if (std::optional<std::string> real = RealPath(root)) root = *real;

@@ -22,12 +22,12 @@ RecordReading ReadRecordAt(const std::string& path) {
     if (status) status = ReadUpTo(fd.get(), bytes, kMostMenuRecordBytes + 1);
     if (!status) {
         r.state = RecordReading::State::Damaged;
-        r.problem = path + " cannot be read: " + status.error;
+        r.problem = PathInLine(path) + " cannot be read: " + status.error;
         return r;
     }
     if (bytes.size() > kMostMenuRecordBytes) {
         r.state = RecordReading::State::Damaged;
-        r.problem = path + " is damaged (too large)";
+        r.problem = PathInLine(path) + " is damaged (too large)";
         return r;
     }
     return ParseMenuRecord(bytes, path);

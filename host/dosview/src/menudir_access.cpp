@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dosfs.h"
 #include "host/menudir.h"
 
 namespace host {
@@ -97,18 +98,20 @@ bool HasAccessList(const std::string& path) {
 
 }  // namespace
 
-std::string WritableByOthers(const std::string& path) {
+std::string WritableByOthers(const std::string& file) {
+    const std::string& path = file;
+    const std::string named = PathInLine(file);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return "";  // not there: nothing to write
     const uid_t me = ::geteuid();
-    if (st.st_uid != me && st.st_uid != 0) return path + " belongs to " + UserName(st.st_uid);
+    if (st.st_uid != me && st.st_uid != 0) return named + " belongs to " + PathInLine(UserName(st.st_uid));
     if (S_ISLNK(st.st_mode)) return "";  // its own bits mean nothing; the menu never follows it
-    if ((st.st_mode & S_IWOTH) != 0) return path + " can be written by every user";
+    if ((st.st_mode & S_IWOTH) != 0) return named + " can be written by every user";
     if ((st.st_mode & S_IWGRP) == 0) return "";
-    if (HasAccessList(path)) return path + " has an access list that can let other users write it";
+    if (HasAccessList(path)) return named + " has an access list that can let other users write it";
     std::string group;
     if (GroupHasOthers(st.st_gid, me, group))
-        return path + " can be written by the group " + group + ", which has other members";
+        return named + " can be written by the group " + PathInLine(group) + ", which has other members";
     return "";
 }
 

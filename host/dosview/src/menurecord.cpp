@@ -155,7 +155,8 @@ Bytes MenuRecordBytes(const MenuRecord& record) {
     return out.bytes;
 }
 
-RecordReading ParseMenuRecord(const Bytes& bytes, const std::string& what) {
+RecordReading ParseMenuRecord(const Bytes& bytes, const std::string& file) {
+    const std::string what = PathInLine(file);
     RecordReading r;
     const auto damaged = [&](const std::string& why) {
         r = RecordReading{};
@@ -172,6 +173,7 @@ RecordReading ParseMenuRecord(const Bytes& bytes, const std::string& what) {
         return r;
     }
     if (version == 0) return damaged("version 0");
+    if (bytes[10] != 0 || bytes[11] != 0) return damaged("its reserved bits are set");
     const std::size_t length = static_cast<std::size_t>(bytes[12]) | static_cast<std::size_t>(bytes[13]) << 8 |
                                static_cast<std::size_t>(bytes[14]) << 16 | static_cast<std::size_t>(bytes[15]) << 24;
     if (bytes.size() - kHeaderSize != length) return damaged(bytes.size() - kHeaderSize < length ? "truncated" : "too long");
@@ -185,7 +187,9 @@ RecordReading ParseMenuRecord(const Bytes& bytes, const std::string& what) {
     for (std::size_t i = 0; i < drives && in.ok; ++i) {
         const char letter = static_cast<char>(in.u8());
         std::string root = in.text16();
-        if (letter < 'A' || letter > 'Z' || !SaneRoot(root) || m.drives.count(letter)) return damaged("a drive");
+        // In order of their letters, as written.
+        if (letter < 'A' || letter > 'Z' || !SaneRoot(root) || (!m.drives.empty() && letter <= m.drives.rbegin()->first))
+            return damaged("a drive");
         m.drives[letter] = std::move(root);
     }
     const std::size_t entries = in.u16();

@@ -198,17 +198,18 @@ namespace {
 // can. A path recorded without links must still have none.
 std::string Unfit(const RecordedPath& p, const std::string& host) {
     const std::string dir = p.kind == Kind::Directory ? host : host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
+    const std::string named = PathInLine(host);
     struct stat st {};
-    if (::lstat(host.c_str(), &st) != 0) return host + " is no longer there";
+    if (::lstat(host.c_str(), &st) != 0) return named + " is no longer there";
     const std::optional<std::string> real = RealPath(dir);
-    if (!real) return host + " is no longer there";
-    if (*real != dir) return dir + " is now a link to " + *real;
-    if (p.kind == Kind::Directory) return S_ISDIR(st.st_mode) ? "" : host + " is no longer a directory";
-    if (S_ISLNK(st.st_mode) && !p.link) return host + " is now a link";
+    if (!real) return named + " is no longer there";
+    if (*real != dir) return PathInLine(dir) + " is now a link to " + PathInLine(*real);
+    if (p.kind == Kind::Directory) return S_ISDIR(st.st_mode) ? "" : named + " is no longer a directory";
+    if (S_ISLNK(st.st_mode) && !p.link) return named + " is now a link";
     struct stat target {};
-    if (::stat(host.c_str(), &target) != 0) return host + " is no longer there";
-    if (S_ISDIR(target.st_mode)) return host + " is now a directory";
-    if (!S_ISREG(target.st_mode)) return host + " is no longer a program";
+    if (::stat(host.c_str(), &target) != 0) return named + " is no longer there";
+    if (S_ISDIR(target.st_mode)) return named + " is now a directory";
+    if (!S_ISREG(target.st_mode)) return named + " is no longer a program";
     return "";
 }
 
@@ -240,7 +241,7 @@ std::optional<std::vector<std::string>> RewriteRecordedLines(DosFs& fs, const Re
         const std::string dir = p.kind == Kind::Directory ? host : (slash == 0 ? "/" : host.substr(0, slash));
         const std::optional<DosPathParts> parts = fs.partsOf(dir);
         if (!parts) {
-            problem = host + " is on none of the drives (" + DriveMapText(fs.drives()) + ")";
+            problem = PathInLine(host) + " is on none of the drives (" + PathInLine(DriveMapText(fs.drives())) + ")";
             return std::nullopt;
         }
         std::string path = "\\";
@@ -258,7 +259,7 @@ std::optional<std::vector<std::string>> RewriteRecordedLines(DosFs& fs, const Re
             case Form::WithDrive: text = drive + path; break;
             default:
                 if (parts->drive != p.drive) {
-                    problem = host + " is on drive " + drive + " now, and the entry's lines do not change to it";
+                    problem = PathInLine(host) + " is on drive " + drive + " now, and the entry's lines do not change to it";
                     return std::nullopt;
                 }
                 text = path;
@@ -268,7 +269,7 @@ std::optional<std::vector<std::string>> RewriteRecordedLines(DosFs& fs, const Re
             const std::string hostName = host.substr(slash + 1);
             const std::optional<std::string> dosName = fs.names().dosNameOf(dir, hostName);
             if (!dosName) {
-                problem = host + " has no DOS name";
+                problem = PathInLine(host) + " has no DOS name";
                 return std::nullopt;
             }
             Form form = p.form == Form::Bare ? BareOrNamed(fs, dir, hostName, *dosName) : p.form;

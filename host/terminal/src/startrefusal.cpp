@@ -29,7 +29,7 @@ std::string StartRefusal(const std::vector<std::string>& files, bool startsChain
     // A menu started again in the directory of a chain that waits for the
     // program it launched would rewrite the LaunchBatch under it.
     if (BatchRunningAbove(dir))
-        return "the menu of " + dir + " waits for the program it launched, and this was started from it; " +
+        return "the menu of " + PathInLine(dir) + " waits for the program it launched, and this was started from it; " +
                "leave it (exit) to go back to that menu";
 
     const RecordReading record = ReadMenuRecordFile(dir);

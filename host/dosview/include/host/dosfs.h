@@ -88,6 +88,9 @@ std::string DriveMapText(const DriveMap& drives);
 // force, canonical roots) gives another root than recorded does; "" when
 // none does (a letter drives lacks is no conflict).
 std::string DriveConflict(const DriveMap& drives, const DriveMap& recorded, const std::vector<char>& used);
+// A host path as a line of a message can show it: control characters
+// (a newline, an escape that a terminal would act on) as "?".
+std::string PathInLine(const std::string& hostPath);
 // The drive whose root is the longest prefix of the host path (both as
 // given, canonical); 0 when the path is on none of them.
 char DriveHolding(const DriveMap& drives, const std::string& hostPath);
