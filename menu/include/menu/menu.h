@@ -66,8 +66,9 @@ const char* const* MakerLines();
 // (CommandLines and the other batch lines: menufiles/menufiles.h).
 std::vector<std::string> PageBatchLines(int page);
 void WritePageBatch(int page);
-// Writes the PageBatch of page where it is missing or starts the menu of
-// another directory (one this directory was copied from).
+// Writes the PageBatch of page where it is missing, or where it has the
+// form the menu writes for another directory (one this directory was
+// copied from); a PageBatch of any other content is left alone.
 void KeepPageBatch(int page);
 // Replaces karvogo.bat by its idle form "cd \"; where that cannot be
 // written, deletes it, then fails.
