@@ -2,6 +2,8 @@
 """What a user of KARVO waits for, measured through a pseudo-terminal.
 
     python3 bench/bench_terminal.py --bin DIR [--bench-bin DIR] [--runs N] [--idle S] [--out FILE]
+                                    [--readme FILE]
+    python3 bench/bench_terminal.py --bin DIR --compare OTHER_DIR [--runs N]
 
 Every program runs under a pseudo-terminal of 80x25 with TERM=xterm-256color,
 and the bench plays the terminal: it keeps an emulated screen (pyte, with the
@@ -11,6 +13,11 @@ emulated screen: for the menu, the drop-down box, the status line and the
 clock on the bar. Debian's dialog and whiptail show a 10-item menu in the
 same run, interleaved with KARVO's runs; the table gives medians and the
 ratio to the better of the two. No assertions: this is a report.
+
+With --compare, two builds of the programs (two bin directories, such as
+the shared and the static link) are measured against each other instead:
+the start and the launch round trip, their runs interleaved, and the
+memory of an idle menu.
 """
 
 import argparse
@@ -26,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import textwrap
 import time
 
 try:
@@ -442,6 +450,106 @@ class Bench:
         return {n: statistics.median(v) for n, v in times.items()}
 
 
+def memory_kib(pid):
+    """Resident and proportional set size of a process, in KiB."""
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line and not line.startswith(" "))
+    return int(fields["Rss"].split()[0]), int(fields["Pss"].split()[0])
+
+
+def compare(bindirs, runs):
+    """The start and the launch round trip of two builds, each in a menu of
+    its own, their runs interleaved; then the memory of each idle menu."""
+    benches = [Bench(os.path.abspath(d), runs) for d in bindirs]
+    starts = [[] for _ in benches]
+    launches = [[] for _ in benches]
+    memory = []
+    try:
+        for _ in range(runs):
+            for i, b in enumerate(benches):
+                starts[i].append(b.first_frame([b.exe("karvo"), "1"], b.menu, b.env, menu_complete)[0])
+        sessions = [Pty([b.exe("karvosh"), "/C", "1"], b.menu, b.env) for b in benches]
+        try:
+            for p in sessions:
+                p.until(menu_complete)
+            for _ in range(runs):
+                for i, p in enumerate(sessions):
+                    p.quiet()
+                    mark = len(p.chunks)
+                    t0 = time.perf_counter()
+                    p.send(b"\r")
+                    launches[i].append((p.until(menu_complete, since=mark, fresh=b"\x1b[2J") - t0) * 1000)
+        finally:
+            for p in sessions:
+                p.stop()
+        for b in benches:
+            p = Pty([b.exe("karvo"), "1"], b.menu, b.env)
+            try:
+                p.until(menu_complete)
+                p.quiet()
+                memory.append(memory_kib(p.pid))
+            finally:
+                p.stop()
+    finally:
+        for b in benches:
+            b.cleanup()
+    return starts, launches, memory
+
+
+def print_comparison(bindirs, runs, load):
+    starts, launches, memory = compare(bindirs, runs)
+    med = statistics.median
+    names = [os.path.relpath(d) for d in bindirs]
+    rows = [("metric",) + tuple(names) + ("second / first",)]
+    for label, values in (("start to the complete first frame", starts),
+                          ("launch round trip (true) to the complete menu", launches)):
+        rows.append((label + ", median", fmt_ms(med(values[0])), fmt_ms(med(values[1])),
+                     "%.2f" % (med(values[1]) / med(values[0]))))
+        rows.append((label + ", quickest", fmt_ms(min(values[0])), fmt_ms(min(values[1])),
+                     "%.2f" % (min(values[1]) / min(values[0]))))
+    for label, k in (("idle menu, resident set", 0), ("idle menu, proportional set", 1)):
+        rows.append((label, "%d KiB" % memory[0][k], "%d KiB" % memory[1][k],
+                     "%+d KiB" % (memory[1][k] - memory[0][k])))
+    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
+    line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
+    print("%d interleaved runs, load average %.1f on %d processors" % (runs, load, os.cpu_count()))
+    print("\n".join([line(rows[0]), "|" + "|".join("-" * (w + 2) for w in widths) + "|"] + [line(r) for r in rows[1:]]))
+
+
+# What each row of the table measures, for bench/RESULTS.md.
+ROWS_EXPLAINED = """What the rows are:
+
+- *start*: `karvo 1` as a page batch starts it (under the command
+  processor) until the complete first frame; the floor is the start of any
+  program through the pseudo-terminal (`/bin/echo` reaches it in about
+  1.4 ms on the shared build machine, a static program that writes one line
+  in 0.8 ms), so the ratio shows the programs' own work only in part. What
+  the first screen does not show (the names of the other pages, whether
+  the calculator is there) is looked up once it is out; the second start
+  row, in a menu directory that also holds 10 000 other files, is where
+  that counts.
+- *bytes of the first frame*: everything sent until the screen is
+  complete; the second row is the same screen for a terminal whose entry
+  declares no repeat, erase or background-colour erase (TERM=tmux-256color).
+- *launch round trip*: Enter on an entry that runs `true` until the
+  restarted menu is complete; the peers are `dialog` and `whiptail` re-run
+  by a shell loop.
+- *Esc closing a dialog*: Esc in "Exit to DOS?" until the menu is complete;
+  the floor is the Esc delay, 25 ms.
+- *wake-ups*: times the process was scheduled, from /proc/PID/schedstat,
+  while it waits with nothing to do; an idle menu or karvo0 wakes when the
+  clock's minute changes.
+- *karvo0*: the File Location Service on a directory of that many program
+  files, until the title and hint rows are shown and until the listing is;
+  `ls -l` on the same directory, in the same terminal, for comparison. The
+  first run after the files appeared is shown on its own row.
+"""
+
+
+def wrapped(paragraph):
+    return textwrap.fill(paragraph, 75) + "\n\n"
+
+
 def run_cpp(bindir, name):
     out = subprocess.run([os.path.join(bindir, name)], stdout=subprocess.PIPE, check=True).stdout.decode()
     return float(out.split()[1])
@@ -459,9 +567,13 @@ def main():
     ap.add_argument("--idle", type=float, default=30.0, help="seconds of idle to count wake-ups over")
     ap.add_argument("--sizes", default="2000,20000,100000", help="directory sizes for karvo0")
     ap.add_argument("--out")
-    ap.add_argument("--readme", help="a file whose bench table (between the bench-table markers) is replaced")
+    ap.add_argument("--readme", help="a file whose bench summary (between the bench-summary markers) is replaced")
+    ap.add_argument("--compare", help="a second bin directory: its start and launch against --bin's, interleaved")
     args = ap.parse_args()
     load = os.getloadavg()[0]
+    if args.compare:
+        print_comparison([args.bin, args.compare], max(15, args.runs), load)
+        return
     b = Bench(os.path.abspath(args.bin), max(15, args.runs))
     med = statistics.median
     try:
@@ -531,28 +643,51 @@ def main():
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
     table = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"] + [line(r) for r in rows]
     print("\n".join(table))
-    heading = ("Release build, %s, load average %.1f on %d processors; medians of %d interleaved runs "
-               "(karvo0 on 100 000 programs: %d)."
-               % (time.strftime("%Y-%m-%d"), load, os.cpu_count(), b.runs, max(5, b.runs // 3)))
+    day = time.strftime("%Y-%m-%d")
     if args.readme:
+        k_start, k_launch = med(start["karvo"]), med(launch["karvo"])
+        peer_start, peer_launch = best(start), best(launch)
+        n_big = max(lists) if lists else None
+        points = [
+            "the start, to the complete first frame with the clock: %s, against %s for the better of dialog "
+            "and whiptail;" % (fmt_ms(k_start), fmt_ms(peer_start)),
+            "a launch round trip, from Enter on an entry that runs `true` to the complete menu again: %s "
+            "(the peers re-run by a shell loop: %s);" % (fmt_ms(k_launch), fmt_ms(peer_launch)),
+        ]
+        if n_big:
+            first, complete, ls, _ = lists[n_big]
+            points.append("karvo0 on %s programs: its title and hint rows in %s, the listing in %s, %.2f of "
+                          "the time `ls -l` takes." % ("{:,}".format(n_big).replace(",", " "), fmt_ms(first),
+                                                       fmt_ms(complete), complete / ls))
+        summary = [textwrap.fill(p, 75, initial_indent="- ", subsequent_indent="  ") for p in points]
+        summary.append("")
+        summary.append(textwrap.fill("(Release build, %s, medians of %d interleaved runs, load average %.1f on "
+                                     "%d processors.)" % (day, b.runs, load, os.cpu_count()), 75))
         with open(args.readme) as f:
             readme = f.read()
-        begin, end = "<!-- bench table -->\n", "<!-- end bench table -->"
+        begin, end = "<!-- bench summary -->\n", "<!-- end bench summary -->"
         if begin in readme and end in readme:
             head_part, rest = readme.split(begin, 1)
-            readme = head_part + begin + heading + "\n\n" + "\n".join(table) + "\n" + end + rest.split(end, 1)[1]
+            readme = head_part + begin + "\n".join(summary) + "\n" + end + rest.split(end, 1)[1]
             with open(args.readme, "w") as f:
                 f.write(readme)
     if args.out:
         with open(args.out, "w") as f:
             f.write("# Benchmark results\n\n")
-            f.write("Release build, %s; through a pseudo-terminal of 80x25 with TERM=xterm-256color, "
-                    "the bench answering as xterm does; every time runs until the screen is complete, the clock "
-                    "included; medians of %d interleaved runs (karvo0 on 100 000 programs: %d); ratio: KARVO "
-                    "against the better of dialog and whiptail, or as named. Load average at the start: %.1f "
-                    "on %d processors.\n\n"
-                    % (time.strftime("%Y-%m-%d"), b.runs, max(5, b.runs // 3), load, os.cpu_count()))
-            f.write("\n".join(table) + "\n")
+            f.write(wrapped("Written by `scripts/bench.sh`, which builds a Release tree and measures what a user waits "
+                    "for. Each program runs under a pseudo-terminal of 80x25 with TERM=xterm-256color, started "
+                    "as a shell starts it (posix_spawn) and timed from there. The bench plays the terminal: it "
+                    "keeps an emulated screen (with xterm's repeat control) and answers status and "
+                    "cursor-position requests as xterm does, and a time runs until the screen is complete: for "
+                    "the menu, the drop-down box, the status line and the clock on the bar. Debian's `dialog` "
+                    "and `whiptail` show a 10-item menu in the same run, their runs interleaved with KARVO's; "
+                    "the ratio is KARVO's against the better of the two, or as named. The start and the launch "
+                    "round trip are measured once more after 10 000 other files are put in the menu "
+                    "directory."))
+            f.write(wrapped("Release build, %s; medians of %d interleaved runs (karvo0 on 100 000 programs: %d). "
+                            "Load average at the start: %.1f on %d processors."
+                            % (day, b.runs, max(5, b.runs // 3), load, os.cpu_count())))
+            f.write("\n".join(table) + "\n\n" + ROWS_EXPLAINED)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "host/handover.h"
+#include "host/output.h"
 #include "host/terminal.h"
 #include "menu/menu.h"
 #include "menufiles/entryrecord.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (std::optional<std::string> text = menu::InformationText(args)) {
         std::fputs(text->c_str(), stdout);
-        return 0;
+        return host::FlushStandardOutput("karvo") ? 0 : 1;
     }
     std::string commandLine;
     for (std::size_t i = 0; i < args.size(); ++i) commandLine += (i > 0 ? " " : "") + args[i];

@@ -59,7 +59,6 @@ host::LeftoverSweep SweepLeftoverSaves() { return host::LeftoverSweep(Dos().curr
 char CurrentDrive() { return Dos().currentDrive(); }
 bool SetDrive(char letter) { return Dos().setDrive(letter); }
 bool ChangeDirectory(std::string_view dosPath) { return Dos().changeDirectory(S(dosPath)); }
-bool DriveExists(char letter) { return Dos().driveExists(letter); }
 
 std::vector<std::uint8_t> RecordOfLines(const std::vector<std::string>& lines) {
     host::MenuRecord record;

@@ -3,7 +3,6 @@
 
 #include "console/console.h"
 #include "dialogs/boxes.h"
-#include "dialogs/theme.h"
 #include "dialogs/wait.h"
 #include "menu/files.h"
 #include "menu/menu.h"
@@ -18,8 +17,8 @@ constexpr int kNotLaunchedRow = 10;
 constexpr int kNotLaunchedWidth = 56;
 
 // Says why nothing was launched, and waits for a key or a click.
-void NotLaunched(const std::string& problem) {
-    const int colour = dialogs::CurrentTheme().colours.notice;
+void NotLaunched(const ProgramState& s, const std::string& problem) {
+    const int colour = s.colours.notice;
     const std::string text = console::Cp437(problem) + ". Nothing was launched.";
     const int width = dialogs::MessageBox(text, kNotLaunchedRow, kNotLaunchedWidth, colour);
     dialogs::WaitKeyOrClick();
@@ -41,7 +40,7 @@ bool Launch(ProgramState& s, int slot) {
         WriteIdleLaunchBatch();
         DrawDesktop(s);
         DrawStatusLine(s);
-        NotLaunched(problem);
+        NotLaunched(s, problem);
         return false;
     }
     // The restart line runs the page's PageBatch, which must start this
@@ -64,7 +63,7 @@ void ChoosePage(ProgramState& s, int page) {
     if (!CheckPassword(s.directory.password(page))) return;
     s.currentPage = page;
     LoadPage(s);
-    console::WriteText(s.directory.name(page), s.screenLines, 20, dialogs::CurrentTheme().colours.box);
+    console::WriteText(s.directory.name(page), s.screenLines, 20, s.colours.box);
     s.chosenMenu = pulldown::Menu::Applications;
     s.chosenItem = 1;
 }

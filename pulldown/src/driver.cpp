@@ -73,14 +73,14 @@ void Driver::Start() {
 std::string Driver::Run(const std::function<void()>& whenShown) {
     Start();
     if (whenShown) {
-        dialogs::ShowClock(1, 64);
+        dialogs::ShowClock(1, dialogs::kClockColumn);
         console::Flush();
         whenShown();
     }
     for (;;) {
         bool alt = console::AltKeyDown();
         std::string key = console::InKey();
-        dialogs::ShowClock(1, 64);
+        dialogs::ShowClock(1, dialogs::kClockColumn);
         if (view_.scheme.mousePresent) MouseStep(key);
         if (key.size() == 2 && alt) key = AltKeyText(console::FirstCharCode(key.substr(1)));
         if (console::IsExtendedKey(key) && console::ScanCode(key) == console::kScanF1) key = "?";

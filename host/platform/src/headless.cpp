@@ -84,8 +84,8 @@ std::string HeadlessPlatform::rowText(int row) const {
 // A display below 80 x 24 stands for a terminal the user enlarges at once
 // to the smallest size the programs take.
 bool HeadlessPlatform::setLineCount(int /*n*/) {
-    constexpr int kMinRows = 24;
-    const int rows = options_.columns < 80 ? kMinRows : std::max(options_.rows, kMinRows);
+    constexpr int kMinRows = Display::kMinRows;
+    const int rows = options_.columns < Display::kColumns ? kMinRows : std::max(options_.rows, kMinRows);
     display_.resize(rows);
     return true;
 }

@@ -30,7 +30,7 @@ namespace host {
 namespace {
 
 constexpr std::size_t kMaxKeys = 256;  // keys typed ahead beyond this are dropped
-constexpr int kMinRows = 24;     // with 80 columns, the smallest terminal the programs use
+constexpr int kMinRows = Display::kMinRows;
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";

@@ -17,6 +17,9 @@ struct Cell {
 class Display {
 public:
     static constexpr int kColumns = 80;
+    // The fewest rows the programs lay out a screen for: a terminal of
+    // kColumns by kMinRows is the smallest they take.
+    static constexpr int kMinRows = 24;
 
     explicit Display(int rows = 25);
 
