@@ -60,6 +60,12 @@ char CurrentDrive() { return Dos().currentDrive(); }
 bool SetDrive(char letter) { return Dos().setDrive(letter); }
 bool ChangeDirectory(std::string_view dosPath) { return Dos().changeDirectory(S(dosPath)); }
 
+void UseMenuRecordOfCurrentDirectory() {
+    const std::string dir = Dos().currentHostDirectory();
+    const host::RecordReading r = Dos().readMenuRecord(dir);
+    if (r.state == host::RecordReading::State::Good) Dos().useMenuRecord(r.record, dir);
+}
+
 std::vector<std::uint8_t> RecordOfLines(const std::vector<std::string>& lines) {
     host::MenuRecord record;
     record.drives = Dos().drives();

@@ -81,6 +81,11 @@ DirectoryLock LockMenuDirectory();
 using LeftoverSweep = host::LeftoverSweep;
 LeftoverSweep SweepLeftoverSaves();
 
+// Takes the names the record of the current directory (a menu directory's
+// KARVO.REC, host/menurecord.h) gives for the aliases the name store
+// cannot vouch for, where it has a good one.
+void UseMenuRecordOfCurrentDirectory();
+
 // What batch lines name on the host as they would run from the current
 // directory: the file of a menu record (host/menurecord.h) of one entry,
 // for the hand-back of a program chosen where its DOS names are known.
