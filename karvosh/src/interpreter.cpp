@@ -333,6 +333,8 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     std::vector<std::string> running;
     for (const Batch& b : batches_) running.push_back(b.hostPath);
     host::MarkChildEnvironment(request.env, cmd->hostPath, running);
+    const bool menuProgram = host::IsMenuProgram(cmd->hostPath);
+    request.endsWithProcessor = menuProgram;
     const ProgramOutcome outcome = runner_(request);
     if (!outcome.started) {
         io_.write(words.name + ": " + codec_.toDos(outcome.error) + "\n");
@@ -340,6 +342,7 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         return;
     }
     status_ = outcome.status;
+    if (status_ != 0 && menuProgram) batches_.clear();
 }
 
 }  // namespace karvosh

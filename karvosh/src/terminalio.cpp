@@ -14,6 +14,7 @@ host::SpawnRequest SpawnRequestFor(const ProgramRequest& request) {
     spawn.args = request.argv;
     spawn.env = &request.env;
     spawn.dir = request.cwd;
+    spawn.endsWithThisProcess = request.endsWithProcessor;
     return spawn;
 }
 

@@ -102,6 +102,10 @@ bool StartUp(ProgramState& s) {
     s.chosenItem = 1;
     DrawDesktop(s);
     DrawStatusLine(s);
+    // A password field nothing can match keeps its guard shut for good:
+    // one line above the status line names it and the way back.
+    if (const std::string damaged = DamagedPasswordNotice(s); !damaged.empty())
+        console::WriteText(PadTo(damaged, 80), s.screenLines - 1, 1, s.colours.notice);
     return true;
 }
 

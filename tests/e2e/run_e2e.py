@@ -68,6 +68,7 @@ SCENARIOS = [
     ("two-menus", scenario_safety.scenario_two_menus),
     ("zero-filled-passwords", scenario_safety.scenario_zero_filled_passwords),
     ("read-only-mount-full-disk", scenario_safety.scenario_read_only_mount_and_full_disk),
+    ("relaunch-on-read-only-disk", scenario_safety.scenario_relaunch_on_read_only_disk),
     ("stable-names", scenario_names.scenario_stable_names),
     ("start-outside-drives", scenario_names.scenario_start_outside_drives),
     ("photo-viewer-any-store", scenario_meaning.scenario_photo_viewer),
@@ -78,8 +79,10 @@ SCENARIOS = [
     ("menu-text-import-launch", scenario_menutext.scenario_import_and_launch),
     ("menu-text-add-env", scenario_menutext.scenario_add_env),
     ("menu-text-refusals", scenario_menutext.scenario_refusals),
+    ("damaged-password", scenario_menutext.scenario_damaged_password),
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
+    ("command-processor-killed", scenario_input.scenario_processor_killed),
 ]
 
 

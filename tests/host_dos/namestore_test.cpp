@@ -294,6 +294,24 @@ TEST_F(StoreTest, AStoreThatCannotBeUsedIsSaidOnceAndNamesFollowTheSortedDirecto
     }));
 }
 
+// A store whose folders cannot be made (a home that is read-only): the line
+// names the folder and the reason, not the file missing from it.
+TEST_F(StoreTest, AStoreWhoseFolderCannotBeMadeSaysWhy) {
+    MakeProgram(dir + "/hello-world");
+    const std::string inside = storeDir / "state/karvo/names.db";
+    ::chmod(tmp.path().c_str(), 0755);
+    ::chmod(storeDir.path().c_str(), 0555);
+    ::setenv("KARVO_NAMES", inside.c_str(), 1);
+    EXPECT_TRUE(AsUnprivileged([&] {
+        auto dos = View();
+        Names(*dos);
+        return dos->storeProblem().rfind("name store " + inside + ": cannot make the folder " + storeDir / "state" +
+                                              ": Permission denied;",
+                                          0) == 0;
+    })) << "as an ordinary user";
+    ::chmod(storeDir.path().c_str(), 0755);
+}
+
 // A store an earlier version left in write-ahead logging keeps its names
 // and changes to the rollback journal at the first open that finds no
 // other program using it.

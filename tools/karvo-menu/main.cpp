@@ -4,6 +4,8 @@
 //   karvo-menu import [DIR] [FILE]     DIR's menu files from FILE (or standard input)
 //   karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]
 //   karvo-menu list [DIR]              the pages and entries as a table
+//   karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT
+//                                      a password field cleared
 //
 // DIR defaults to the current directory. The DOS drive view comes from
 // KARVO_DRIVES, as for the menu programs. Each subcommand is a row of
@@ -35,14 +37,16 @@ const char kUsage[] =
     "       karvo-menu import [DIR] [FILE]\n"
     "       karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
     "       karvo-menu list [DIR]\n"
+    "       karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT\n"
     "       karvo-menu --help | --version\n"
     "\n"
     "export writes the menu of DIR as TOML on standard output; import writes\n"
     "DIR's menu files from FILE or standard input; add puts PROGRAM (a path or\n"
     "a name on PATH) with its arguments in the first free slot of page N, or of\n"
-    "page 1; list shows the pages and their entries. DIR is the current\n"
-    "directory when not given. Options take their value as --page=N or\n"
-    "--page N; -- ends them. See karvo-menu(1).\n";
+    "page 1; list shows the pages and their entries; passwords --clear removes\n"
+    "a password that is forgotten or damaged. DIR is the current directory\n"
+    "when not given. Options take their value as --page=N or --page N; --\n"
+    "ends them. See karvo-menu(1).\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -173,6 +177,49 @@ int RunAdd(const tools::CommandLine& line) {
     return Add(line.operands[0], request);
 }
 
+// passwords DIR --clear system|dos|page N|application PAGE SLOT: the
+// numbers are the operands after DIR.
+int RunPasswords(const tools::CommandLine& line) {
+    using Kind = menutext::PasswordField::Kind;
+    const std::optional<std::string> clear = line.value("clear");
+    if (!clear) return Usage();
+    menutext::PasswordField field;
+    std::size_t numbers = 0;
+    if (*clear == "system") {
+        field.kind = Kind::System;
+    } else if (*clear == "dos") {
+        field.kind = Kind::Dos;
+    } else if (*clear == "page") {
+        field.kind = Kind::Page;
+        numbers = 1;
+    } else if (*clear == "application") {
+        field.kind = Kind::Application;
+        numbers = 2;
+    } else {
+        std::fprintf(stderr, "%s: --clear %s: system, dos, page or application\n", kProgram, clear->c_str());
+        return 2;
+    }
+    if (line.operands.size() != 1 + numbers) return Usage();
+    for (std::size_t i = 1; i <= numbers; ++i) {
+        const std::optional<int> n = PageNumber(line.operands[i]);
+        if (!n || *n < 1 || *n > 19) {
+            std::fprintf(stderr, "%s: %s: a %s number is 1 to 19\n", kProgram, line.operands[i].c_str(),
+                         i == 1 ? "page" : "slot");
+            return 2;
+        }
+        (i == 1 ? field.page : field.slot) = *n;
+    }
+    int status = 0;
+    auto opened = tools::OpenOfflineMenu(kProgram, line.operands[0], status);
+    if (!opened) return status;
+    menutext::Problems problems;
+    const std::optional<std::string> done = menutext::ClearPassword(*opened->dos, field, problems);
+    Report(problems);
+    if (!done) return 1;
+    std::printf("%s: %s\n", kProgram, done->c_str());
+    return 0;
+}
+
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 // A subcommand: its options besides --help, the fewest and most operands
@@ -193,6 +240,8 @@ const Command kCommands[] = {
     // add DIR PROGRAM [ARGS...]: the program's own arguments are its own.
     {"add", {{"page", true}, {"name", true}, {"pause"}}, 2, kAny, 2, RunAdd},
     {"list", {}, 0, 1, 0, RunList},
+    // passwords DIR --clear WHAT [PAGE [SLOT]]
+    {"passwords", {{"clear", true}}, 1, 3, 0, RunPasswords},
 };
 
 int RunCommand(const Command& command, const std::vector<std::string>& args) {

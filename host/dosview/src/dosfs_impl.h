@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,12 @@ struct DosFs::Impl {
         std::size_t size() const { return own.size() + picks.size(); }
     };
     Search found;  // the running directory search
+    std::function<void(const std::string&)> afterWrite;
+    // Tells afterWrite of a write of name that succeeded; passes st on.
+    IoStatus wrote(const std::string& name, IoStatus st) {
+        if (st && afterWrite) afterWrite(name);
+        return st;
+    }
     NameStore store;
     DosNames names{store};
 
@@ -58,8 +65,11 @@ struct DosFs::Impl {
     void touch() { ++serial; }
 
     // Takes a DOS path apart. With pattern set the last component always
-    // stays the leaf (it may be "*.*", "." or ".."); otherwise a trailing
-    // "." or ".." moves the directory. Sets err (errno value) on failure.
+    // stays the leaf (it may be "*.*", "." or ".."), and an entry that is a
+    // link leading out of the drive is found as it is, for a search to
+    // list; otherwise a trailing "." or ".." moves the directory, and such
+    // a link fails with kLinkLeadsOutside, since what it leads to must not
+    // be read or written. Sets err (errno value) on failure.
     bool locate(const std::string& dosPath, DosLocation& out, bool pattern, int& err);
     // Resolves a DOS path that names a directory.
     bool locateDirectory(const std::string& dosPath, char& drive, std::vector<std::string>& parts, int& err);
@@ -75,6 +85,11 @@ private:
     bool walk(char drive, std::vector<std::string>& parts, const std::vector<std::string>& comps, int& err);
 };
 
+// The reason (in the errno values the view passes around) that an entry
+// is a symbolic link whose target lies outside its drive; Failure gives it
+// its own text, since no errno value says it.
+constexpr int kLinkLeadsOutside = -1;
+
 // root + "/" + parts, with root "/" giving "/a/b".
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& parts);
 std::string JoinHostPath(const std::string& dir, const std::string& name);
@@ -82,6 +97,7 @@ std::string JoinHostPath(const std::string& dir, const std::string& name);
 bool InsideRoot(const std::string& root, const std::string& path);
 // realpath() as a string; nothing when it fails.
 std::optional<std::string> RealPath(const std::string& path);
+// The failure with err's text (strerror, or the view's own reasons above).
 IoStatus Failure(int err);
 
 }  // namespace host

@@ -71,8 +71,12 @@ public:
 
     ~TerminalPlatform() override {
         flush();
+        // A program that has lost the terminal's foreground (the chain
+        // above it has gone) says nothing into a screen that is another's.
+        const bool speak = tty_->foreground() || ::isatty(STDERR_FILENO) == 0;
         tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
         tty_.reset();
+        if (!speak) return;
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
         // Said once the terminal is back in line mode, never over the screen.
         if (!dos_->storeProblem().empty())
@@ -212,14 +216,16 @@ private:
         return bytes;
     }
 
-    // Writes what a poll held back, then bytes.
+    // Writes what a poll held back, then bytes. Nothing is drawn into a
+    // terminal whose foreground is another's: the process above this one
+    // has gone, and the shell has the screen.
     void send(std::string bytes) {
         if (!held_.empty()) {
             bytes.insert(0, held_);
             held_.clear();
         }
         holding_ = false;
-        if (!bytes.empty()) tty_->write(bytes);
+        if (!bytes.empty() && tty_->foreground()) tty_->write(bytes);
     }
 
     // A poll that finds the screen changed and nothing to read holds the
