@@ -101,6 +101,47 @@ TEST(MenuRecordFile, OnlyARegularFileIsRead) {
     EXPECT_EQ(dos.readMenuRecord(tmp.path()).state, State::Good);
 }
 
+TEST(MenuRecordLines, APathThatIsNoLongerWhatItWasLaunchesNothing) {
+    TempDir tmp;
+    fs::create_directories(tmp / "menu");
+    fs::create_directories(tmp / "apps/tool box");
+    fs::create_directories(tmp / "elsewhere");
+    MakeProgram(tmp / "apps/tool box/run");
+    MakeProgram(tmp / "elsewhere/run");
+    host::DosFs dos(host::DriveMap{{'C', tmp.path()}}, tmp / "menu");
+    const std::vector<std::string> lines = {"C:", "CD " + dos.dosPathOf(tmp / "apps/tool box").value().substr(2), "RUN",
+                                            "echo:", "C:", "CD \\MENU", "1"};
+    const host::RecordedEntry entry{1, 1, lines, host::RecordLines(dos, lines, tmp / "menu")};
+    ASSERT_EQ(entry.paths.size(), 3u);
+    std::string problem;
+    ASSERT_TRUE(host::RewriteRecordedLines(dos, entry, tmp / "menu", problem)) << problem;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* said;
+    } cases[] = {
+        {"the program replaced by a directory", [&] { fs::remove(tmp / "apps/tool box/run");
+                                                      fs::create_directory(tmp / "apps/tool box/run"); }, "is now a directory"},
+        {"the program replaced by a link elsewhere", [&] { fs::remove_all(tmp / "apps/tool box/run");
+                                                           fs::create_symlink(tmp / "elsewhere/run", tmp / "apps/tool box/run"); },
+         "is now a link"},
+        {"its directory replaced by a link elsewhere", [&] { fs::remove_all(tmp / "apps/tool box");
+                                                             fs::create_directory_symlink(tmp / "elsewhere", tmp / "apps/tool box"); },
+         "is now a link to"},
+        {"its directory gone", [&] { fs::remove_all(tmp / "apps/tool box"); }, "is no longer there"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        problem.clear();
+        EXPECT_FALSE(host::RewriteRecordedLines(dos, entry, tmp / "menu", problem)) << c.what;
+        EXPECT_NE(problem.find(c.said), std::string::npos) << c.what << ": " << problem;
+        fs::remove_all(tmp / "apps/tool box");
+        fs::create_directories(tmp / "apps/tool box");
+        MakeProgram(tmp / "apps/tool box/run");
+    }
+}
+
 // Programs under apps/ whose long names share a start, so that their
 // aliases are handed out in an order that moves with every install;
 // entries made for some of them; and launches through the record with the
