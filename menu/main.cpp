@@ -10,6 +10,7 @@
 #include "host/output.h"
 #include "host/terminal.h"
 #include "menu/menu.h"
+#include "menu/state.h"
 #include "menufiles/entryrecord.h"
 
 namespace {
@@ -17,8 +18,9 @@ namespace {
 // The status of a start refused before anything was shown or written.
 constexpr int kRefusedStatus = 2;
 
-// Started from a Linux shell: the files the start needs, then the command
-// processor in this program's place, running the page batch.
+// Started from a Linux shell, when the menu cannot run at once: the files
+// the start needs, then the command processor in this program's place,
+// running the page batch.
 int HandOverFromShell(const std::string& commandLine) {
     if (!host::HaveTerminal()) {
         std::fprintf(stderr, "karvo: no terminal\n");
@@ -38,6 +40,38 @@ int HandOverFromShell(const std::string& commandLine) {
     files.reset();  // a failure's line is printed here
     if (page == 0) return 1;
     error = host::HandOverToCommandProcessor(std::to_string(page));
+    std::fprintf(stderr, "karvo: cannot start the command processor: %s\n", error.c_str());
+    return 1;
+}
+
+// Started from a Linux shell: where the page batch is the one the menu
+// writes itself, the menu runs at once, as that batch would start it, and
+// only a launch hands over to the command processor, which runs the rest
+// of the batch (KARVOGO) and carries the chain from there. The user waits
+// for one program before the first screen, not three. Leaving the menu
+// ends where the batch would have ended, in the shell.
+int StartFromShell(const std::string& commandLine) {
+    if (!host::HaveTerminal() || !host::CommandProcessorFound()) return HandOverFromShell(commandLine);
+    std::string error;
+    std::unique_ptr<host::Platform> platform = host::OpenTerminalPlatform(error);
+    if (!platform) return HandOverFromShell(commandLine);  // says why
+    int page = 0, status = 0;
+    bool direct = false;
+    menu::ProgramState state;
+    {
+        console::Session session(*platform);
+        page = menu::PrepareHandOver(commandLine);
+        direct = page != 0 && menu::StandardPageBatch(page);
+        if (direct) status = menu::RunMenuProgram(state, std::to_string(page), true);
+    }
+    platform.reset();  // the terminal as it was; a failure's line is printed here
+    if (page == 0) return 1;
+    if (!direct) {
+        error = host::HandOverToCommandProcessor(std::to_string(page));
+    } else {
+        if (!state.launched) return status;
+        error = host::HandOverToCommandProcessor("KARVOGO");
+    }
     std::fprintf(stderr, "karvo: cannot start the command processor: %s\n", error.c_str());
     return 1;
 }
@@ -67,7 +101,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "karvo: %s\n", refusal.c_str());
         return kRefusedStatus;
     }
-    if (fromShell) return HandOverFromShell(commandLine);
+    if (fromShell) return StartFromShell(commandLine);
 
     std::string error;
     std::unique_ptr<host::Platform> platform = host::OpenTerminalPlatform(error);

@@ -76,10 +76,8 @@ private:
 // directory while this one runs; held until the returned object goes.
 DirectoryLock LockMenuDirectory();
 
-// Removes what saves killed part-way left in the current directory; in a
-// large directory while the program goes on, until the object goes.
-using LeftoverSweep = host::LeftoverSweep;
-LeftoverSweep SweepLeftoverSaves();
+// Removes what saves killed part-way left in the current directory.
+void RemoveLeftoverSaves();
 
 // Takes the names the record of the current directory (a menu directory's
 // KARVO.REC, host/menurecord.h) gives for the aliases the name store

@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "environment.h"
 #include "host/commandmark.h"
+#include "host/process.h"
 
 namespace host {
 namespace {
@@ -83,6 +84,15 @@ std::string HandOverToCommandProcessor(const std::string& line) {
     const int error = errno;
     ::unsetenv(kHandOverVariable);
     return processor + ": " + std::strerror(error);
+}
+
+bool CommandProcessorFound() {
+    const std::string processor = term::CommandProcessor();
+    if (processor.find('/') != std::string::npos) return ::access(processor.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    for (const std::string& dir : PathDirectories(path ? path : ""))
+        if (::access((dir + "/" + processor).c_str(), X_OK) == 0) return true;
+    return false;
 }
 
 bool HaveTerminal() {
