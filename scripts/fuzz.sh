@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 seed=${FUZZ_SEED:-1}
 build=build-fuzz
-targets=(menufiles handback karvosh keydecoder dosnames menutext desktop)
+targets=(menufiles handback karvosh keydecoder dosnames menutext menurecord desktop)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKARVO_FUZZ=ON -DKARVO_TESTS=OFF -DKARVO_BENCH=OFF >/dev/null

@@ -32,7 +32,7 @@ int PrepareHandOver(const std::string& commandLine) {
         }
         const int page = PageFromArgument(s.argument);
         RefuseMissingPage(page);
-        if (!console::FileExists(PageBatchName(page))) WritePageBatch(page);
+        KeepPageBatch(page);
         return page;
     } catch (const RuntimeFailure& failure) {
         console::ReportFailure(failure.what);

@@ -68,15 +68,14 @@ def scenario_stable_names(ctx):
     got = launch(2)
     check(got[-1] == "hello-world", "with hello-again beside it the entry ran %r" % got[-1])
 
-    # hello-world gone: the entry runs nothing at all, and says so until a
-    # key is pressed.
+    # hello-world gone: the menu says so, and runs nothing at all.
     os.remove(os.path.join(home_bin, "hello-world"))
     M.open_menu(pane, 1)
     M.move_to_item(pane, "Hello")
     pane.keys("Enter")
-    pane.wait(lambda s: s.contains("Bad command or file name") and s.contains("Press any key to continue"), 15,
-              "'Bad command or file name' after hello-world was removed")
-    pane.keys("Space")
+    s = pane.wait_text("no longer", 15)
+    check(s.contains("hello-world") and s.contains("Nothing was launched."), "the notice:\n" + s.dump())
+    pane.keys("Enter")
     M.wait_menu(pane, timeout=15)
     check(len(lines_of(marks)) == 2, "with hello-world removed the entry ran %r" % lines_of(marks)[2:])
 

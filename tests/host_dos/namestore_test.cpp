@@ -361,7 +361,8 @@ TEST_F(StoreTest, AStoreDeletedWhileInUseIsMadeAgainWhereTheOthersLook) {
     EXPECT_EQ(names.at("hello-again"), "HELLO-~1.EXE");  // the new store knew no names
     EXPECT_TRUE(fs::exists(storePath));
     EXPECT_EQ(Names(*View()), names);
-    EXPECT_EQ(dos->storeProblem(), "");
+    // Said once, in one line: the names given before are not known.
+    EXPECT_NE(dos->storeProblem().find(storePath + " was not there"), std::string::npos) << dos->storeProblem();
 }
 
 TEST_F(StoreTest, EveryByteOfAHostNameAndLinksThatLoop) {

@@ -576,6 +576,10 @@ TEST_F(ShellTest, AliasesBeyondAsciiRunInEveryLocale) {
     fs::create_directories(tmp / "d/caf\xC3\xA9");
     Executable("d/caf\xC3\xA9/caf\xC3\xA9.sh");
     WriteText(tmp / "menu/go.bat", "@echo off\r\nD:\r\nCD \\CAF\x90~1\r\nCAF\x90SH~1\r\n");
+    // The names as the File Location Service gave them, in the store.
+    Shell();
+    dos_->names().table(tmp / "d");
+    dos_->names().table(tmp / "d/caf\xC3\xA9");
     for (const char* codeset : {"UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"}) {
         codec = host::TextCodec(codeset);
         shell_.reset();

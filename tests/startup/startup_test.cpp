@@ -396,13 +396,17 @@ TEST(StartupTest, AHandOverWritesOnlyWhatTheStartNeeds) {
         }
     }
 
-    // A page batch that is there is left as it is.
+    // A page batch that is there is left as it is, unless it is the one
+    // the menu wrote in the directory this one was copied from.
     HeadlessMenuDir dir;
     testing_support::WriteText(dir.file("KARVO.CNF"), "kept");
     testing_support::WriteText(dir.file("2.BAT"), "mine");
     testing_support::WriteText(dir.file("KARVO_.2"), "");
     EXPECT_EQ(menu::PrepareHandOver("2"), 2);
     EXPECT_EQ(ReadText(dir.file("2.BAT")), "mine");
+    testing_support::WriteText(dir.file("2.BAT"), "@echo off\r\nD:\r\ncd \\OLD\\MENU\r\nKARVO 2\r\nKARVOGO\r\n");
+    EXPECT_EQ(menu::PrepareHandOver("2"), 2);
+    EXPECT_EQ(ReadText(dir.file("2.BAT")), "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 2\r\nKARVOGO\r\n");
 }
 
 // Only a page batch the menu wrote itself lets a start from a shell run

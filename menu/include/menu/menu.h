@@ -80,15 +80,19 @@ const char* const* MakerLines();
 // (CommandLines and the other batch lines: menufiles/menufiles.h).
 std::vector<std::string> PageBatchLines(int page);
 void WritePageBatch(int page);
+// Writes the PageBatch of page where it is missing, or where it has the
+// form the menu writes for another directory (one this directory was
+// copied from); a PageBatch of any other content is left alone.
+void KeepPageBatch(int page);
 // Replaces karvogo.bat by its idle form "cd \"; where that cannot be
 // written, deletes it, then fails.
 void WriteIdleLaunchBatch();
 // The same on a failure path: a second failure changes nothing.
 void ResetLaunchBatchQuietly();
-// The LaunchBatch karvogo.bat for slot of CurrentPage: "@echo off", then
-// the lines of the slot's command field, and the return to the menu where
-// they lack it (WithReturn).
-void WriteLaunchBatch(const ProgramState& state, int slot);
+// The LaunchBatch karvogo.bat: "@echo off", then the lines of the slot's
+// command field, each path the menu's record knows as it is named now
+// (with the return to the menu where they lack it: WithReturn).
+void WriteLaunchBatch(const std::vector<std::string>& commandLines);
 // Command lines that end in the return to the menu: the menu's drive, "CD"
 // and its directory, and a page number. Lines that lack it (a command
 // that only changes directory, a page's first entry that was never
@@ -98,7 +102,9 @@ std::vector<std::string> WithReturn(std::vector<std::string> lines, int page);
 // failure.
 void RemoveIfPresent(const std::string& name);
 // Launches slot of CurrentPage. Returns true when the program must end
-// (the LaunchBatch has been written), false when access was refused.
+// (the LaunchBatch has been written), false when access was refused or a
+// MessageBox said why the entry cannot run now (a recorded program is no
+// longer there).
 bool Launch(ProgramState& state, int slot);
 void ChoosePage(ProgramState& state, int page);
 
