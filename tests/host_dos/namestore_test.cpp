@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "host/dosfs.h"
+#include "host/menurecord.h"
 #include "host/namestore.h"
 #include "host/process.h"
 #include "tempdir.h"
@@ -509,3 +510,88 @@ TEST_F(StoreTest, AKeptDirectoryAnswersAsAFreshReadingWhateverChangesInIt) {
 }
 
 }  // namespace
+
+// A menu directory whose files hold their own names (KARVO.CNF) or theirs
+// in upper case (karvogo.bat, which has a row) is answered from the
+// store's index: a program that starts there opens no database. Whatever
+// changes the store behind the index's back is still honoured.
+TEST_F(StoreTest, AMenuWhoseNamesArePlainIsAnsweredWithoutOpeningTheDatabase) {
+    for (const char* f : {"KARVO.CNF", "KARVO_.0", "KARVO_.1", "1.BAT", "karvogo.bat"}) WriteText(dir + "/" + f, "x");
+    const auto resolves = [&](host::DosFs& dos) {
+        for (const char* name : {"KARVO.CNF", "KARVO_.0", "KARVO_.1", "1.BAT", "KARVOGO.BAT"}) {
+            std::string path;
+            const auto e = dos.lookup(name, path);
+            if (!e || fs::path(path).filename().string() != (std::string(name) == "KARVOGO.BAT" ? "karvogo.bat" : name))
+                return false;
+        }
+        return true;
+    };
+    {
+        auto first = View();  // the first program makes the store, its row for karvogo.bat and the index
+        ASSERT_TRUE(resolves(*first));
+        EXPECT_TRUE(first->names().store().databaseOpened());
+    }
+    auto next = View();
+    EXPECT_TRUE(resolves(*next));
+    EXPECT_FALSE(next->names().store().databaseOpened());
+    EXPECT_TRUE(next->storeProblem().empty()) << next->storeProblem();
+
+    // Another program gives a name there: the index follows it.
+    MakeProgram(dir + "/hello-world");
+    EXPECT_EQ(Names(*View())["hello-world"], "HELLO-~1.EXE");
+    auto after = View();
+    std::string path;
+    EXPECT_TRUE(after->lookup("HELLO-~1.EXE", path));
+    EXPECT_FALSE(after->names().store().databaseOpened());
+
+    // A change the index never heard of (a program that keeps no index):
+    // KARVO_.2 is reserved for a file that has gone. The index no longer
+    // answers, and the name stays reserved.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.c_str(), &other), SQLITE_OK);
+    const std::string insert = "INSERT INTO names(dir, dos, host) SELECT id, CAST('KARVO_.2' AS BLOB), CAST('karvo_.2' AS BLOB) FROM dirs "
+                               "WHERE path = CAST('" + fs::canonical(dir).string() + "' AS BLOB)";
+    ASSERT_EQ(sqlite3_exec(other, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_changes(other), 1);
+    sqlite3_close(other);
+    WriteText(dir + "/KARVO_.2", "x");
+    auto behind = View();
+    EXPECT_FALSE(behind->lookup("KARVO_.2", path));
+    EXPECT_TRUE(behind->names().store().databaseOpened());
+}
+
+// "Made anew" is said only where names were given before: not at a new
+// user's first run, but where the store's index outlived it, or where the
+// menu in use has a record.
+TEST_F(StoreTest, AStoreMadeAnewIsSaidOnlyWhereNamesHadBeenGiven) {
+    MakeProgram(dir + "/hello-world");
+    {
+        auto dos = View();
+        Names(*dos);
+        EXPECT_TRUE(dos->storeProblem().empty()) << "a first run: " << dos->storeProblem();
+    }
+    fs::remove(storePath);
+    {
+        auto dos = View();
+        Names(*dos);
+        EXPECT_NE(dos->storeProblem().find(storePath + " was not there"), std::string::npos) << "the index stayed";
+    }
+    fs::remove(storePath);
+    fs::remove(storePath + ".index");
+    {
+        auto dos = View();
+        Names(*dos);
+        EXPECT_TRUE(dos->storeProblem().empty()) << "nothing tells of names: " << dos->storeProblem();
+    }
+    fs::remove(storePath);
+    fs::remove(storePath + ".index");
+    {
+        auto dos = View();
+        Names(*dos);
+        host::MenuRecord record;
+        record.drives = {{'C', tmp.path()}};
+        dos->useMenuRecord(record, dir);
+        EXPECT_NE(dos->storeProblem().find(storePath + " was not there"), std::string::npos) << "a menu's record";
+        EXPECT_EQ(dos->storeProblem().find('\n'), std::string::npos);
+    }
+}

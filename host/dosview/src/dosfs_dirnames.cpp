@@ -277,7 +277,13 @@ struct DosNames::Impl {
     std::shared_ptr<const DosTable> lastTable;
 
     void tick() {
-        if (holds == 0) ++epoch;
+        if (holds == 0) newEpoch();
+    }
+    // A new answer: what was read before is looked at again, the store's
+    // version too.
+    void newEpoch() {
+        ++epoch;
+        store.lookAgain();
     }
 
     // The canonical paths of directories, the key of their names in the
@@ -576,7 +582,7 @@ void DosNames::Impl::keep(const std::string& dir) {
             other->second.epoch = 0;
         }
     }
-    ++epoch;  // the reading is made anew
+    newEpoch();  // the reading is made anew
     namesIn(dir);
     Scan& s = scans[dir];
     if (s.dev == 0 && s.ino == 0) {  // it could not be looked at
@@ -789,7 +795,7 @@ void DosNames::useRecordNames(RecordNames names) {
 }
 
 DosNames::Hold::Hold(DosNames& names) : names_(names) {
-    if (names_.impl_->holds++ == 0) ++names_.impl_->epoch;
+    if (names_.impl_->holds++ == 0) names_.impl_->newEpoch();
 }
 DosNames::Hold::~Hold() { --names_.impl_->holds; }
 
