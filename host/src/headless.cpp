@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/idlewait.h"
 #include "host/scancodes.h"
 
 namespace host {
@@ -135,18 +134,37 @@ void HeadlessPlatform::advance() {
         throw ScriptExhausted{"the program waits for input after the script ended"};
 }
 
+// What a terminal would show of the grid: its cells and its cursor.
+std::vector<Cell> HeadlessPlatform::shownScreen(const Display& d) {
+    std::vector<Cell> cells = d.cells();
+    cells.push_back(Cell{static_cast<std::uint8_t>(d.cursorVisible() ? d.cursorRow() : 0),
+                         static_cast<std::uint8_t>(d.cursorCol())});
+    return cells;
+}
+
 bool HeadlessPlatform::pollKey(KeyEvent& key) {
     mouse_.notePoll();
     pump();
+    if (mouse_.hasQueued()) pacer_.noteActivity();
     mouse_.apply();
+    if (display_.version() != shownVersion_) {  // a changed screen goes out
+        shownVersion_ = display_.version();
+        if (shownScreen(display_) != shown_) {
+            shown_ = shownScreen(display_);
+            pacer_.noteActivity();
+        }
+    }
     if (!keys_.empty()) {
         key = keys_.front();
         keys_.pop_front();
         idlePolls_ = 0;
+        pacer_.noteActivity();
         return true;
     }
     ++flushes;
-    advance();
+    // Right after input or a changed screen a poll takes no time, as the
+    // terminal's does not sleep then.
+    if (pacer_.maySleep()) advance();
     return false;
 }
 

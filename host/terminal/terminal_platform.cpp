@@ -57,9 +57,7 @@ public:
         // button release) shows the screen and reads input like a key poll;
         // it waits, a tick at most, only while a button is held.
         mouse_.setInputHook([this] {
-            flush();
-            pump(!mouse_.hasQueued() && mouse_.buttonsDown() != 0 ? kTickMs : 0);
-            if (lost_) throw TerminalLost{lostReason_};
+            waitForInput(!mouse_.hasQueued() && mouse_.buttonsDown() != 0 ? Sleep::Tick : Sleep::None);
         });
         // The grid takes the terminal's rows; a smaller terminal gets the
         // smallest grid and the size notice until it is large enough.
@@ -109,31 +107,26 @@ public:
 
     void flush() override {
         service();
-        send(frameBytes());
+        const std::string frame = frameBytes();
+        send(frame);
+        if (!frame.empty()) pacer_.noteActivity();
     }
 
     void beep() override { tty_->write("\a"); }
 
     bool pollKey(KeyEvent& key) override {
-        service();
         // A key that arrives while this poll waits is left for the next
         // one: the caller asked whether Alt is held before this read, and
         // must be able to ask again before it takes the key.
-        const bool waited = keys_.empty();
-        int wait = 0;
-        if (!keys_.empty() || mouse_.hasQueued()) {
-            flush();
-        } else if (!holdFrame()) {
-            flush();
-            wait = idleWaitMs();
-        }
-        pump(wait);
-        if (lost_) throw TerminalLost{lostReason_};
+        const bool hadKey = !keys_.empty();
+        waitForInput(hadKey || mouse_.hasQueued() ? Sleep::None : Sleep::Idle);
         mouse_.notePoll();
+        if (mouse_.hasQueued()) pacer_.noteActivity();
         mouse_.apply();
-        if (keys_.empty() || waited) return false;
+        if (!hadKey) return false;
         key = keys_.front();
         keys_.pop_front();
+        pacer_.noteActivity();
         return true;
     }
 
@@ -194,7 +187,6 @@ private:
     // pointer drawn over it once the terminal has told where it is.
     std::string frameBytes() {
         if (tooSmall_) {
-            send({});
             if (!noticeShown_) showNotice();
             return {};
         }
@@ -212,28 +204,31 @@ private:
         return bytes;
     }
 
-    // Writes what a poll held back, then bytes.
-    void send(std::string bytes) {
-        if (!held_.empty()) {
-            bytes.insert(0, held_);
-            held_.clear();
-        }
-        holding_ = false;
+    void send(const std::string& bytes) {
         if (!bytes.empty()) tty_->write(bytes);
     }
 
-    // A poll that finds the screen changed and nothing to read holds the
-    // frame back for one pass and returns at once: what the loop draws on
-    // its way back to the poll (the clock) then goes out with it, and the
-    // user never sees a frame that is complete only a wait later. The next
-    // poll, or any flush, sends it. True when it held the frame.
-    bool holdFrame() {
-        if (holding_ || tooSmall_) return false;
-        std::string bytes = frameBytes();
-        if (bytes.empty()) return false;
-        held_ += bytes;
-        holding_ = true;
-        return true;
+    // How long the one wait for input may sleep: not at all, one timer
+    // tick (a loop waiting for a button's release), or as long as an idle
+    // program may (host/idlewait.h).
+    enum class Sleep { None, Tick, Idle };
+
+    // The one place the program waits for input: keys, mouse reports,
+    // signals (a resize), the end of a timed loop, the clock's minute.
+    // Whatever changed on the grid goes to the terminal first, whoever
+    // waits; and a wait that has just sent a changed screen, or that
+    // follows a poll which took input, returns at once without sleeping,
+    // so that what the caller does next (the clock, a hot key's choice)
+    // is drawn and sent before the program sleeps.
+    void waitForInput(Sleep sleep) {
+        service();
+        const std::string frame = frameBytes();
+        send(frame);
+        if (!frame.empty()) pacer_.noteActivity();
+        int ms = 0;
+        if (sleep != Sleep::None && pacer_.maySleep()) ms = sleep == Sleep::Tick ? kTickMs : idleWaitMs();
+        pump(ms);
+        if (lost_) throw TerminalLost{lostReason_};
     }
 
     // Terminals whose entry declares the repeat control do not all repeat
@@ -324,7 +319,6 @@ private:
 
     // The terminal goes back to its ordinary state for a child program.
     void giveTerminal() {
-        send({});
         const std::string late = tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
         mouseReporting_ = false;
         // Keys typed before the terminal stopped reporting the mouse are
@@ -479,8 +473,7 @@ private:
     term::MenuWatch menu_;
     term::TickClock clock_;
     std::deque<KeyEvent> keys_;
-    std::string held_;      // a frame held back by the last poll
-    bool holding_ = false;
+    InputPacer pacer_;
     Probe probe_ = Probe::None;
     bool probeAwaited_ = false;
     bool redraw_ = false;   // the renderer changed its mode: end the wait

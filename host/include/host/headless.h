@@ -13,6 +13,7 @@
 #include <string>
 #include <variant>
 
+#include "host/idlewait.h"
 #include "host/platform.h"
 
 namespace host {
@@ -102,6 +103,10 @@ private:
     std::uint32_t ticks_;
     int idlePolls_ = 0;
     std::uint32_t wakeLeft_ = 0;  // ticks a timed loop still runs
+    InputPacer pacer_;
+    std::uint64_t shownVersion_ = ~std::uint64_t{0};
+    std::vector<Cell> shown_;  // the screen as the last poll found it
+    static std::vector<Cell> shownScreen(const Display& d);
     CommandHandler handler_;
 };
 
