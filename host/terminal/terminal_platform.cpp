@@ -23,6 +23,7 @@
 #include "host/terminal.h"
 #include "host/terminal_reset.h"
 #include "menuwatch.h"
+#include "sizenotice.h"
 #include "terminfo.h"
 #include "tty.h"
 
@@ -30,7 +31,7 @@ namespace host {
 namespace {
 
 constexpr std::size_t kMaxKeys = 256;  // keys typed ahead beyond this are dropped
-constexpr int kMinRows = 24;     // with 80 columns, the smallest terminal the programs use
+constexpr int kMinRows = Display::kMinRows;
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -89,20 +90,20 @@ public:
     // A terminal's line count cannot be switched: whatever count is asked
     // for, the grid takes the terminal's rows. A terminal below 80 x 24
     // gets the size notice, and this waits until it is large enough (or
-    // the terminal is gone); keys typed meanwhile are dropped.
+    // the terminal is gone, or the user leaves with Esc).
     bool setLineCount(int /*n*/) override {
         service();
-        while ((termCols_ < Display::kColumns || termRows_ < kMinRows) && !lost_) {
-            KeyEvent ignored;
-            pollKey(ignored);
-        }
-        const int rows = std::max(termRows_, kMinRows);
-        if (rows != display_.rows()) {
-            display_.resize(rows);
+        while (tooSmall_ && !lost_) waitForInput(Sleep::Idle);
+        if (termRows_ != display_.rows()) {
+            display_.resize(termRows_);
             renderer_.invalidate();
         }
-        checkSize();
         return true;
+    }
+
+    void setLeaveWhileSmall(bool allowed) override {
+        if (allowed != leaveWhileSmall()) noticeShown_ = false;  // the notice says what Esc does
+        Platform::setLeaveWhileSmall(allowed);
     }
 
     void flush() override {
@@ -222,6 +223,10 @@ private:
     // is drawn and sent before the program sleeps.
     void waitForInput(Sleep sleep) {
         service();
+        if (!tooSmall_ && termRows_ != display_.rows()) {
+            relayout(termRows_);
+            renderer_.invalidate();
+        }
         const std::string frame = frameBytes();
         send(frame);
         if (!frame.empty()) pacer_.noteActivity();
@@ -229,6 +234,10 @@ private:
         if (sleep != Sleep::None && pacer_.maySleep()) ms = sleep == Sleep::Tick ? kTickMs : idleWaitMs();
         pump(ms);
         if (lost_) throw TerminalLost{lostReason_};
+        if (leaveAsked_) {
+            leaveAsked_ = false;
+            throw LeaveAsked{};
+        }
     }
 
     // Terminals whose entry declares the repeat control do not all repeat
@@ -360,7 +369,7 @@ private:
         }
         termRows_ = rows;
         termCols_ = cols;
-        bool small = cols < Display::kColumns || rows < display_.rows();
+        const bool small = cols < Display::kColumns || rows < kMinRows;
         if (small != tooSmall_) {
             tooSmall_ = small;
             noticeShown_ = false;
@@ -370,15 +379,15 @@ private:
         }
     }
 
+    // The notice of a terminal too small for the program (sizenotice.h).
     void showNotice() {
-        std::string text = "Please make the terminal at least 80 x " + std::to_string(display_.rows()) +
-                           " (it is " + std::to_string(termCols_) + " x " + std::to_string(termRows_) + ")";
-        if (termCols_ > 1 && text.size() > static_cast<std::size_t>(termCols_ - 1))
-            text.resize(static_cast<std::size_t>(termCols_ - 1));
+        const std::vector<std::string> lines = term::SizeNotice(termCols_, termRows_, leaveWhileSmall());
         // The cursor waits on the next line, so that anything written after
         // the program has ended (a failure's line, the shell's prompt)
         // starts a line of its own.
-        tty_->write("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + text + "\r\n");
+        std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+        for (const std::string& line : lines) out += line + "\r\n";
+        tty_->write(out);
         noticeShown_ = true;
         renderer_.invalidate();
     }
@@ -393,7 +402,7 @@ private:
         for (;;) {
             std::int64_t now = term::MonotonicMs();
             deliver(decoder_.flushTimeout(now));
-            const bool have = !keys_.empty() || mouse_.hasQueued();
+            const bool have = !keys_.empty() || mouse_.hasQueued() || leaveAsked_;
             int timeout = have ? 0 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
             int due = decoder_.msUntilTimeout(now);
             if (due >= 0 && due < timeout) timeout = due;
@@ -440,9 +449,15 @@ private:
     }
 
     void deliver(const std::vector<InputEvent>& events) {
-        if (tooSmall_) return;  // nothing acts on a screen the user cannot see
         std::vector<MouseReport> moves;
         for (const InputEvent& e : events) {
+            if (tooSmall_ && e.kind != InputEvent::Kind::Cursor) {
+                // Nothing acts on a screen the user cannot see, but Esc
+                // leaves where the program allows it.
+                const bool esc = e.kind == InputEvent::Kind::Key && e.key.ch == 27 && !e.key.alt;
+                if (esc && leaveWhileSmall()) leaveAsked_ = true;
+                continue;
+            }
             if (e.kind == InputEvent::Kind::Key) {
                 if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
                 continue;
@@ -481,6 +496,7 @@ private:
     int termRows_ = kMinRows, termCols_ = Display::kColumns;
     bool tooSmall_ = false;
     bool noticeShown_ = false;
+    bool leaveAsked_ = false;  // Esc while too small: the next wait throws LeaveAsked
     bool lost_ = false;
     std::string lostReason_;
     int lastButtons_ = 0;

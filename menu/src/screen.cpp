@@ -39,6 +39,11 @@ void DrawDesktop(const ProgramState& s) {
     console::WriteText(std::string(80, ' '), lines, 1, Colours().box);
 }
 
+void FollowScreenHeight(ProgramState& s, int from, int rows) {
+    s.screenLines = rows;
+    for (int row = from; row < rows; ++row) console::WriteText(std::string(80, '\xB0'), row, 1, Colours().desktop);
+}
+
 void DrawStatusLine(const ProgramState& s) {
     console::WriteText(StatusLineText(), s.screenLines, 1, Colours().box);
     console::WriteText(s.directory.name(s.currentPage), s.screenLines, 20, Colours().box);

@@ -49,6 +49,7 @@ SCENARIOS = [
     ("stale-hand-back", scenario_faults.scenario_stale_hand_back),
     ("sizes-80x24-100x40", scenario_first_hour.scenario_sizes),
     ("small-terminal-waits", scenario_first_hour.scenario_small_start),
+    ("esc-while-too-small", scenario_first_hour.scenario_esc_while_small),
     ("start-from-a-shell", scenario_first_hour.scenario_from_shell),
     ("help-writes-nothing", scenario_first_hour.scenario_help),
     ("right-button-and-frame", scenario_first_hour.scenario_mouse_mends),

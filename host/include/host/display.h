@@ -17,6 +17,9 @@ struct Cell {
 class Display {
 public:
     static constexpr int kColumns = 80;
+    // The fewest rows the programs lay a screen out for: 80 x 24 is the
+    // default of most terminals and of ssh.
+    static constexpr int kMinRows = 24;
 
     explicit Display(int rows = 25);
 

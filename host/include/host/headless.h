@@ -50,6 +50,7 @@ public:
     void mouseAt(int row, int col, int buttons);
     void click(int row, int col, int button = MouseDriver::kLeft);  // press + release
     void idle(int ticks);                            // time that passes without input
+    void resizeTo(int rows, int columns);            // the terminal takes another size
     bool scriptDone() const;
 
     // The handler for runCommand; by default nothing can be started.
@@ -58,6 +59,8 @@ public:
     std::vector<std::string> commands;               // every line handed over
 
     void setTime(const LocalTime& t);
+    // The terminal takes another size; the program's next wait for input
+    // sees it.
     void setDisplaySize(int rows, int columns);
 
     // Text of a screen row (CP437 bytes, 80 characters) and its cells.
@@ -88,10 +91,13 @@ public:
 private:
     struct MouseEvent { int row, col, buttons; };
     struct Idle { int ticks; };
-    using Event = std::variant<KeyEvent, MouseEvent, Idle>;
+    struct Resize { int rows, columns; };
+    using Event = std::variant<KeyEvent, MouseEvent, Idle, Resize>;
 
     void pump();
     void advance();
+    bool tooSmall() const;
+    void followSize();
 
     Options options_;
     Display display_;
