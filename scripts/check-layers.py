@@ -1,21 +1,33 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a layer it must not reach.
+"""Fails when a source file includes a header of a library it must not reach.
 
-The layers and what each may include besides itself:
+Each library is a folder; a header belongs to the library whose include/
+folder (or, for a plain name, whose own folder) holds it, so the host
+libraries' headers, all named "host/...", are told apart by where they are.
+The libraries, as CMake links them, and what each may include besides
+itself:
 
-    menu      pulldown, dialogs, console, host
-    pulldown  dialogs, console
-    dialogs   console
-    locator   console
-    karvosh   host
-    console   host
-    host      nothing of the project
-    tools, tests, bench   anything
+    host/text       nothing of the project
+    host/sys        nothing of the project
+    host/dosview    host/text, host/sys
+    host/platform   host/dosview, host/text, host/sys
+    host/terminal   host/platform, host/dosview, host/text, host/sys
+    karvosh/host    host/sys, host/text           (karvosh's own terminal glue)
+    karvosh         karvosh/host, host/dosview, host/text, host/sys
+    menufiles       host/dosview, host/text       (the menu's files on a DosFs&)
+    console         host/platform, host/dosview, host/text
+    dialogs         console
+    pulldown        dialogs, console
+    menu            pulldown, dialogs, console, menufiles
+    locator         console
+    tools           menufiles, host/dosview, host/text, host/sys
+    tests, bench    anything
 
-A program's entry file (<layer>/main.cpp) may also include host/: it picks
-the real terminal platform under the layers. Terminal and system headers
-(unistd.h, termios.h, sys/..., fcntl.h, dirent.h, poll.h, signal.h ...) are
-for host/ alone; tools/, tests/ and bench/ may use them too.
+A program's entry file (menu/main.cpp, locator/main.cpp) may also include
+host/terminal: it picks the real terminal platform under the layers.
+Terminal and system headers (unistd.h, termios.h, sys/..., fcntl.h,
+dirent.h, poll.h, signal.h ...) are for the host libraries and karvosh/host
+alone; tools/, tests/ and bench/ may use them too.
 
 Usage: check-layers.py [ROOT]   (ROOT: the source tree, by default the one
 this script is in). Prints one line per crossing and exits 1 when there is
@@ -25,17 +37,29 @@ import os
 import re
 import sys
 
+HOST_BELOW = {"host/text", "host/sys"}
 ALLOWED = {
-    "menu": {"pulldown", "dialogs", "console", "host"},
-    "pulldown": {"dialogs", "console"},
+    "host/text": set(),
+    "host/sys": set(),
+    "host/dosview": HOST_BELOW,
+    "host/platform": {"host/dosview"} | HOST_BELOW,
+    "host/terminal": {"host/platform", "host/dosview"} | HOST_BELOW,
+    "karvosh/host": HOST_BELOW,
+    "karvosh": {"karvosh/host", "host/dosview"} | HOST_BELOW,
+    "menufiles": {"host/dosview", "host/text"},
+    "console": {"host/platform", "host/dosview", "host/text"},
     "dialogs": {"console"},
+    "pulldown": {"dialogs", "console"},
+    "menu": {"pulldown", "dialogs", "console", "menufiles"},
     "locator": {"console"},
-    "karvosh": {"host"},
-    "console": {"host"},
-    "host": set(),
+    "tools": {"menufiles", "host/dosview", "host/text", "host/sys"},
 }
-FREE = {"tools", "tests", "bench"}
-LAYERS = set(ALLOWED) | FREE
+FREE = {"tests", "bench"}
+ENTRY_FILES = {"menu/main.cpp": {"host/terminal"}, "locator/main.cpp": {"host/terminal"}}
+# Where terminal and system headers may be included.
+SYSTEM_ALLOWED = {"host/text", "host/sys", "host/dosview", "host/platform", "host/terminal", "karvosh/host",
+                  "tools"} | FREE
+LIBRARIES = set(ALLOWED) | FREE
 
 # Includes that cross a line today and are still to be removed: (file,
 # header). A listed crossing that has gone is reported, so the list only
@@ -51,24 +75,33 @@ SOURCE = re.compile(r"\.(c|cc|cpp|cxx|h|hh|hpp|inc)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
-def layer_of_header(root, src_rel, header):
-    """The layer a header belongs to, or None for one outside the project."""
-    first = header.split("/", 1)[0]
-    if "/" in header and first in LAYERS and first not in FREE:
-        return first
+def library_of(rel):
+    """The library a file of the tree (a path relative to the root) is part of."""
+    best = None
+    for lib in LIBRARIES:
+        if rel.startswith(lib + "/") and (best is None or len(lib) > len(best)):
+            best = lib
+    return best
+
+
+def library_of_header(root, src_rel, header):
+    """The library a header belongs to, or None for one outside the project
+    (or one the build makes)."""
     here = os.path.dirname(os.path.join(root, src_rel))
     if os.path.isfile(os.path.join(here, header)):
-        return src_rel.split("/", 1)[0]
-    for layer in ALLOWED:
-        if os.path.isfile(os.path.join(root, layer, "include", header)):
-            return layer
+        return library_of(os.path.relpath(os.path.join(here, header), root).replace(os.sep, "/"))
+    for lib in sorted(LIBRARIES):
+        if lib in FREE:
+            continue
+        if os.path.isfile(os.path.join(root, lib, "include", header)):
+            return lib
     return None
 
 
 def check(root):
     problems = []
     seen_known = set()
-    for top in sorted(LAYERS):
+    for top in sorted({lib.split("/", 1)[0] for lib in LIBRARIES}):
         base = os.path.join(root, top)
         for dirpath, dirnames, filenames in os.walk(base):
             dirnames.sort()
@@ -77,6 +110,9 @@ def check(root):
                     continue
                 path = os.path.join(dirpath, name)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
+                lib = library_of(rel)
+                if lib is None or lib in FREE:
+                    continue
                 with open(path, encoding="utf-8", errors="replace") as f:
                     lines = f.readlines()
                 for number, line in enumerate(lines, 1):
@@ -85,20 +121,19 @@ def check(root):
                         continue
                     header = m.group(2)
                     where = f"{rel}:{number}: {line.strip()}"
-                    if top in FREE:
+                    if m.group(1) == "<" and SYSTEM_HEADERS.search(header):
+                        if lib not in SYSTEM_ALLOWED:
+                            problems.append(f"{where}: a terminal or system header outside host/ and karvosh/host/")
                         continue
-                    if m.group(1) == "<" and SYSTEM_HEADERS.search(header) and top != "host":
-                        problems.append(f"{where}: a terminal or system header outside host/")
+                    target = library_of_header(root, rel, header)
+                    if target is None or target == lib or target in ALLOWED[lib]:
                         continue
-                    target = layer_of_header(root, rel, header)
-                    if target is None or target == top or target in ALLOWED[top]:
-                        continue
-                    if target == "host" and rel == f"{top}/main.cpp":
+                    if target in ENTRY_FILES.get(rel, set()):
                         continue
                     if (rel, header) in KNOWN_CROSSINGS:
                         seen_known.add((rel, header))
                         continue
-                    problems.append(f"{where}: {top}/ may not include {target}/")
+                    problems.append(f"{where}: {lib}/ may not include {target}/")
     for rel, header in sorted(KNOWN_CROSSINGS - seen_known):
         print(f"check-layers: {rel} no longer includes {header}: take it off KNOWN_CROSSINGS")
     return problems

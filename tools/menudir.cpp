@@ -29,16 +29,11 @@ std::optional<OfflineMenu> OpenOfflineMenu(const char* program, const std::strin
     }
     m.drives = *drives;
 
-    host::HeadlessPlatform::Options options;
-    options.hostDir = m.dir.string();
-    options.drives = m.drives;
-    options.mouse = false;
-    m.platform = std::make_unique<host::HeadlessPlatform>(options);
-    if (m.platform->dos().currentHostDirectory() != m.dir.string()) {
+    m.dos = std::make_unique<host::DosFs>(m.drives, m.dir.string());
+    if (m.dos->currentHostDirectory() != m.dir.string()) {
         std::fprintf(stderr, "%s: %s is on none of the drives\n", program, m.dir.c_str());
         return std::nullopt;
     }
-    m.session = std::make_unique<console::Session>(*m.platform);
     exitCode = 0;
     return m;
 }

@@ -1,6 +1,6 @@
-// The menu program's own file code, run without a terminal: a headless
-// platform whose DOS view starts in a menu directory on the KARVO_DRIVES
-// map. Shared by the programs that write menu directories offline.
+// A menu directory opened for the programs that write menus offline: the
+// DOS view of the KARVO_DRIVES map, started in the directory, on which the
+// menu's files (menufiles) are read and written.
 #pragma once
 
 #include <filesystem>
@@ -8,22 +8,18 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
 #include "host/dosfs.h"
-#include "host/headless.h"
 
 namespace tools {
 
 struct OfflineMenu {
     std::filesystem::path dir;  // the host directory, canonical
     host::DriveMap drives;
-    std::unique_ptr<host::HeadlessPlatform> platform;
-    std::unique_ptr<console::Session> session;
+    std::unique_ptr<host::DosFs> dos;
 };
 
-// Opens path (which must exist) with the console services attached. On
-// failure prints "program: reason" and sets exitCode (1, or 2 for a bad
-// drive map).
+// Opens path (which must exist). On failure prints "program: reason" and
+// sets exitCode (1, or 2 for a bad drive map).
 std::optional<OfflineMenu> OpenOfflineMenu(const char* program, const std::string& path, int& exitCode);
 
 }  // namespace tools

@@ -7,8 +7,9 @@
 #include "host/cp437.h"
 
 namespace console {
-namespace {
 host::DosFs& Dos() { return Platform().dos(); }
+
+namespace {
 std::string S(std::string_view v) { return std::string(v); }
 }  // namespace
 

@@ -10,22 +10,6 @@ char UpperCase(char c) { return host::DosUpper(c); }
 
 std::string UpperCase(std::string_view text) { return host::DosUpper(std::string(text)); }
 
-std::string PadTo(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
-
-std::string_view TrimLeft(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return text;
-}
-
-std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 std::string TwoDigits(int value) {
     const int v = (value % 100 + 100) % 100;
     return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};

@@ -11,8 +11,9 @@
 
 #include "check.h"
 #include "headless_fixture.h"
-#include "menu/passwords.h"
-#include "menu/state.h"
+#include "menufiles/failure.h"
+#include "menufiles/passwordfields.h"
+#include "menufiles/records.h"
 #include "menutext.h"
 #include "tempdir.h"
 
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         testing_support::HeadlessMenuDir dir;
         menutext::Problems problems("fuzz.toml");
-        if (!menutext::ImportText(text, code, problems)) {
+        if (!menutext::ImportText(dir.platform().dos(), text, code, problems)) {
             FUZZ_CHECK(problems.failed());
             FUZZ_CHECK(FilesIn(dir.menuDir()).empty());
             return 0;
@@ -66,18 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Files written = FilesIn(dir.menuDir());
 
         menutext::Problems exporting;
-        const std::optional<std::string> exported = menutext::ExportText(code, exporting);
+        const std::optional<std::string> exported = menutext::ExportText(dir.platform().dos(), code, exporting);
         FUZZ_CHECK(exported.has_value());
 
         menutext::Problems again("exported.toml");
         menutext::FilePlan plan;
-        FUZZ_CHECK(menutext::ImportText(*exported, code, again, &plan));
+        FUZZ_CHECK(menutext::ImportText(dir.platform().dos(), *exported, code, again, &plan));
         FUZZ_CHECK(plan.writes.empty() && plan.removals.empty());
         FUZZ_CHECK(FilesIn(dir.menuDir()) == written);
 
         testing_support::HeadlessMenuDir other;
         menutext::Problems elsewhere("exported.toml");
-        FUZZ_CHECK(menutext::ImportText(*exported, code, elsewhere));
+        FUZZ_CHECK(menutext::ImportText(other.platform().dos(), *exported, code, elsewhere));
         FUZZ_CHECK(FilesIn(other.menuDir()) == written);
     } catch (const menu::RuntimeFailure& failure) {
         std::fprintf(stderr, "run-time failure: %s\n", failure.what.c_str());

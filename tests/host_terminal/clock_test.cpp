@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "../../host/terminal/clock.h"
+#include "../../host/terminal/src/clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "../../host/terminal/environment.h"
+#include "../../host/terminal/src/environment.h"
 
 #include <gtest/gtest.h>
 

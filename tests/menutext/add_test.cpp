@@ -28,7 +28,7 @@ protected:
 
     std::optional<int> Add(menutext::AddRequest request) {
         menutext::Problems problems;
-        std::optional<int> slot = menutext::AddProgram(request, code, problems);
+        std::optional<int> slot = menutext::AddProgram(dos(), request, code, problems);
         errors = problems.errors();
         return slot;
     }
@@ -70,7 +70,7 @@ TEST_F(AddTest, TheCommandRunsTheProgramByItsDosName) {
                           Case{"setup.bat", "%COMSPEC% /C SETUP"}}) {
         std::string problem;
         const std::string file = fs::is_symlink(dir.root() + "/APPS/" + c.file) ? dir.root() + "/APPS/" + c.file : Program(c.file);
-        const std::optional<std::vector<std::string>> lines = menutext::ProgramLines(file, "", false, 1, problem);
+        const std::optional<std::vector<std::string>> lines = menutext::ProgramLines(dos(), file, "", false, 1, problem);
         ASSERT_TRUE(lines) << problem;
         EXPECT_EQ(lines->at(2), c.command) << c.file;
     }
@@ -130,7 +130,7 @@ TEST_F(AddTest, WhatCannotBeAddedIsRefusedAndNothingChanges) {
 
 TEST_F(AddTest, ListShowsThePagesAndTheirEntriesInOneTable) {
     menutext::Problems problems;
-    const std::optional<std::string> table = menutext::ListText(problems);
+    const std::optional<std::string> table = menutext::ListText(dos(), problems);
     ASSERT_TRUE(table);
     const std::string expected =
         "PAGE  SLOT  NAME                                 PWD  COMMANDS\n"

@@ -2,6 +2,7 @@
 // editor's delete commands remove them; new ones are made as the editor
 // makes them.
 #include "console/console.h"
+#include "console/files.h"
 #include "menu/colours.h"
 #include "menu/editing.h"
 #include "menu/menu.h"
@@ -16,7 +17,7 @@ namespace {
 template <class Change>
 std::string Changed(Change change) {
     menutext::Problems problems;
-    std::optional<menutext::MenuFolder> folder = menutext::ReadMenuFolder(true, problems);
+    std::optional<menutext::MenuFolder> folder = menutext::ReadMenuFolder(console::Dos(), true, problems);
     EXPECT_TRUE(folder.has_value());
     menutext::Menu m = menutext::MenuOfFolder(*folder);
     change(m);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/files.h"
 #include "headless_fixture.h"
 #include "menu/files.h"
 #include "menu/state.h"
@@ -35,6 +36,8 @@ class MenuTextTest : public ::testing::Test {
 protected:
     testing_support::HeadlessMenuDir dir;
     menutext::PasswordCode code = menutext::PasswordCode::Menu();
+    // The DOS view of the session alive now (a test may start another).
+    host::DosFs& dos() { return console::Dos(); }
 
     Files Snapshot() const { return FilesIn(dir.menuDir()); }
     Bytes Read(const std::string& name) const { return testing_support::ReadBytes(dir.file(name)); }
@@ -43,7 +46,7 @@ protected:
     // The export of the menu directory; fails the test when it is refused.
     std::string Export() {
         menutext::Problems problems;
-        std::optional<std::string> text = menutext::ExportText(code, problems);
+        std::optional<std::string> text = menutext::ExportText(dos(), code, problems);
         EXPECT_TRUE(text.has_value()) << ::testing::PrintToString(problems.errors());
         notes = problems.notes();
         return text.value_or("");
@@ -54,7 +57,7 @@ protected:
     std::optional<menutext::FilePlan> Import(const std::string& text) {
         menutext::Problems problems("menu.toml");
         menutext::FilePlan plan;
-        const bool ok = menutext::ImportText(text, code, problems, &plan);
+        const bool ok = menutext::ImportText(dos(), text, code, problems, &plan);
         errors = problems.errors();
         notes = problems.notes();
         if (!ok) return std::nullopt;

@@ -98,18 +98,18 @@ TEST(DemoMenu, ImportedExportsToTheSameBytes) {
     {
         MenuOnD m;
         menutext::Problems problems;
-        ASSERT_TRUE(menutext::ImportText(demo, code, problems)) << ::testing::PrintToString(problems.errors());
+        ASSERT_TRUE(menutext::ImportText(m.platform->dos(), demo, code, problems)) << ::testing::PrintToString(problems.errors());
         first = FilesIn(m.root / "MENU");
         EXPECT_TRUE(first.count("KARVO_.2") == 1 && first.count("2.BAT") == 1);
-        exported = menutext::ExportText(code, problems).value_or("");
+        exported = menutext::ExportText(m.platform->dos(), code, problems).value_or("");
         menutext::FilePlan plan;
-        ASSERT_TRUE(menutext::ImportText(exported, code, problems, &plan));
+        ASSERT_TRUE(menutext::ImportText(m.platform->dos(), exported, code, problems, &plan));
         EXPECT_TRUE(plan.writes.empty() && plan.removals.empty());
         EXPECT_EQ(FilesIn(m.root / "MENU"), first);
     }
     MenuOnD other;
     menutext::Problems problems;
-    ASSERT_TRUE(menutext::ImportText(exported, code, problems));
+    ASSERT_TRUE(menutext::ImportText(other.platform->dos(), exported, code, problems));
     EXPECT_EQ(FilesIn(other.root / "MENU"), first);
 }
 

@@ -85,7 +85,7 @@ using DirectoryTest = MenuTextTest;
 
 TEST_F(DirectoryTest, DamagedFilesAndDirectoriesWithoutAMenuAreRefused) {
     menutext::Problems problems;
-    EXPECT_FALSE(menutext::ExportText(code, problems));
+    EXPECT_FALSE(menutext::ExportText(dos(), code, problems));
     EXPECT_NE(problems.errors().at(0).find("C:\\MENU is not a menu directory"), std::string::npos);
 
     MakeMenu(code);
@@ -95,9 +95,9 @@ TEST_F(DirectoryTest, DamagedFilesAndDirectoriesWithoutAMenuAreRefused) {
     const Files before = Snapshot();
     for (int run = 0; run < 3; ++run) {
         menutext::Problems p;
-        const bool done = run == 0   ? menutext::ExportText(code, p).has_value()
-                          : run == 1 ? menutext::ImportText("[[page]]\nname = \"P\"\n[[page.application]]\nname = \"A\"\n", code, p)
-                                     : menutext::ListText(p).has_value();
+        const bool done = run == 0   ? menutext::ExportText(dos(), code, p).has_value()
+                          : run == 1 ? menutext::ImportText(dos(), "[[page]]\nname = \"P\"\n[[page.application]]\nname = \"A\"\n", code, p)
+                                     : menutext::ListText(dos(), p).has_value();
         EXPECT_FALSE(done);
         EXPECT_NE(p.errors().at(0).find("KARVO_.2 is damaged: it holds 100 bytes, not 3686"), std::string::npos)
             << p.errors().at(0);

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
 #include "demo_texts.h"
 #include "karvo/version.h"
-#include "menu/state.h"
+#include "menufiles/failure.h"
+#include "menufiles/names.h"
 #include "menudir.h"
 #include "menutext.h"
 
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     std::optional<tools::OfflineMenu> menuDir = tools::OpenOfflineMenu("karvo-demo", argv[1], status);
     if (!menuDir) return status;
     const fs::path& dir = menuDir->dir;
-    if (console::FileExists(menu::kSettingsFile)) {
+    host::DosFs& dos = *menuDir->dos;
+    if (dos.fileExists(menu::kSettingsFile)) {
         std::fprintf(stderr, "karvo-demo: %s already holds a menu (KARVO.CNF); nothing written\n", dir.c_str());
         return 1;
     }
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     try {
         menutext::Problems problems("demo-menu.toml");
         const std::string text(reinterpret_cast<const char*>(demo::kMenu), sizeof demo::kMenu);
-        const bool ok = menutext::ImportText(text, menutext::PasswordCode::Menu(), problems);
+        const bool ok = menutext::ImportText(dos, text, menutext::PasswordCode::Menu(), problems);
         for (const std::string& e : problems.errors()) std::fprintf(stderr, "karvo-demo: %s\n", e.c_str());
         if (!ok) return 1;
     } catch (const menu::RuntimeFailure& failure) {
@@ -79,6 +80,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("karvo-demo: menu written in %s (%s); start it with: cd %s && karvo\n", dir.c_str(),
-                console::CurrentDirectoryText().c_str(), dir.c_str());
+                dos.currentDirectoryText().c_str(), dir.c_str());
     return 0;
 }

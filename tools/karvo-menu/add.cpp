@@ -35,10 +35,11 @@ std::optional<std::string> EntryName(const AddRequest& request, const std::strin
 
 }  // namespace
 
-std::optional<int> AddProgram(const AddRequest& request, const PasswordCode& code, Problems& problems) {
-    const std::optional<host::DirectoryLock> held = HoldMenuDirectory(problems);
+std::optional<int> AddProgram(host::DosFs& dos, const AddRequest& request, const PasswordCode& code,
+                              Problems& problems) {
+    const std::optional<host::DirectoryLock> held = HoldMenuDirectory(dos, problems);
     if (!held) return std::nullopt;
-    const std::optional<MenuFolder> folder = ReadMenuFolder(true, problems);
+    const std::optional<MenuFolder> folder = ReadMenuFolder(dos, true, problems);
     if (!folder) return std::nullopt;
     if (request.page < 1 || request.page > folder->pageCount) {
         problems.error({}, "page " + std::to_string(request.page) + " does not exist: the menu has " +
@@ -58,7 +59,7 @@ std::optional<int> AddProgram(const AddRequest& request, const PasswordCode& cod
     std::optional<std::string> tail;
     std::optional<std::vector<std::string>> lines;
     if (file) tail = CommandTail(request.arguments, problem);
-    if (tail) lines = ProgramLines(*file, *tail, request.pause, request.page, problem);
+    if (tail) lines = ProgramLines(dos, *file, *tail, request.pause, request.page, problem);
     if (!lines) {
         problems.error({}, problem);
         return std::nullopt;
@@ -72,8 +73,8 @@ std::optional<int> AddProgram(const AddRequest& request, const PasswordCode& cod
     app.name = *name;
     app.commands = *lines;
     m.pages[static_cast<std::size_t>(request.page - 1)].applications.push_back(app);
-    const std::optional<FilePlan> plan = PlanImport(*folder, m, code, problems);
-    if (!plan || !CommitPlan(*plan, problems)) return std::nullopt;
+    const std::optional<FilePlan> plan = PlanImport(dos, *folder, m, code, problems);
+    if (!plan || !CommitPlan(dos, *plan, problems)) return std::nullopt;
     return app.slot;
 }
 

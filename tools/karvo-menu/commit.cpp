@@ -2,8 +2,6 @@
 // beside the menu files under a name of its own; only when all of them are
 // there (the disk had room, the directory took them) is each menu file
 // replaced, one whole file at a time, and the pages left over removed.
-#include "console/console.h"
-#include "console/files.h"
 #include "host/menudir.h"
 #include "menutext.h"
 
@@ -25,31 +23,31 @@ std::string StageName(std::size_t index) {
 }
 
 // Stage files an interrupted run left behind.
-void RemoveOldStages() {
+void RemoveOldStages(host::DosFs& dos) {
     std::vector<std::string> old;
     host::FindResult found;
-    for (bool more = console::FindFirst("KARVOM$.T*", kFiles, found); more; more = console::FindNext(found))
+    for (bool more = dos.findFirst("KARVOM$.T*", kFiles, found); more; more = dos.findNext(found))
         old.push_back(found.name);
-    for (const std::string& name : old) console::RemoveFile(name);
+    for (const std::string& name : old) dos.removeFile(name);
 }
 
 }  // namespace
 
-std::optional<host::DirectoryLock> HoldMenuDirectory(Problems& problems) {
-    host::DirectoryLock lock = console::LockMenuDirectory();
+std::optional<host::DirectoryLock> HoldMenuDirectory(host::DosFs& dos, Problems& problems) {
+    host::DirectoryLock lock = host::DirectoryLock::Take(dos.currentHostDirectory());
     if (lock.state() != host::DirectoryLock::State::InUse) return lock;
-    problems.error({}, console::CurrentDirectoryText() + " is in use by a menu program; nothing was written");
+    problems.error({}, dos.currentDirectoryText() + " is in use by a menu program; nothing was written");
     return std::nullopt;
 }
 
-bool CommitPlan(const FilePlan& plan, Problems& problems) {
-    const std::string where = console::CurrentDirectoryText();
+bool CommitPlan(host::DosFs& dos, const FilePlan& plan, Problems& problems) {
+    const std::string where = dos.currentDirectoryText();
     if (plan.writes.empty() && plan.removals.empty()) return true;
-    RemoveOldStages();
+    RemoveOldStages(dos);
     std::size_t staged = 0;
     for (; staged < plan.writes.size(); ++staged) {
         const host::IoStatus status =
-            console::ReplaceFile(StageName(staged), plan.writes[staged].second, host::NewFileAccess::OwnerOnly);
+            dos.replaceFile(StageName(staged), plan.writes[staged].second, host::NewFileAccess::OwnerOnly);
         if (!status) {
             problems.error({}, "cannot write in " + where + " (" + plan.writes[staged].first + "): " + status.error +
                                    "; no menu file was changed");
@@ -57,26 +55,26 @@ bool CommitPlan(const FilePlan& plan, Problems& problems) {
         }
     }
     if (staged < plan.writes.size()) {
-        for (std::size_t i = 0; i <= staged && i < plan.writes.size(); ++i) console::RemoveFile(StageName(i));
+        for (std::size_t i = 0; i <= staged && i < plan.writes.size(); ++i) dos.removeFile(StageName(i));
         return false;
     }
 
     for (std::size_t i = 0; i < plan.writes.size(); ++i) {
         // The staged copy makes room for the file's own replacement.
-        console::RemoveFile(StageName(i));
+        dos.removeFile(StageName(i));
         const auto& [name, bytes] = plan.writes[i];
-        const host::IoStatus status = console::ReplaceFile(name, bytes, AccessOf(name));
+        const host::IoStatus status = dos.replaceFile(name, bytes, AccessOf(name));
         if (!status) {
             std::string done;
             for (std::size_t k = 0; k < i; ++k) done += (done.empty() ? "" : ", ") + plan.writes[k].first;
             problems.error({}, "cannot write " + name + " in " + where + ": " + status.error +
                                    (done.empty() ? "; no menu file was changed" : "; already written: " + done));
-            for (std::size_t k = i + 1; k < plan.writes.size(); ++k) console::RemoveFile(StageName(k));
+            for (std::size_t k = i + 1; k < plan.writes.size(); ++k) dos.removeFile(StageName(k));
             return false;
         }
     }
     for (const std::string& name : plan.removals) {
-        const host::IoStatus status = console::RemoveFile(name);
+        const host::IoStatus status = dos.removeFile(name);
         if (!status) {
             problems.error({}, "cannot remove " + name + " in " + where + ": " + status.error);
             return false;

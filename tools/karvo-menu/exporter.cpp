@@ -1,6 +1,6 @@
 // A menu directory as its text form.
-#include "menu/menu.h"
-#include "menu/passwords.h"
+#include "menufiles/menufiles.h"
+#include "menufiles/passwordfields.h"
 #include "menutext.h"
 #include "tomlform.h"
 
@@ -75,8 +75,8 @@ void HashReadablePasswords(Menu& m, const PasswordCode& code, Problems& problems
     }
 }
 
-std::optional<std::string> ExportText(const PasswordCode& code, Problems& problems) {
-    const std::optional<MenuFolder> folder = ReadMenuFolder(true, problems);
+std::optional<std::string> ExportText(host::DosFs& dos, const PasswordCode& code, Problems& problems) {
+    const std::optional<MenuFolder> folder = ReadMenuFolder(dos, true, problems);
     if (!folder) return std::nullopt;
     Menu m = MenuOfFolder(*folder);
     HashReadablePasswords(m, code, problems);

@@ -12,12 +12,9 @@
 // the others.
 #include <algorithm>
 
-#include "console/console.h"
 #include "cp437text.h"
-#include "host/platform.h"
-#include "menu/files.h"
-#include "menu/menu.h"
-#include "menu/passwords.h"
+#include "menufiles/menufiles.h"
+#include "menufiles/passwordfields.h"
 #include "menutext.h"
 #include "programs.h"
 #include "tomlform.h"
@@ -31,12 +28,13 @@ constexpr std::size_t kLongField = menu::SettingsRecord::kPasswordSize;
 
 class Planner {
 public:
-    Planner(const MenuFolder& folder, const PasswordCode& code, Problems& problems)
-        : folder_(folder), code_(code), problems_(problems) {}
+    Planner(host::DosFs& dos, const MenuFolder& folder, const PasswordCode& code, Problems& problems)
+        : dos_(dos), folder_(folder), code_(code), problems_(problems) {}
 
     std::optional<FilePlan> plan(const Menu& menu);
 
 private:
+    host::DosFs& dos_;
     const MenuFolder& folder_;
     const PasswordCode& code_;
     Problems& problems_;
@@ -89,13 +87,13 @@ std::optional<std::vector<std::string>> Planner::lines(const Application& app, i
     leftOut = false;
     if (!app.program) return app.commands;
     const ProgramRun& run = *app.program;
-    const std::string base = console::Platform().dos().currentHostDirectory();
+    const std::string base = dos_.currentHostDirectory();
     std::vector<std::string> reasons;
     for (const std::string& program : run.alternatives) {
         std::string problem;
         std::optional<std::string> file = FindProgram(program, base, problem);
         if (file) {
-            if (auto made = ProgramLines(*file, run.arguments, run.pause, page, problem)) return made;
+            if (auto made = ProgramLines(dos_, *file, run.arguments, run.pause, page, problem)) return made;
         }
         reasons.push_back(problem);
     }
@@ -169,16 +167,6 @@ Bytes BytesOf(const std::array<std::uint8_t, N>& record) {
     return Bytes(record.begin(), record.end());
 }
 
-Bytes BatchBytes(const std::vector<std::string>& lines) {
-    Bytes out;
-    for (const std::string& line : lines) {
-        out.insert(out.end(), line.begin(), line.end());
-        out.push_back('\r');
-        out.push_back('\n');
-    }
-    return out;
-}
-
 std::optional<FilePlan> Planner::plan(const Menu& m) {
     menu::SettingsRecord record = folder_.settings;
     settings(m.settings, record);
@@ -198,7 +186,7 @@ std::optional<FilePlan> Planner::plan(const Menu& m) {
         const bool kept = p.number <= folder_.pageCount;
         const auto old = static_cast<std::size_t>(p.number);
         menu::ApplicationBlock& block = blocks[static_cast<std::size_t>(number)];
-        block = kept ? folder_.blocks[old] : NewPageBlock();
+        block = kept ? folder_.blocks[old] : menu::ApplicationBlock::NewPage();
 
         // A page whose name the menu made up (blank in KARVO_.0) keeps
         // its blank name where it stays.
@@ -225,7 +213,9 @@ std::optional<FilePlan> Planner::plan(const Menu& m) {
         want(plan, PageFileName(number), BytesOf(blocks[static_cast<std::size_t>(number)].bytes));
     want(plan, menu::kDirectoryFile, BytesOf(directory.bytes));
     want(plan, menu::kSettingsFile, BytesOf(record.bytes));
-    for (int number = 1; number <= count; ++number) want(plan, PageBatchName(number), BatchBytes(menu::PageBatchLines(number)));
+    const std::string here = dos_.currentDirectoryText();
+    for (int number = 1; number <= count; ++number)
+        want(plan, PageBatchName(number), menu::BatchBytes(menu::PageBatchLines(here, number)));
     for (int number = count + 1; number <= folder_.pageCount; ++number)
         for (const std::string& name : {PageFileName(number), PageBatchName(number)})
             if (folder_.files.count(name) != 0) plan.removals.push_back(name);
@@ -234,25 +224,26 @@ std::optional<FilePlan> Planner::plan(const Menu& m) {
 
 }  // namespace
 
-std::optional<FilePlan> PlanImport(const MenuFolder& folder, const Menu& menu, const PasswordCode& code,
-                                   Problems& problems) {
-    return Planner(folder, code, problems).plan(menu);
+std::optional<FilePlan> PlanImport(host::DosFs& dos, const MenuFolder& folder, const Menu& menu,
+                                   const PasswordCode& code, Problems& problems) {
+    return Planner(dos, folder, code, problems).plan(menu);
 }
 
-bool ImportMenu(const Menu& menu, const PasswordCode& code, Problems& problems, FilePlan* done) {
-    const std::optional<host::DirectoryLock> held = HoldMenuDirectory(problems);
+bool ImportMenu(host::DosFs& dos, const Menu& menu, const PasswordCode& code, Problems& problems, FilePlan* done) {
+    const std::optional<host::DirectoryLock> held = HoldMenuDirectory(dos, problems);
     if (!held) return false;
-    const std::optional<MenuFolder> folder = ReadMenuFolder(false, problems);
+    const std::optional<MenuFolder> folder = ReadMenuFolder(dos, false, problems);
     if (!folder) return false;
-    const std::optional<FilePlan> plan = PlanImport(*folder, menu, code, problems);
-    if (!plan || !CommitPlan(*plan, problems)) return false;
+    const std::optional<FilePlan> plan = PlanImport(dos, *folder, menu, code, problems);
+    if (!plan || !CommitPlan(dos, *plan, problems)) return false;
     if (done != nullptr) *done = *plan;
     return true;
 }
 
-bool ImportText(std::string_view text, const PasswordCode& code, Problems& problems, FilePlan* done) {
+bool ImportText(host::DosFs& dos, std::string_view text, const PasswordCode& code, Problems& problems,
+                FilePlan* done) {
     const std::optional<Menu> menu = ReadMenuText(text, problems);
-    return menu && ImportMenu(*menu, code, problems, done);
+    return menu && ImportMenu(dos, *menu, code, problems, done);
 }
 
 }  // namespace menutext

@@ -1,8 +1,7 @@
 // karvo-menu list: the pages and entries of a menu directory as a table.
 #include "cp437text.h"
-#include "menu/files.h"
-#include "menu/menu.h"
-#include "menu/passwords.h"
+#include "menufiles/menufiles.h"
+#include "menufiles/passwordfields.h"
 #include "menutext.h"
 
 namespace menutext {
@@ -24,8 +23,8 @@ std::string Row(const std::string& page, const std::string& slot, const std::str
 
 }  // namespace
 
-std::optional<std::string> ListText(Problems& problems) {
-    const std::optional<MenuFolder> folder = ReadMenuFolder(true, problems);
+std::optional<std::string> ListText(host::DosFs& dos, Problems& problems) {
+    const std::optional<MenuFolder> folder = ReadMenuFolder(dos, true, problems);
     if (!folder) return std::nullopt;
     std::string out = "PAGE  SLOT  " + menu::PadTo("NAME", 35) + "  PWD  COMMANDS\n";
     for (int number = 1; number <= folder->pageCount; ++number) {

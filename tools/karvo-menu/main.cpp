@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "karvo/version.h"
-#include "menu/state.h"
+#include "menufiles/failure.h"
 #include "menudir.h"
 #include "menutext.h"
 #include "tomlform.h"
@@ -83,7 +83,7 @@ int Export(const std::string& dir) {
     auto opened = tools::OpenOfflineMenu(kProgram, dir, status);
     if (!opened) return status;
     menutext::Problems problems;
-    const std::optional<std::string> text = menutext::ExportText(menutext::PasswordCode::Menu(), problems);
+    const std::optional<std::string> text = menutext::ExportText(*opened->dos, menutext::PasswordCode::Menu(), problems);
     Report(problems);
     if (!text) return 1;
     std::fwrite(text->data(), 1, text->size(), stdout);
@@ -102,7 +102,7 @@ int Import(const std::string& dir, const std::string& file) {
     if (!opened) return status;
     menutext::Problems problems(file == "-" ? "standard input" : file);
     menutext::FilePlan done;
-    const bool ok = menutext::ImportText(*text, menutext::PasswordCode::Menu(), problems, &done);
+    const bool ok = menutext::ImportText(*opened->dos, *text, menutext::PasswordCode::Menu(), problems, &done);
     Report(problems);
     if (!ok) return 1;
     std::printf("%s: %zu %s written, %zu removed in %s\n", kProgram, done.writes.size(),
@@ -148,7 +148,7 @@ int Add(const std::vector<std::string>& args) {
     auto opened = tools::OpenOfflineMenu(kProgram, dir, status);
     if (!opened) return status;
     menutext::Problems problems;
-    const std::optional<int> slot = menutext::AddProgram(request, menutext::PasswordCode::Menu(), problems);
+    const std::optional<int> slot = menutext::AddProgram(*opened->dos, request, menutext::PasswordCode::Menu(), problems);
     Report(problems);
     if (!slot) return 1;
     std::printf("%s: %s is on page %d, slot %d\n", kProgram, request.program.c_str(), request.page, *slot);
@@ -160,7 +160,7 @@ int List(const std::string& dir) {
     auto opened = tools::OpenOfflineMenu(kProgram, dir, status);
     if (!opened) return status;
     menutext::Problems problems;
-    const std::optional<std::string> text = menutext::ListText(problems);
+    const std::optional<std::string> text = menutext::ListText(*opened->dos, problems);
     Report(problems);
     if (!text) return 1;
     std::fputs(text->c_str(), stdout);

@@ -1,8 +1,7 @@
 #include "menufolder.h"
 
-#include "console/console.h"
-#include "console/files.h"
-#include "menu/colours.h"
+#include "menufiles/colourpresets.h"
+#include "menufiles/names.h"
 
 namespace menutext {
 
@@ -16,10 +15,11 @@ using menu::PageFileName;
 
 constexpr std::size_t kMaxBatchBytes = 1 << 16;  // a longer file is no page batch of ours anyway
 
-bool ReadIfPresent(const std::string& name, std::size_t maxBytes, MenuFolder& folder, Problems& problems) {
-    if (!console::FileExists(name)) return true;
+bool ReadIfPresent(host::DosFs& dos, const std::string& name, std::size_t maxBytes, MenuFolder& folder,
+                   Problems& problems) {
+    if (!dos.fileExists(name)) return true;
     Bytes data;
-    const host::IoStatus status = console::ReadFile(name, data, maxBytes + 1);
+    const host::IoStatus status = dos.readFile(name, data, maxBytes + 1);
     if (!status) {
         problems.error({}, "cannot read " + name + ": " + status.error);
         return false;
@@ -43,14 +43,6 @@ bool TakeRecord(const std::string& name, const Bytes& data, std::array<std::uint
 
 }  // namespace
 
-menu::ApplicationBlock NewPageBlock() {
-    menu::ApplicationBlock block;  // zero bytes, as the menu program starts a page
-    for (int slot = 1; slot <= kSlots; ++slot) block.setName(slot, "");
-    block.setName(1, menu::kFirstApplicationName);
-    block.setPassword(1, "");
-    return block;
-}
-
 int ApplicationCount(const menu::ApplicationBlock& block) {
     int count = 0;
     while (count < kSlots && !menu::IsBlank(block.name(count + 1))) ++count;
@@ -60,16 +52,16 @@ int ApplicationCount(const menu::ApplicationBlock& block) {
 namespace {
 
 // A directory under a menu file's name, which no write could replace.
-bool NoDirectoryNamedAsAMenuFile(Problems& problems) {
+bool NoDirectoryNamedAsAMenuFile(host::DosFs& dos, Problems& problems) {
     host::FindResult found;
     bool ok = true;
-    for (bool more = console::FindFirst("*.*", host::kAttrDirectory, found); more; more = console::FindNext(found)) {
+    for (bool more = dos.findFirst("*.*", host::kAttrDirectory, found); more; more = dos.findNext(found)) {
         if ((found.attr & host::kAttrDirectory) == 0) continue;
         bool menuName = found.name == kSettingsFile || found.name == kDirectoryFile;
         for (int page = 1; page <= kPages; ++page)
             menuName = menuName || found.name == PageFileName(page) || found.name == PageBatchName(page);
         if (menuName) {
-            problems.error({}, found.name + " in " + console::CurrentDirectoryText() + " is a directory, not a menu file");
+            problems.error({}, found.name + " in " + dos.currentDirectoryText() + " is a directory, not a menu file");
             ok = false;
         }
     }
@@ -78,15 +70,15 @@ bool NoDirectoryNamedAsAMenuFile(Problems& problems) {
 
 }  // namespace
 
-std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) {
+std::optional<MenuFolder> ReadMenuFolder(host::DosFs& dos, bool menuRequired, Problems& problems) {
     MenuFolder folder;
-    folder.directoryText = console::CurrentDirectoryText();
-    bool ok = NoDirectoryNamedAsAMenuFile(problems) &&
-              ReadIfPresent(kSettingsFile, menu::SettingsRecord::kSize, folder, problems) &&
-              ReadIfPresent(kDirectoryFile, menu::PageDirectory::kSize, folder, problems);
+    folder.directoryText = dos.currentDirectoryText();
+    bool ok = NoDirectoryNamedAsAMenuFile(dos, problems) &&
+              ReadIfPresent(dos, kSettingsFile, menu::SettingsRecord::kSize, folder, problems) &&
+              ReadIfPresent(dos, kDirectoryFile, menu::PageDirectory::kSize, folder, problems);
     for (int page = 1; ok && page <= kPages; ++page)
-        ok = ReadIfPresent(PageFileName(page), menu::ApplicationBlock::kSize, folder, problems) &&
-             ReadIfPresent(PageBatchName(page), kMaxBatchBytes, folder, problems);
+        ok = ReadIfPresent(dos, PageFileName(page), menu::ApplicationBlock::kSize, folder, problems) &&
+             ReadIfPresent(dos, PageBatchName(page), kMaxBatchBytes, folder, problems);
     if (!ok) return std::nullopt;
 
     const auto settings = folder.files.find(kSettingsFile);
@@ -98,8 +90,9 @@ std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) 
     if (folder.hasSettings) {
         ok = TakeRecord(kSettingsFile, settings->second, folder.settings.bytes, problems);
     } else {
+        // A new KARVO.CNF as the menu program writes it on a colour display.
         folder.settings = menu::SettingsRecord::Fresh();
-        menu::ApplyColourScheme(folder.settings, menu::kSchemeByDisplay);
+        menu::SetColourScheme(folder.settings, menu::kSchemeByDisplay, false);
     }
 
     // Without KARVO_.0, the directory the menu program's first page starts:
@@ -125,7 +118,7 @@ std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems) 
         if (present)
             ok = TakeRecord(file->first, file->second, block.bytes, problems) && ok;
         else
-            block = NewPageBlock();
+            block = menu::ApplicationBlock::NewPage();
     }
     if (!ok) return std::nullopt;
     return folder;

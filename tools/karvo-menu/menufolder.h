@@ -1,7 +1,6 @@
 // The menu files of a menu directory as they are on disk, and the menu
 // they make as the menu program would show it. Everything is read through
-// the DOS view of the attached console session, whose current directory
-// is the menu directory.
+// the DOS view given, whose current directory is the menu directory.
 #pragma once
 
 #include <array>
@@ -11,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "menu/files.h"
+#include "host/dosfs.h"
+#include "menufiles/records.h"
 #include "model.h"
 #include "problems.h"
 
@@ -45,11 +45,6 @@ struct MenuFolder {
 using menu::PageBatchName;
 using menu::PageFileName;
 
-// The ApplicationBlock of a page as the menu program creates it: zero
-// bytes, the names blank, entry 1 "your application here" with a blank
-// password.
-menu::ApplicationBlock NewPageBlock();
-
 // The applications in use on a page: slot 1 up to the first slot without
 // a name.
 int ApplicationCount(const menu::ApplicationBlock& block);
@@ -57,6 +52,6 @@ int ApplicationCount(const menu::ApplicationBlock& block);
 // Reads the menu directory. With menuRequired, a directory without
 // KARVO.CNF is refused as not a menu directory; a file of the wrong size
 // is refused as damaged either way.
-std::optional<MenuFolder> ReadMenuFolder(bool menuRequired, Problems& problems);
+std::optional<MenuFolder> ReadMenuFolder(host::DosFs& dos, bool menuRequired, Problems& problems);
 
 }  // namespace menutext

@@ -1,8 +1,8 @@
 // karvo-menu's work on a menu directory: a menu as text and back, an entry
-// added from the command line, and a listing. Everything runs on the
-// attached console session, whose current directory is the menu directory;
-// the menu files are read and written through its DOS view with the menu
-// program's own records.
+// added from the command line, and a listing. Everything runs on the DOS
+// view given, whose current directory is the menu directory; the menu
+// files are read and written through it with the menu program's own
+// records (menufiles).
 #pragma once
 
 #include <cstdint>
@@ -41,27 +41,29 @@ Menu MenuOfFolder(const MenuFolder& folder);
 // it instead, with a note saying so; the menu files are not touched.
 void HashReadablePasswords(Menu& menu, const PasswordCode& code, Problems& problems);
 // The menu of the current directory as TOML text.
-std::optional<std::string> ExportText(const PasswordCode& code, Problems& problems);
+std::optional<std::string> ExportText(host::DosFs& dos, const PasswordCode& code, Problems& problems);
 
 // --- import ---
 // The files that make the directory hold menu: what the menu gives is
 // written, what it has no key for keeps what the directory holds, and a
 // page or application it does not list is removed as the editor's delete
 // commands remove it.
-std::optional<FilePlan> PlanImport(const MenuFolder& folder, const Menu& menu, const PasswordCode& code,
-                                   Problems& problems);
+std::optional<FilePlan> PlanImport(host::DosFs& dos, const MenuFolder& folder, const Menu& menu,
+                                   const PasswordCode& code, Problems& problems);
 // The menu directory held against a menu program while it is read and
 // written (karvo holds it while it runs); nothing, with the error, when a
 // menu program has it.
-std::optional<host::DirectoryLock> HoldMenuDirectory(Problems& problems);
+std::optional<host::DirectoryLock> HoldMenuDirectory(host::DosFs& dos, Problems& problems);
 // Writes the plan: every file is first written beside the menu files, so
 // that a full disk or a read-only directory is found before any menu file
 // changes; then each file is put in place whole.
-bool CommitPlan(const FilePlan& plan, Problems& problems);
+bool CommitPlan(host::DosFs& dos, const FilePlan& plan, Problems& problems);
 // Holds the directory, reads, checks and writes in one go: false (and
 // nothing written) when anything is wrong.
-bool ImportMenu(const Menu& menu, const PasswordCode& code, Problems& problems, FilePlan* done = nullptr);
-bool ImportText(std::string_view text, const PasswordCode& code, Problems& problems, FilePlan* done = nullptr);
+bool ImportMenu(host::DosFs& dos, const Menu& menu, const PasswordCode& code, Problems& problems,
+                FilePlan* done = nullptr);
+bool ImportText(host::DosFs& dos, std::string_view text, const PasswordCode& code, Problems& problems,
+                FilePlan* done = nullptr);
 
 // --- add ---
 struct AddRequest {
@@ -73,10 +75,11 @@ struct AddRequest {
 };
 // Adds the program in the first free slot of the page; the slot, or
 // nothing when it cannot be added.
-std::optional<int> AddProgram(const AddRequest& request, const PasswordCode& code, Problems& problems);
+std::optional<int> AddProgram(host::DosFs& dos, const AddRequest& request, const PasswordCode& code,
+                              Problems& problems);
 
 // --- list ---
 // The pages and their entries as one table of text (UTF-8).
-std::optional<std::string> ListText(Problems& problems);
+std::optional<std::string> ListText(host::DosFs& dos, Problems& problems);
 
 }  // namespace menutext

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/files.h"
+#include "menufiles/names.h"
 
 namespace menutext {
 

@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/console.h"
 #include "cp437text.h"
 #include "host/dosfs.h"
 #include "host/dosnames.h"
-#include "host/platform.h"
 #include "host/process.h"
 
 namespace fs = std::filesystem;
@@ -37,11 +35,10 @@ bool IsExecutableFile(const fs::path& path) {
 
 }  // namespace
 
-std::optional<DosPlace> DosPlaceOf(const std::string& hostFile) {
+std::optional<DosPlace> DosPlaceOf(host::DosFs& dos, const std::string& hostFile) {
     // The DOS view's own names, from the shared name store: the
     // directory's path, and the name of the file's own entry there (a
     // link keeps its name, as the File Location Service lists it).
-    host::DosFs& dos = console::Platform().dos();
     const fs::path file(hostFile);
     const std::string dir = file.parent_path().string();
     const std::optional<std::string> directoryText = dos.dosPathOf(dir);
@@ -76,11 +73,12 @@ std::optional<std::string> FindProgram(const std::string& program, const std::st
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> ProgramLines(const std::string& hostFile, const std::string& tail,
-                                                     bool pause, int page, std::string& problem) {
-    const std::optional<DosPlace> place = DosPlaceOf(hostFile);
+std::optional<std::vector<std::string>> ProgramLines(host::DosFs& dos, const std::string& hostFile,
+                                                     const std::string& tail, bool pause, int page,
+                                                     std::string& problem) {
+    const std::optional<DosPlace> place = DosPlaceOf(dos, hostFile);
     if (!place) {
-        const std::string drives = host::DriveMapText(console::Platform().dos().drives());
+        const std::string drives = host::DriveMapText(dos.drives());
         problem = hostFile + " is outside every drive (KARVO_DRIVES " + drives + ")";
         return std::nullopt;
     }
@@ -97,7 +95,7 @@ std::optional<std::vector<std::string>> ProgramLines(const std::string& hostFile
     if (extension == "BAT") command = "%COMSPEC% /C " + command;  // a batch file that returns to the menu
     if (!tail.empty()) command += " " + tail;
 
-    const std::string menuText = console::CurrentDirectoryText();
+    const std::string menuText = dos.currentDirectoryText();
     std::vector<std::string> lines = {place->directoryText.substr(0, 2), "CD " + place->directoryText.substr(2),
                                       command, "echo:"};
     if (pause) lines.push_back("pause");

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/dosfs.h"
+
 namespace menutext {
 
 // Where the DOS view shows a host file: "C:\USR\BIN" and "ENV.EXE".
@@ -19,9 +21,9 @@ struct DosPlace {
 };
 
 // The DOS place of hostFile (an absolute path whose directory is
-// canonical) in the DOS view of the attached session, by the names of the
-// shared name store; nothing when it lies outside every drive.
-std::optional<DosPlace> DosPlaceOf(const std::string& hostFile);
+// canonical) in the DOS view, by the names of the shared name store;
+// nothing when it lies outside every drive.
+std::optional<DosPlace> DosPlaceOf(host::DosFs& dos, const std::string& hostFile);
 
 // The host path of a program: program itself when it holds a "/" (taken
 // from base when relative), else the first match along PATH. It must be a
@@ -31,11 +33,12 @@ std::optional<std::string> FindProgram(const std::string& program, const std::st
 
 // The command lines that run hostFile with the command tail (CP437, as
 // typed after the program's name) and come back to page of the menu in
-// the session's current directory. Nothing, with the reason in problem,
-// when the program is outside every drive or the lines do not fit the
-// command field.
-std::optional<std::vector<std::string>> ProgramLines(const std::string& hostFile, const std::string& tail,
-                                                     bool pause, int page, std::string& problem);
+// the view's current directory. Nothing, with the reason in problem, when
+// the program is outside every drive or the lines do not fit the command
+// field.
+std::optional<std::vector<std::string>> ProgramLines(host::DosFs& dos, const std::string& hostFile,
+                                                     const std::string& tail, bool pause, int page,
+                                                     std::string& problem);
 
 // The command tail that hands args to a program unchanged: an argument
 // with a blank or a double quote (or an empty one) quoted as the C

@@ -39,6 +39,10 @@ constexpr std::uint8_t kAttrVolume = host::kAttrVolume;
 constexpr std::uint8_t kAttrDirectory = host::kAttrDirectory;
 constexpr std::uint8_t kAttrArchive = host::kAttrArchive;
 
+// The DOS view of the session, for the code that takes one (the menu
+// files, menufiles/menufiles.h).
+host::DosFs& Dos();
+
 IoStatus ReadFile(std::string_view name, std::vector<std::uint8_t>& data, std::size_t maxBytes = SIZE_MAX);
 IoStatus WriteAtStart(std::string_view name, const std::vector<std::uint8_t>& data,
                       NewFileAccess access = NewFileAccess::Shared, Durability durability = Durability::Flushed);

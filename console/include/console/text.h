@@ -7,17 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "host/fixedtext.h"
+
 namespace console {
 
 char UpperCase(char c);
 std::string UpperCase(std::string_view text);
 
-// The text cut to width, or padded with blanks to it.
-std::string PadTo(std::string_view text, std::size_t width);
-
-// The text without its leading or its trailing blanks.
-std::string_view TrimLeft(std::string_view text);
-std::string_view TrimRight(std::string_view text);
+// The text cut to width, or padded with blanks to it; the text without
+// its leading or its trailing blanks.
+using host::PadTo;
+using host::TrimLeft;
+using host::TrimRight;
 
 // The last two decimal digits of a non-negative number, with a leading
 // zero: 5 gives "05", 1994 gives "94" (dates and times).

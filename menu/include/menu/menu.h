@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "menufiles/menufiles.h"
+
 namespace menu {
 
 struct ProgramState;
@@ -64,7 +66,8 @@ void AboutBox(const std::string& text);
 const char* const* MakerLines();
 
 // --- batch files and launching ---
-// The five lines of the PageBatch of page, for the current directory.
+// The five lines of the PageBatch of page, for the current directory
+// (CommandLines and the other batch lines: menufiles/menufiles.h).
 std::vector<std::string> PageBatchLines(int page);
 void WritePageBatch(int page);
 // Replaces karvogo.bat by its idle form "cd \"; where that cannot be
@@ -78,8 +81,6 @@ void WriteLaunchBatch(const ProgramState& state, int slot);
 // Deletes the file when it is there; a refused deletion is a run-time
 // failure.
 void RemoveIfPresent(const std::string& name);
-// The lines of a command field: each "}"-terminated piece in order.
-std::vector<std::string> CommandLines(const std::string& field);
 // Launches slot of CurrentPage. Returns true when the program must end
 // (the LaunchBatch has been written), false when access was refused.
 bool Launch(ProgramState& state, int slot);

@@ -2,25 +2,12 @@
 // start-up code and handed to every command that reads or changes it.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
-#include "karvo/version.h"
 #include "menu/files.h"
 #include "pulldown/pulldown.h"
 
 namespace menu {
-
-// A run-time failure: the program ends through the ClosingScreen and then
-// reports what failed.
-struct RuntimeFailure {
-    std::string what;  // "cannot write KARVO_.1: Permission denied"
-};
-[[noreturn]] void Fail(const std::string& what);
-
-// The program title: menu 0, the title bar and the title field of a new
-// KARVO.CNF.
-inline const std::string kProgramTitle = KARVO_TITLE;  // from the project's version
 
 struct ProgramState {
     std::string argument;      // upper-cased, leading blanks removed

@@ -1,4 +1,4 @@
-#include "host/process.h"
+#include "host/spawn.h"
 
 #include <unistd.h>
 

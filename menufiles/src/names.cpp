@@ -1,7 +1,5 @@
 // The names of the menu files and the names pages get by default.
-#include <string>
-
-#include "menu/files.h"
+#include "menufiles/names.h"
 
 namespace menu {
 

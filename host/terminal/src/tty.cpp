@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/fd.h"
+
 namespace host::term {
 namespace {
 
@@ -50,28 +52,11 @@ struct Guard {
 Guard guard;
 alignas(16) char signalStack[64 * 1024];
 
-void WriteAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd p{fd, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-                continue;
-            }
-            return;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
-
 // Async-signal-safe: gives the terminal back once.
 void RestoreNow() {
     if (!guard.active) return;
     guard.active = 0;
-    WriteAll(guard.fd, guard.restore, guard.restoreLength);
+    host::WriteAll(guard.fd, guard.restore, guard.restoreLength);
     ::tcflush(guard.fd, TCIFLUSH);
     ::tcsetattr(guard.fd, TCSANOW, &guard.saved);
 }
@@ -254,10 +239,10 @@ std::string Tty::leaveRaw(bool fence) {
     // would reach the shell as typed text, no modes over the shell's.
     const pid_t foreground = ::tcgetpgrp(fd_);
     if (foreground > 0 && foreground != ::getpgrp()) return read;
-    WriteAll(fd_, guard.restore, guard.restoreLength);
+    host::WriteAll(fd_, guard.restore, guard.restoreLength);
     if (fence) {
         static constexpr char kStatusRequest[] = "\x1b[5n";
-        WriteAll(fd_, kStatusRequest, sizeof kStatusRequest - 1);
+        host::WriteAll(fd_, kStatusRequest, sizeof kStatusRequest - 1);
         // Byte by byte, so that nothing after the answer is taken: that
         // is typed for the next reader.
         const std::int64_t deadline = NowMs() + kFenceTimeoutMs;
@@ -288,7 +273,7 @@ std::string Tty::leaveRaw(bool fence) {
     return read;
 }
 
-void Tty::write(std::string_view bytes) { WriteAll(fd_, bytes.data(), bytes.size()); }
+void Tty::write(std::string_view bytes) { host::WriteAll(fd_, bytes.data(), bytes.size()); }
 
 bool Tty::size(int& rows, int& cols) const {
     winsize ws{};

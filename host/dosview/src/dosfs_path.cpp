@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "dosfs_impl.h"
-#include "host/process.h"
+#include "host/spawn.h"
 
 namespace host {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/process.h"
+#include "host/spawn.h"
 
 namespace host {
 

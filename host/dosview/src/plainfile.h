@@ -22,25 +22,9 @@
 #include <vector>
 
 #include "host/dosfs.h"
+#include "host/fd.h"
 
 namespace host {
-
-// A file descriptor closed when it goes.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd();
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd);
-    // Closes now; 0 or the error close() gave.
-    int close();
-
-private:
-    int fd_ = -1;
-};
 
 // Opens the existing entry at path with access (O_RDONLY or O_RDWR) when it
 // is a regular file; st receives the status of what was opened. For O_RDWR

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/process.h"
+#include "host/spawn.h"
 #include "menuwatch.h"
 
 namespace host::term {

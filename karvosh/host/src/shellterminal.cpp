@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/fd.h"
 #include "host/terminal_reset.h"
 
 namespace host {
@@ -24,24 +25,6 @@ namespace {
 void MakeBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
-
-// False when the descriptor fails for good (EIO on a terminal that hung up).
-bool WriteFd(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                MakeBlocking(fd);
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 enum class ByteRead { Byte, End, Interrupted, Failed };
@@ -157,7 +140,7 @@ struct ShellTerminal::Terminal {
     // no command for the prompt: it is dropped.
     void afterProgram(bool signalled) {
         if (!foreground()) return;
-        if (!reset.empty() && !WriteFd(fd, reset.data(), reset.size())) lost = true;
+        if (!reset.empty() && WriteAll(fd, reset.data(), reset.size()) != 0) lost = true;
         if (signalled) ::tcflush(fd, TCIFLUSH);
         setRecorded();
         for (int std : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
@@ -178,7 +161,8 @@ ShellTerminal::ShellTerminal() : terminal_(std::make_unique<Terminal>()) {}
 ShellTerminal::~ShellTerminal() = default;
 
 void ShellTerminal::write(std::string_view bytes) {
-    if (!WriteFd(STDOUT_FILENO, bytes.data(), bytes.size()) && errno == EIO) terminal_->lost = true;
+    // A terminal that hung up fails with EIO for good.
+    if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) == EIO) terminal_->lost = true;
 }
 
 void ShellTerminal::clearScreen() {

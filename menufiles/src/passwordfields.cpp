@@ -1,4 +1,4 @@
-// Password normalisation, the stored form, matching, and the prompt.
+// Password normalisation, the stored form and matching.
 #include <sodium.h>
 
 #include <algorithm>
@@ -6,25 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keys.h"
-#include "console/text.h"
-#include "dialogs/boxes.h"
-#include "dialogs/lineedit.h"
-#include "dialogs/theme.h"
-#include "menu/files.h"
-#include "menu/passwords.h"
-#include "menu/state.h"
+#include "host/cp437.h"
+#include "menufiles/failure.h"
+#include "menufiles/passwordfields.h"
+#include "menufiles/records.h"
 
 namespace menu {
 
 namespace {
 
 constexpr std::size_t kLongField = 45;
-
-// What a wrong answer costs: about a second (18 ticks) before anything,
-// another try included, goes on.
-constexpr int kWrongAnswerTicks = 18;
 
 // The stored form: a lower-case letter, then salt and digest written in
 // 64 printable characters, six bits to a character. A readable
@@ -106,7 +97,7 @@ bool SameBytes(const void* a, const void* b, std::size_t size) { return sodium_m
 }  // namespace
 
 std::string PasswordText(const std::string& typed) {
-    std::string text = console::UpperCase(typed);
+    std::string text = host::DosUpper(typed);
     if (text.size() > kPasswordLength) {
         const std::size_t end = std::max(kPasswordLength, TrimRight(text).size());
         text.resize(end);
@@ -174,34 +165,6 @@ FieldForm FormOf(const std::string& field) {
     const auto typed = [](char c) { return static_cast<unsigned char>(c) >= 32; };
     if (!std::all_of(field.begin(), field.begin() + kPasswordLength, typed)) return FieldForm::Other;
     return IsBlank(field.substr(kPasswordLength)) ? FieldForm::Readable : FieldForm::Other;
-}
-
-std::string PasswordPrompt() {
-    const int boxColour = dialogs::CurrentTheme().colours.box;
-    constexpr int kRow = 5;
-    int width = dialogs::MessageBox("Enter Password: " + std::string(kPasswordLength, ' '), kRow, 32, boxColour);
-
-    // Black on black: nothing typed can be seen, only the cursor moves.
-    // Typing into the last cell ends the editor as Enter would.
-    std::string field(kPasswordLength, ' ');
-    console::MouseHide();
-    const int exitCode = dialogs::EditLine(field, 6, 40, 0, 0);
-    const std::string answer = exitCode == console::kKeyEscape ? kCancelMark : field;
-
-    console::MouseShow();
-    dialogs::MessageBox("", kRow, width, boxColour);
-    return console::UpperCase(answer);
-}
-
-bool AnswerMatches(const std::string& answer, const std::string& field) {
-    if (PasswordMatches(answer, field)) return true;
-    if (answer != kCancelMark && !IsBlank(PasswordText(answer))) console::PauseTicks(kWrongAnswerTicks);
-    return false;
-}
-
-bool CheckPassword(const std::string& field) {
-    if (!IsSet(field)) return true;
-    return AnswerMatches(PasswordPrompt(), field);
 }
 
 }  // namespace menu

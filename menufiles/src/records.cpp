@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/text.h"
-#include "menu/files.h"
-#include "menu/state.h"
+#include "host/fixedtext.h"
+#include "menufiles/records.h"
 
 namespace menu {
 
@@ -85,9 +84,9 @@ std::size_t PageIndex(int page) { return static_cast<std::size_t>(page - 1); }
 
 // ------------------------------------------------------------ helpers --
 
-std::string PadTo(const std::string& text, std::size_t width) { return console::PadTo(text, width); }
+std::string PadTo(const std::string& text, std::size_t width) { return host::PadTo(text, width); }
 
-std::string TrimRight(const std::string& text) { return std::string(console::TrimRight(text)); }
+std::string TrimRight(const std::string& text) { return std::string(host::TrimRight(text)); }
 
 bool IsBlank(const std::string& field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c == static_cast<char>(kBlank); });
@@ -134,6 +133,15 @@ SettingsRecord SettingsRecord::Fresh() {
     return record;
 }
 
+SettingsRecord SettingsRecord::Template() {
+    SettingsRecord record;
+    WriteText(record.bytes, kTitleOffset, kTitleSize, "");
+    WriteText(record.bytes, kEditorOffset, kEditorSize, "");
+    record.setSystemPassword("");
+    record.setDosPassword("");
+    return record;
+}
+
 // ----------------------------------------------------- PageDirectory --
 
 std::string PageDirectory::name(int page) const {
@@ -150,6 +158,12 @@ std::string PageDirectory::password(int page) const {
 
 void PageDirectory::setPassword(int page, const std::string& field) {
     WriteText(bytes, kPagePasswordsOffset + PageIndex(page) * kPasswordSize, kPasswordSize, field);
+}
+
+PageDirectory PageDirectory::Template() {
+    PageDirectory directory;
+    directory.bytes.fill(kBlank);
+    return directory;
 }
 
 // -------------------------------------------------- ApplicationBlock --
@@ -221,6 +235,24 @@ void ApplicationBlock::blankSlot(int slot) {
         const std::size_t at = SlotOffset(f, slot);
         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), f.size, kBlank);
     }
+}
+
+ApplicationBlock ApplicationBlock::Template() {
+    ApplicationBlock block;  // zero: pause flags and the reserved fields
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        block.setName(slot, "");
+        block.setCommand(slot, "");
+        block.setPassword(slot, "");
+    }
+    return block;
+}
+
+ApplicationBlock ApplicationBlock::NewPage() {
+    ApplicationBlock block;
+    for (int slot = 1; slot <= kSlots; ++slot) block.setName(slot, "");
+    block.setName(1, kFirstApplicationName);
+    block.setPassword(1, "");
+    return block;
 }
 
 }  // namespace menu

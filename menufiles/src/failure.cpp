@@ -1,4 +1,4 @@
-#include "menu/state.h"
+#include "menufiles/failure.h"
 
 namespace menu {
 

@@ -33,19 +33,6 @@ IoStatus CheckKind(mode_t mode) {
     return NotPlain(mode);
 }
 
-int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Copies what from holds from offset on to the end of to.
 int CopyFrom(int from, off_t offset, int to) {
     std::uint8_t buffer[65536];
@@ -79,21 +66,6 @@ int SyncDirectory(const std::string& dir) {
 }
 
 }  // namespace
-
-Fd::~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-void Fd::reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
-
-int Fd::close() {
-    const int r = ::close(fd_);
-    fd_ = -1;
-    return r == 0 ? 0 : errno;
-}
 
 IoStatus OpenPlain(const std::string& path, int access, Fd& fd, struct stat& st) {
     // The entry itself first, for a clear reason; then what was opened
