@@ -1,6 +1,6 @@
 // The size notice: wrapped at blanks to the terminal's width, cut to its
 // rows, and saying what Esc does.
-#include "../../host/terminal/sizenotice.h"
+#include "../../host/terminal/src/sizenotice.h"
 
 #include <gtest/gtest.h>
 
