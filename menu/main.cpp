@@ -15,8 +15,8 @@ namespace {
 // Started from a Linux shell: the files the start needs, then the command
 // processor in this program's place, running the page batch.
 int HandOverFromShell(const std::string& commandLine) {
-    if (!host::HaveTerminal()) {
-        std::fprintf(stderr, "karvo: no terminal\n");
+    if (const std::string problem = host::TerminalProblem(); !problem.empty()) {
+        std::fprintf(stderr, "karvo: %s\n", problem.c_str());
         return host::kNoTerminalStatus;
     }
     std::string error;

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsodium-dev libsqlite3-dev libtomlplusplus-dev libgtest-dev googletest
           libncurses-dev tmux python3 python3-pyte bc dialog whiptail clang libclang-rt-dev
-          dpkg-dev groff-base man-db)
+          dpkg-dev groff-base man-db screen)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

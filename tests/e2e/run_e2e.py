@@ -21,6 +21,7 @@ import harness  # noqa: E402
 import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
+import scenario_frames  # noqa: E402
 import scenario_karvosh  # noqa: E402
 import scenario_input  # noqa: E402
 import scenario_launch  # noqa: E402
@@ -75,6 +76,8 @@ SCENARIOS = [
     ("menu-text-refusals", scenario_menutext.scenario_refusals),
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
+    ("terminal-kinds", scenario_frames.scenario_terminal_kinds),
+    ("gnu-screen", scenario_frames.scenario_gnu_screen),
 ]
 
 

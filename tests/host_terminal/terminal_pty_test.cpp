@@ -216,6 +216,7 @@ TEST_P(RestoredAfterSignal, EchoAndLineModeComeBack) {
     ASSERT_TRUE(p.waitFor("READY")) << p.output();
     EXPECT_TRUE(Raw(p.modes()));
     EXPECT_NE(p.output().find("\x1b[?1006h"), std::string::npos);  // mouse reporting on
+    EXPECT_NE(p.output().find("\x1b[?1036s\x1b[?1036h"), std::string::npos);  // Alt as an Escape prefix
 
     p.signal(sig);
     int status = p.wait();
@@ -226,6 +227,7 @@ TEST_P(RestoredAfterSignal, EchoAndLineModeComeBack) {
     EXPECT_NE(after.find("\x1b[?1003l"), std::string::npos);  // mouse reporting off
     EXPECT_NE(after.find("\x1b[?25h"), std::string::npos);    // cursor shown
     EXPECT_NE(after.find("\x1b[0 q"), std::string::npos);     // cursor style back to default
+    EXPECT_NE(after.find("\x1b[?1036r"), std::string::npos);  // the escape-prefix mode put back
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RestoredAfterSignal, ::testing::Values(SIGTERM, SIGHUP),
@@ -241,6 +243,7 @@ TEST_F(TerminalPlatformPty, KeysArriveDecodedAndANormalEndRestores) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(Cooked(p.modes()));
     EXPECT_NE(p.output().find("KEYS k3 x72 x115 x30a k130 k113"), std::string::npos) << p.output();
+    EXPECT_NE(p.output().find("\x1b[?1036r", p.output().find("READY")), std::string::npos);
 }
 
 TEST_F(TerminalPlatformPty, CommandProcessorGetsTheTerminalInLineMode) {

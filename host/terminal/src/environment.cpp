@@ -58,8 +58,14 @@ TerminalTraits DetectTraits(const EnvLookup& env) {
 
     t.utf8 = Utf8Locale(env);
     t.linuxConsole = Lower(env("TERM")).rfind("linux", 0) == 0;
+    // GNU screen (which names its session in STY; tmux, in TMUX, may run
+    // inside it) holds back a lone Esc while mouse reports are asked for,
+    // until the next key comes: there the mouse stays off unless asked for.
     const char* mouse = env("KARVO_MOUSE");
-    t.mouse = !(mouse && std::string_view(mouse) == "0");
+    const bool gnuScreen = Set(env("STY")) && !Set(env("TMUX"));
+    if (mouse && std::string_view(mouse) == "0") t.mouse = false;
+    else if (mouse && std::string_view(mouse) == "1") t.mouse = true;
+    else t.mouse = !gnuScreen;
     if (const char* delay = env("KARVO_ESCDELAY"); Set(delay)) {
         char* end = nullptr;
         long ms = std::strtol(delay, &end, 10);

@@ -13,6 +13,8 @@
 #include "child.h"
 #include "clock.h"
 #include "environment.h"
+#include "host/terminal.h"
+#include "terminfo.h"
 
 namespace host {
 namespace {
@@ -87,12 +89,16 @@ std::string HandOverToCommandProcessor(const std::string& line) {
     return processor + ": " + std::strerror(error);
 }
 
-bool HaveTerminal() {
+std::string TerminalProblem() {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ::isatty(STDIN_FILENO) == 1;
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    return terminal;
+    if (fd >= 0 && ::isatty(fd) != 1) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0 && ::isatty(STDIN_FILENO) != 1) return "no terminal";
+    const term::TerminfoEntry entry = term::ReadTerminfo(fd >= 0 ? fd : STDIN_FILENO);
+    if (fd >= 0) ::close(fd);
+    return term::KindProblem(entry, std::getenv("TERM"));
 }
 
 std::unique_ptr<Platform> OpenDosViewPlatform(std::string& error) {

@@ -35,6 +35,11 @@ constexpr int kMinRows = Display::kMinRows;
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// xterm's escape-prefix mode (metaSendsEscape): Alt with a key sends Escape
+// and the key, not the key's 8-bit form ("ò" for Alt+R). Its setting is
+// saved as the terminal is taken and put back whenever it is given back.
+constexpr char kEscapePrefixOn[] = "\x1b[?1036s\x1b[?1036h";
+constexpr char kEscapePrefixBack[] = "\x1b[?1036r";
 
 // The Linux console's TIOCLINUX request for the shift state, and the Alt
 // bit in it.
@@ -315,13 +320,18 @@ private:
     // that a keyboard-only program leaves the terminal's own selection alone.
     bool wantMouse() const { return traits_.mouse && mouse_.inUse(); }
 
-    std::string restoreText() const { return std::string(traits_.mouse ? kMouseOff : "") + renderer_.resetSequence(); }
+    std::string restoreText() const {
+        return std::string(traits_.mouse ? kMouseOff : "") + (traits_.linuxConsole ? "" : kEscapePrefixBack) +
+               renderer_.resetSequence();
+    }
 
     // The terminal becomes ours: raw mode, mouse reporting, a full repaint
     // at the next flush.
     void takeTerminal() {
         mouseReporting_ = wantMouse();
-        tty_->enterRaw(mouseReporting_ ? kMouseOn : "", restoreText());
+        // The Linux console sends Alt as an Escape prefix already.
+        const std::string setup = std::string(traits_.linuxConsole ? "" : kEscapePrefixOn) + (mouseReporting_ ? kMouseOn : "");
+        tty_->enterRaw(setup, restoreText());
         renderer_.invalidate();
         checkSize();
     }
@@ -513,8 +523,10 @@ std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error) {
         error = "no terminal";
         return nullptr;
     }
-    const term::RepaintCapabilities caps = term::ReadRepaintCapabilities(tty->fd());
-    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), caps, std::move(dos));
+    const term::TerminfoEntry entry = term::ReadTerminfo(tty->fd());
+    error = term::KindProblem(entry, std::getenv("TERM"));
+    if (!error.empty()) return nullptr;
+    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), entry.repaint, std::move(dos));
 }
 
 }  // namespace host

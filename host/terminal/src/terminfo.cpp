@@ -30,15 +30,24 @@ bool EraseInUsualForm(const char* cap) {
 
 }  // namespace
 
-RepaintCapabilities ReadRepaintCapabilities(int fd) {
-    RepaintCapabilities caps;
+TerminfoEntry ReadTerminfo(int fd) {
+    TerminfoEntry entry;
     int status = 0;
-    if (setupterm(nullptr, fd, &status) != OK) return caps;
-    caps.repeat = RepeatInUsualForm(tigetstr("rep"));
-    caps.erase = EraseInUsualForm(tigetstr("ech"));
-    caps.backgroundErase = tigetflag("bce") > 0;
+    if (setupterm(nullptr, fd, &status) != OK) return entry;
+    entry.found = true;
+    entry.cursorAddressing = Declared(tigetstr("cup"));
+    entry.repaint.repeat = RepeatInUsualForm(tigetstr("rep"));
+    entry.repaint.erase = EraseInUsualForm(tigetstr("ech"));
+    entry.repaint.backgroundErase = tigetflag("bce") > 0;
     del_curterm(cur_term);
-    return caps;
+    return entry;
+}
+
+std::string KindProblem(const TerminfoEntry& entry, const char* term) {
+    if (term == nullptr || *term == 0) return "TERM is not set, so the terminal's kind is not known";
+    if (std::string(term) == "dumb" || (entry.found && !entry.cursorAddressing))
+        return std::string("the terminal (TERM=") + term + ") cannot place the cursor";
+    return {};
 }
 
 }  // namespace host::term

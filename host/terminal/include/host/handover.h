@@ -25,8 +25,6 @@ bool UnderHandOver();
 // Returns only when that fails, with the system's reason.
 std::string HandOverToCommandProcessor(const std::string& line);
 
-// True when the program has a terminal to run in.
-bool HaveTerminal();
 
 // A platform with the DOS drive view and nothing of a terminal, for the
 // files written before a hand-over: its grid is never shown, it reads no
