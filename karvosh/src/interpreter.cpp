@@ -125,7 +125,9 @@ std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
             out += line[i++];
             continue;
         }
-        if (auto value = env_.get(codec_.toHost(line.substr(i + 1, close - i - 1)))) out += codec_.toDos(*value);
+        std::string name;
+        if (codec_.toHostExact(line.substr(i + 1, close - i - 1), name))
+            if (auto value = env_.get(name)) out += codec_.toDos(*value);
         i = close + 1;
     }
     if (out.size() > host::kMaxLineLength) out.resize(host::kMaxLineLength);
@@ -206,7 +208,9 @@ void Interpreter::doChangeDirectory(const std::string& rest) {
         io_.write(kInvalidDrive);
         return;
     }
-    if (!fs_.changeDirectory(codec_.toHost(arg))) io_.write("Invalid directory\n");
+    std::string hostPath;
+    if (!hostForm(arg, hostPath)) return;
+    if (!fs_.changeDirectory(hostPath)) io_.write("Invalid directory\n");
 }
 
 void Interpreter::doExit(const std::string& rest) {
@@ -252,9 +256,9 @@ void Interpreter::doSet(const std::string& rest) {
         for (const std::string& e : env_.entries()) io_.write(codec_.toDos(e) + "\n");
         return;
     }
-    const std::string name = codec_.toHost(host::DosUpper(Trim(arg.substr(0, eq))));
+    std::string name, value;
+    if (!hostForm(host::DosUpper(Trim(arg.substr(0, eq))), name) || !hostForm(arg.substr(eq + 1), value)) return;
     if (name.empty()) return;
-    const std::string value = codec_.toHost(arg.substr(eq + 1));
     const std::size_t before = env_.size();
     const std::size_t after = env_.sizeWith(name, value);
     if (after > before && after > kEnvironmentSpace) {
@@ -262,6 +266,13 @@ void Interpreter::doSet(const std::string& rest) {
         return;
     }
     env_.set(name, value);
+}
+
+bool Interpreter::hostForm(const std::string& text, std::string& out) {
+    if (codec_.toHostExact(text, out)) return true;
+    io_.write(text + ": a character of it has no form in the locale's encoding (" + codec_.codeset() + ")\n");
+    status_ = 1;
+    return false;
 }
 
 void Interpreter::external(const std::string& line, bool viaCall) {
@@ -285,7 +296,8 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     }
     // A name that came from the host (COMSPEC) is looked up as the host
     // has it, even where it has characters without a CP437 form.
-    const std::string hostName = !comspec.empty() && words.name == comspec ? comspecHost : codec_.toHost(words.name);
+    std::string hostName = comspecHost;
+    if ((comspec.empty() || words.name != comspec) && !hostForm(words.name, hostName)) return;
     host::SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
     const std::optional<host::Command> cmd = host::ResolveCommand(fs_, hostName, places);
     if (!cmd) {
@@ -312,7 +324,11 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     ProgramRequest request;
     request.path = cmd->hostPath;
     request.argv.push_back(cmd->hostPath);
-    for (const std::string& arg : SplitArguments(words.tail)) request.argv.push_back(codec_.toHost(arg));
+    for (const std::string& arg : SplitArguments(words.tail)) {
+        std::string hostArg;
+        if (!hostForm(arg, hostArg)) return;
+        request.argv.push_back(std::move(hostArg));
+    }
     request.cwd = fs_.currentHostDirectory();
     request.env = env_.entries();
     const ProgramOutcome outcome = runner_(request);

@@ -78,6 +78,7 @@ SCENARIOS = [
     ("terminal-loss", scenario_input.scenario_terminal_loss),
     ("terminal-kinds", scenario_frames.scenario_terminal_kinds),
     ("gnu-screen", scenario_frames.scenario_gnu_screen),
+    ("uninstalled-utf8-locale", scenario_frames.scenario_uninstalled_utf8_locale),
 ]
 
 

@@ -95,3 +95,37 @@ def scenario_gnu_screen(ctx):
     M.exit_to_dos(pane)
     pane.wait_text("Type karvo and then press", 5)
     pane.run("exit")
+
+
+def scenario_uninstalled_utf8_locale(ctx):
+    """LANG=de_DE.UTF-8 where that locale is not installed (as over ssh): the
+    menu draws UTF-8, and karvosh hands a program "café.txt", the name the
+    batch line means. In the C locale, where é has no form, karvosh says so
+    in one line and runs nothing."""
+    menu = ctx.menu()
+    M.first_run(menu, menu.pane())
+    M.write_exe(menu.path("mkfile"), 'touch "$1"\n')
+    with open(menu.path("T.BAT"), "wb") as f:
+        f.write(b"@echo off\r\nmkfile caf\x82.txt\r\n")
+    pane = menu.pane(extra_env={"LANG": "de_DE.UTF-8"})
+    rc = menu.run_and_wait(pane, "%s /C 1" % menu.exe("karvosh"))
+    s = M.wait_menu(pane, timeout=10)
+    check(s.text(25).startswith(L.STATUS_PREFIX), "the menu does not draw UTF-8 under de_DE.UTF-8:\n" + s.dump())
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
+    pane.run("clear")
+    rc = menu.run_and_wait(pane, "%s /C T" % menu.exe("karvosh"))
+    check(menu.status(rc) == 0, "the batch under de_DE.UTF-8")
+    names = sorted(os.listdir(os.fsencode(menu.dir)))
+    check(b"caf\xc3\xa9.txt" in names, "no caf\u00e9.txt; the menu directory holds %r" % names)
+    os.remove(os.path.join(os.fsencode(menu.dir), b"caf\xc3\xa9.txt"))
+
+    pane = menu.pane(extra_env={"LANG": "C"})
+    err = os.path.join(menu.root, "said")
+    rc = menu.run_and_wait(pane, "%s /C T > %s" % (menu.exe("karvosh"), err))
+    menu.status(rc)
+    said = read_bytes(err).decode(errors="replace")
+    check(said.count("\n") == 1 and "no form in the locale's encoding (ANSI_X3.4-1968)" in said,
+          "karvosh in the C locale said %r" % said)
+    left = [n for n in os.listdir(menu.dir) if n.lower().startswith("caf")]
+    check(not left, "a file of another name was made: %r" % left)

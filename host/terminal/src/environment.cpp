@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/encoding.h"
+
 namespace host::term {
 namespace {
 
@@ -37,16 +39,6 @@ bool ColourTerminal(const EnvLookup& env) {
     return false;
 }
 
-bool Utf8Locale(const EnvLookup& env) {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = env(name);
-        if (!Set(v)) continue;
-        std::string s = Lower(v);
-        return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
-    }
-    return false;
-}
-
 }  // namespace
 
 TerminalTraits DetectTraits(const EnvLookup& env) {
@@ -56,7 +48,7 @@ TerminalTraits DetectTraits(const EnvLookup& env) {
     else if (display == "color" || display == "colour") t.colour = true;
     else t.colour = !Set(env("NO_COLOR")) && ColourTerminal(env);
 
-    t.utf8 = Utf8Locale(env);
+    t.utf8 = LocaleEncoding(env).utf8;
     t.linuxConsole = Lower(env("TERM")).rfind("linux", 0) == 0;
     // GNU screen (which names its session in STY; tmux, in TMUX, may run
     // inside it) holds back a lone Esc while mouse reports are asked for,

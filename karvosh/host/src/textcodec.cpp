@@ -1,15 +1,14 @@
 #include "host/textcodec.h"
 
 #include <iconv.h>
-#include <langinfo.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "host/cp437.h"
+#include "host/encoding.h"
 
 namespace host {
 namespace {
@@ -111,11 +110,7 @@ std::string Utf8ToDos(std::string_view s) {
 
 }  // namespace
 
-TextCodec TextCodec::FromLocale() {
-    std::setlocale(LC_CTYPE, "");
-    const char* name = ::nl_langinfo(CODESET);
-    return TextCodec(name && *name ? name : "ANSI_X3.4-1968");
-}
+TextCodec TextCodec::FromLocale() { return TextCodec(LocaleEncoding().codeset); }
 
 TextCodec::TextCodec(std::string codeset) : codeset_(std::move(codeset)), utf8_(IsUtf8Name(codeset_)) {
     std::optional<Converter> out;
@@ -129,9 +124,14 @@ TextCodec::TextCodec(std::string codeset) : codeset_(std::move(codeset)), utf8_(
         std::string utf8;
         host::AppendUtf8(utf8, host::Cp437ToUnicode(byte));
         std::string converted;
+        bool& exact = exact_[static_cast<std::size_t>(code - 0x80)];
+        exact = true;
         if (utf8_) form = utf8;
         else if (known_ && out->convert(utf8, converted, false) && !converted.empty()) form = converted;
-        else form = std::string(1, host::Cp437ToAscii(byte));
+        else {
+            form = std::string(1, host::Cp437ToAscii(byte));
+            exact = false;
+        }
     }
 }
 
@@ -144,6 +144,14 @@ std::string TextCodec::toHost(std::string_view cp437) const {
         else out += high_[b - 0x80];
     }
     return out;
+}
+
+bool TextCodec::toHostExact(std::string_view cp437, std::string& out) const {
+    out.clear();
+    for (char c : cp437)
+        if (const auto b = static_cast<unsigned char>(c); b >= 0x80 && !exact_[b - 0x80]) return false;
+    out = toHost(cp437);
+    return true;
 }
 
 std::string TextCodec::toDos(std::string_view host) const {
