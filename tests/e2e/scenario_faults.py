@@ -61,6 +61,10 @@ def signal_case(ctx, state, signame, signum):
     while pids_of(menu.exe("karvo"), menu.dir) and time.time() < end:
         time.sleep(0.05)
     check(not pids_of(menu.exe("karvo"), menu.dir), "karvo still runs after %s" % signame)
+    if state != "locator":
+        # The shell's prompt on a fresh last line, not over the old screen.
+        pane.wait(lambda s: s.cursor[0] == 25 and s.text(25).startswith("$"), 5,
+                  "the prompt on the last row after %s" % signame)
     L.check_terminal_restored(menu, pane, "%s %s" % (signame, state))
     menu.cleanup()
     ctx.menus.remove(menu)

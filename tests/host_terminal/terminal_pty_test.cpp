@@ -183,6 +183,14 @@ private:
     std::size_t located_ = 0;   // the same for cursor position requests
 };
 
+// True when text ends with the move to the last row and a line end (the
+// terminal's own output processing may add a carriage return to it).
+bool FreshLastLineAtEnd(const std::string& text) {
+    const std::size_t at = text.rfind("\r\x1b[999B");
+    return at != std::string::npos && text.find_first_not_of("\r\n", at + 7) == std::string::npos &&
+           text.find('\n', at) != std::string::npos;
+}
+
 bool Raw(const termios& t) { return !(t.c_lflag & (ECHO | ICANON | ISIG)); }
 bool Cooked(const termios& t) { return (t.c_lflag & ECHO) && (t.c_lflag & ICANON) && (t.c_lflag & ISIG); }
 
@@ -228,6 +236,8 @@ TEST_P(RestoredAfterSignal, EchoAndLineModeComeBack) {
     EXPECT_NE(after.find("\x1b[?25h"), std::string::npos);    // cursor shown
     EXPECT_NE(after.find("\x1b[0 q"), std::string::npos);     // cursor style back to default
     EXPECT_NE(after.find("\x1b[?1036r"), std::string::npos);  // the escape-prefix mode put back
+    // The shell's prompt comes on a fresh last line, not over the screen.
+    EXPECT_TRUE(FreshLastLineAtEnd(after)) << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RestoredAfterSignal, ::testing::Values(SIGTERM, SIGHUP),
@@ -313,6 +323,8 @@ TEST_F(TerminalPlatformPty, FailureIsOneLineAfterTheTerminalIsRestored) {
     std::size_t line = o.find("test_terminal_helper: KARVO.CNF: Permission denied");
     ASSERT_NE(line, std::string::npos) << o;
     EXPECT_LT(o.find("\x1b[?1003l"), line);
+    // The line goes below the screen, on a fresh last line.
+    EXPECT_TRUE(FreshLastLineAtEnd(o.substr(0, o.find("\x1b[?1006l")))) << o;
 }
 
 TEST_F(TerminalPlatformPty, NoTerminalIsRefused) {

@@ -75,6 +75,9 @@ public:
 
     ~TerminalPlatform() override {
         flush();
+        // The line that names a failure, and the prompt after it, go below
+        // the screen, not over it.
+        if (!failure_.empty() && tty_->raw()) tty_->write(term::kFreshLastLine);
         tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
         tty_.reset();
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());

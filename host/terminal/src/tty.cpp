@@ -52,11 +52,14 @@ struct Guard {
 Guard guard;
 alignas(16) char signalStack[64 * 1024];
 
-// Async-signal-safe: gives the terminal back once.
+// Async-signal-safe: gives the terminal back once, and the cursor goes on
+// to a fresh last line, so that the shell's prompt does not land in the
+// middle of the old screen.
 void RestoreNow() {
     if (!guard.active) return;
     guard.active = 0;
     host::WriteAll(guard.fd, guard.restore, guard.restoreLength);
+    host::WriteAll(guard.fd, kFreshLastLine.data(), kFreshLastLine.size());
     ::tcflush(guard.fd, TCIFLUSH);
     ::tcsetattr(guard.fd, TCSANOW, &guard.saved);
 }
