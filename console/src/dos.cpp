@@ -58,7 +58,6 @@ host::LeftoverSweep SweepLeftoverSaves() { return host::LeftoverSweep(Dos().curr
 char CurrentDrive() { return Dos().currentDrive(); }
 bool SetDrive(char letter) { return Dos().setDrive(letter); }
 bool ChangeDirectory(std::string_view dosPath) { return Dos().changeDirectory(S(dosPath)); }
-bool DriveExists(char letter) { return Dos().driveExists(letter); }
 
 host::ChildResult RunCommand(std::string_view commandLine) {
     return Platform().runCommand(S(commandLine));

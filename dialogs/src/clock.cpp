@@ -11,9 +11,7 @@ namespace dialogs {
 
 void ShowClock(int row, int column) {
     int& boxColour = CurrentTheme().colours.box;
-    if (boxColour == 0) {
-        boxColour = 112;
-    }
+    if (boxColour == 0) boxColour = kDefaultBoxColour;
 
     const console::LocalTime now = console::Now();
     int hour = now.hour;

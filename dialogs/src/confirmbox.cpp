@@ -24,9 +24,9 @@ constexpr int kLabelField = 10;
 
 constexpr int kStripRow = 14;      // the three ButtonStrip lines: rows 14 to 16
 constexpr int kStripColumn = 26;
-constexpr int kLabelRow = 15;
-constexpr int kLeftField = 27;     // label fields: columns 27..36 and 43..52
-constexpr int kRightField = 43;
+constexpr int kLabelRow = kStripRow + 1;
+constexpr int kLeftField = kStripColumn + 1;  // label fields: columns 27..36 and 43..52
+constexpr int kRightField = kLeftField + kLabelField + 6;  // past a frame's side, four blanks, the next side
 
 // WaitKeyOrClick gives an extended key as its negated scan code.
 constexpr int kLeftArrow = -console::kScanLeft;
@@ -69,84 +69,85 @@ void ShowButton(const Button& b, bool selected) {
     console::FillAttribute(kLabelRow, hotColumn, kLabelRow, hotColumn, hotAttribute);
 }
 
-void Select(const Button& left, const Button& right, bool leftSelected) {
-    ShowButton(left, leftSelected);
-    ShowButton(right, !leftSelected);
+// The two buttons, the right one answering to its second letter when both
+// labels start with the same one.
+struct Buttons {
+    Button left, right;
+    bool leftSelected = true;
+
+    Buttons(const std::string& leftText, const std::string& rightText)
+        : left(MakeButton(leftText, kLeftField)), right(MakeButton(rightText, kRightField)) {
+        if (left.hotKey == right.hotKey) {
+            right.hotKey = rightText.size() > 1 ? UpperCase(static_cast<unsigned char>(rightText[1])) : kNoKey;
+            right.pad += 1;
+        }
+    }
+
+    void select(bool leftButton) {
+        leftSelected = leftButton;
+        ShowButton(left, leftSelected);
+        ShowButton(right, !leftSelected);
+    }
+
+    // The button a click takes: only the left mouse button on the upper two
+    // rows of a button's frame, from its label field to the frame's right
+    // side, counts. Nothing for any other click.
+    const Button* clicked() const {
+        const MouseClickRecord& click = MouseClick();
+        if (click.button != 1 || (click.row != kStripRow && click.row != kStripRow + 1)) return nullptr;
+        for (const Button* b : {&left, &right})
+            if (click.column >= b->column && click.column <= b->column + kLabelField) return b;
+        return nullptr;
+    }
+
+    // Moves the selection for a key; true when the key also gives the
+    // answer (Enter, or a button's hot letter).
+    bool answeredBy(int key) {
+        key = UpperCase(key);
+        if (key == kLeftArrow || key == left.hotKey) {
+            select(true);
+            return key == left.hotKey;
+        }
+        if (key == kRightArrow || key == right.hotKey) {
+            select(false);
+            return key == right.hotKey;
+        }
+        return key == console::kKeyEnter;
+    }
+};
+
+// The box with the question: a blank first line, the question from row 8
+// on, wrapped at 32, and the frames of the buttons.
+void ShowQuestion(const std::string& question) {
+    const std::string boxText = std::string(kBoxWidth, ' ') + console::PadTo(question, kQuestionField) + " ";
+    MessageBox(boxText, kBoxRow, kBoxWidth, kBoxAttribute);
+    for (int i = 0; i < 3; ++i) console::WriteText(kButtonStrip[i], kStripRow + i, kStripColumn, kBoxAttribute);
 }
 
 }  // namespace
 
-int ConfirmBox(const std::string& question, const std::string& leftLabel,
-               const std::string& rightLabel) {
-    const std::string leftText = leftLabel.empty() ? "YES" : leftLabel;
-    const std::string rightText = rightLabel.empty() ? "NO" : rightLabel;
+ConfirmAnswer ConfirmBox(const std::string& question, const std::string& leftLabel, const std::string& rightLabel) {
+    Buttons buttons(leftLabel.empty() ? "YES" : leftLabel, rightLabel.empty() ? "NO" : rightLabel);
+    ShowQuestion(question);
+    buttons.select(true);
 
-    const Button left = MakeButton(leftText, kLeftField);
-    Button right = MakeButton(rightText, kRightField);
-    if (left.hotKey == right.hotKey) {
-        // Same first letter: the right button answers to its second one.
-        right.hotKey = rightText.size() > 1 ? UpperCase(static_cast<unsigned char>(rightText[1]))
-                                            : kNoKey;
-        right.pad += 1;
-    }
-
-    // A blank first line, the question from row 8 on, wrapped at 32.
-    const std::string boxText = std::string(32, ' ') + console::PadTo(question, kQuestionField) + " ";
-    MessageBox(boxText, kBoxRow, kBoxWidth, kBoxAttribute);
-
-    for (int i = 0; i < 3; ++i) {
-        console::WriteText(kButtonStrip[i], kStripRow + i, kStripColumn, kBoxAttribute);
-    }
-
-    bool leftSelected = true;
-    Select(left, right, leftSelected);
-
-    int result = 0;
+    ConfirmAnswer answer = kConfirmEscape;
     for (;;) {
-        int key = WaitKeyOrClick();
-        if (key == console::kKeyEscape) {
-            result = console::kKeyEscape;
-            break;
-        }
-        bool accept = false;
+        const int key = WaitKeyOrClick();
+        if (key == console::kKeyEscape) break;
         if (key == 0) {
-            // A click: only the left button on the upper two rows of a
-            // button frame counts, and takes that button at once.
-            const MouseClickRecord& click = MouseClick();
-            if (click.button != 1 || (click.row != kStripRow && click.row != kStripRow + 1)) {
-                continue;
-            }
-            if (click.column >= 27 && click.column <= 37) {
-                key = kLeftArrow;
-            } else if (click.column >= 43 && click.column <= 53) {
-                key = kRightArrow;
-            } else {
-                continue;
-            }
-            accept = true;
-        } else {
-            key = UpperCase(key);
+            const Button* b = buttons.clicked();
+            if (b == nullptr) continue;
+            buttons.select(b == &buttons.left);
+        } else if (!buttons.answeredBy(key)) {
+            continue;
         }
-
-        if (key == kLeftArrow || key == left.hotKey) {
-            leftSelected = true;
-            Select(left, right, leftSelected);
-            accept = accept || key == left.hotKey;
-        } else if (key == kRightArrow || key == right.hotKey) {
-            leftSelected = false;
-            Select(left, right, leftSelected);
-            accept = accept || key == right.hotKey;
-        } else if (key == console::kKeyEnter) {
-            accept = true;
-        }
-        if (accept) {
-            result = leftSelected ? 1 : 0;
-            break;
-        }
+        answer = buttons.leftSelected ? kConfirmLeft : kConfirmRight;
+        break;
     }
 
     MessageBox("", kBoxRow, kBoxWidth, kBoxAttribute);
-    return result;
+    return answer;
 }
 
 }  // namespace dialogs

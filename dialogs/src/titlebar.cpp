@@ -10,7 +10,6 @@ namespace dialogs {
 
 namespace {
 constexpr int kBarAttribute = 112;
-constexpr int kDefaultTitleColour = 79;  // bright white on red
 }  // namespace
 
 void TitleBarMessage(const std::string& text) {
@@ -18,9 +17,7 @@ void TitleBarMessage(const std::string& text) {
     const std::string& message = text.empty() ? theme.noticeLine : text;
 
     console::WriteText(std::string(80, ' '), 1, 1, kBarAttribute);
-    if (theme.colours.title == 0) {
-        theme.colours.title = kDefaultTitleColour;
-    }
+    if (theme.colours.title == 0) theme.colours.title = kDefaultTitleColour;
     console::WriteText(" " + theme.programTitle + " ", 1, 1, theme.colours.title);
     const int messageColumn = static_cast<int>(theme.programTitle.size()) + 4;
     console::WriteText(message, 1, messageColumn, kBarAttribute);

@@ -10,7 +10,6 @@
 namespace dialogs {
 
 namespace {
-constexpr int kClockColumn = 64;
 constexpr int kUnitsPerCell = 8;  // this wait always counts 8 units per row
 }  // namespace
 

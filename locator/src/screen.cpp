@@ -13,13 +13,12 @@ namespace {
 constexpr int kBarColour = 112;   // black on light grey
 constexpr int kListColour = 23;   // light grey on blue
 constexpr int kDirectoryColumn = 43;
-constexpr int kMinRows = 24;
 
 std::string Line80(std::string_view text) { return console::PadTo(console::Cp437(text), 80); }
 
 }  // namespace
 
-int ScreenRows() { return std::max(kMinRows, console::QueryVideoState()); }
+int ScreenRows() { return std::max(console::kMinRows, console::QueryVideoState()); }
 
 std::string TitleLine() { return Line80(std::string(" ") + KARVO_TITLE + " │ File Location Service... │"); }
 

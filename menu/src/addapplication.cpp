@@ -16,7 +16,7 @@ void AddApplication(ProgramState& s) {
     s.chosenSlot = slot;
 
     std::string field(kNameWidth, ' ');
-    EditNameInBox("NEW application:" + std::string(114, ' '), field);
+    EditNameInBox(s, "NEW application:" + std::string(114, ' '), field);
     std::string name = TrimRight(field);
     if (name.empty()) return;
     if (name[0] == '/') name = "-";  // a separator line

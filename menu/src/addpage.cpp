@@ -16,7 +16,7 @@ void AddPage(ProgramState& s) {
 
     std::string& name = PageName(s, page);
     name.assign(kNameWidth, ' ');
-    EditNameInBox("EDIT PAGE NAME:" + std::string(116, ' '), name);
+    EditNameInBox(s, "EDIT PAGE NAME:" + std::string(116, ' '), name);
     if (TrimRight(name).empty()) name = NumberedPageName(page);
 
     // The page's name is still blank in the directory, so LoadPage creates

@@ -9,6 +9,7 @@
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/passwords.h"
+#include "menu/state.h"
 
 namespace menu {
 
@@ -21,7 +22,7 @@ void ChangePasswordDialog(const ProgramState& state, const std::string& prompt, 
     std::string again = entered;  // an empty password is not asked twice
     if (!IsBlank(entered)) {
         // Over the bracketed part of the prompt.
-        console::WriteText("again for verification          ", 1, verifyColumn, BoxColour());
+        console::WriteText("again for verification          ", 1, verifyColumn, state.colours.box);
         again = PasswordPrompt();
     }
     if (again != entered) {
@@ -30,9 +31,9 @@ void ChangePasswordDialog(const ProgramState& state, const std::string& prompt, 
     }
 
     if (IsBlank(entered) && IsSet(field)) {
-        const int answer = dialogs::ConfirmBox(removeQuestion);
+        const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox(removeQuestion);
         DrawStatusLine(state);
-        if (answer != 1) return;
+        if (answer != dialogs::kConfirmLeft) return;
     }
     field = StoredForm(entered, field.size());
     save();

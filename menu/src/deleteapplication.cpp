@@ -10,9 +10,9 @@ namespace menu {
 
 void DeleteApplicationCommand(ProgramState& s) {
     const int slot = s.chosenSlot = ChooseApplication(s).slot;
-    const int answer = dialogs::ConfirmBox("Delete this application?");
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Delete this application?");
     DrawStatusLine(s);
-    if (answer == 1 && slot >= 2) DeleteApplication(s, slot);
+    if (answer == dialogs::kConfirmLeft && slot >= 2) DeleteApplication(s, slot);
 }
 
 void DeleteApplication(ProgramState& s, int slot) {

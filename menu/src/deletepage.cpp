@@ -51,9 +51,9 @@ void DeletePage(ProgramState& s) {
     const int count = static_cast<int>(lines.size());
     const int page = s.chosenSlot = PageChoiceList(s, lines).slot;  // Esc takes the highlighted page as well
 
-    const int answer = dialogs::ConfirmBox("Delete this page?");
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Delete this page?");
     DrawStatusLine(s);
-    if (answer == 1 && page >= 2) RemovePage(s, page, count);
+    if (answer == dialogs::kConfirmLeft && page >= 2) RemovePage(s, page, count);
     ReturnToPageOne(s);
 }
 

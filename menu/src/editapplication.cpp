@@ -22,7 +22,7 @@ void EditApplication(ProgramState& s) {
     const std::string before = name;
     if (!name.empty() && name[0] == '-') name = "/";
     std::string field = PadTo(name, kNameWidth);
-    if (EditNameInBox("EDIT APPLICATION NAME:" + std::string(109, ' '), field) == console::kKeyEscape) {
+    if (EditNameInBox(s, "EDIT APPLICATION NAME:" + std::string(109, ' '), field) == console::kKeyEscape) {
         name = before;
     } else {
         name = TrimRight(field);
@@ -31,9 +31,9 @@ void EditApplication(ProgramState& s) {
     SavePage(s);
 
     if (name == "-") return;
-    const int answer = dialogs::ConfirmBox("Relocate this application?");
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Relocate this application?");
     DrawStatusLine(s);
-    if (answer == 1 && LocatorAvailable()) {
+    if (answer == dialogs::kConfirmLeft && LocatorAvailable()) {
         console::MouseHide();
         RunLocator(s, slot);
         console::MouseShow();

@@ -5,13 +5,10 @@
 #include "console/console.h"
 #include "dialogs/boxes.h"
 #include "dialogs/lineedit.h"
-#include "dialogs/theme.h"
 #include "menu/files.h"
 #include "menu/state.h"
 
 namespace menu {
-
-int BoxColour() { return dialogs::CurrentTheme().colours.box; }
 
 std::string& ApplicationName(ProgramState& state, int slot) {
     return state.tables.text(pulldown::Menu::Applications, slot);
@@ -27,10 +24,11 @@ const std::string& PageName(const ProgramState& state, int page) {
     return state.tables.text(pulldown::Menu::Page, page);
 }
 
-int EditNameInBox(const std::string& prompt, std::string& field) {
-    const int width = dialogs::MessageBox(prompt, 5, 40, BoxColour());
-    const int exitCode = dialogs::EditField(field, 8, 22, BoxColour(), BoxColour());
-    dialogs::MessageBox("", 5, width, BoxColour());
+int EditNameInBox(const ProgramState& s, const std::string& prompt, std::string& field) {
+    const int boxColour = s.colours.box;
+    const int width = dialogs::MessageBox(prompt, 5, 40, boxColour);
+    const int exitCode = dialogs::EditField(field, 8, 22, boxColour, boxColour);
+    dialogs::MessageBox("", 5, width, boxColour);
     return exitCode;
 }
 
@@ -47,7 +45,7 @@ std::vector<std::string> PaddedPageNames(const ProgramState& state) {
 void ReturnToPageOne(ProgramState& s) {
     s.currentPage = 1;
     LoadPage(s);
-    console::WriteText(s.directory.name(1), s.screenLines, 20, BoxColour());
+    console::WriteText(s.directory.name(1), s.screenLines, 20, s.colours.box);
 }
 
 }  // namespace menu

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "menufiles/records.h"
+
 namespace menu {
 
 struct ProgramState;
 
-constexpr std::size_t kNameWidth = 35;
-
-int BoxColour();
+// The width of a page or an application name.
+constexpr std::size_t kNameWidth = ApplicationBlock::kNameSize;
 
 // The working copies of the names: MenuTexts column 1 (applications of
 // the current page) and column 2 (pages).
@@ -22,7 +23,7 @@ const std::string& PageName(const ProgramState& state, int page);
 // Opens a box with prompt (row 5, width 40), lets the user edit field
 // (35 characters at row 8, column 22; Esc leaves it as it was) and closes
 // the box again. Returns the key that ended editing (27 for Esc).
-int EditNameInBox(const std::string& prompt, std::string& field);
+int EditNameInBox(const ProgramState& state, const std::string& prompt, std::string& field);
 
 // The lowest row of the name lists' bottom frame: row 20 on a screen of 24
 // or 25 lines, five rows above the status line on a taller one, so that

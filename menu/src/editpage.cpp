@@ -18,7 +18,7 @@ void EditPage(ProgramState& s) {
     if (!choice.escaped() && listed) {
         std::string& line = lines[static_cast<std::size_t>(choice.slot - 1)];
         std::string field = line;
-        EditNameInBox("EDIT PAGE NAME:" + std::string(116, ' '), field);
+        EditNameInBox(s, "EDIT PAGE NAME:" + std::string(116, ' '), field);
         line = field;
         if (TrimRight(line).empty()) line = "no name";
     }

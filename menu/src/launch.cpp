@@ -2,7 +2,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "dialogs/theme.h"
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/passwords.h"
@@ -23,7 +22,7 @@ void ChoosePage(ProgramState& s, int page) {
     if (!CheckPassword(s.directory.password(page))) return;
     s.currentPage = page;
     LoadPage(s);
-    console::WriteText(s.directory.name(page), s.screenLines, 20, dialogs::CurrentTheme().colours.box);
+    console::WriteText(s.directory.name(page), s.screenLines, 20, s.colours.box);
     s.chosenMenu = pulldown::Menu::Applications;
     s.chosenItem = 1;
 }

@@ -49,17 +49,17 @@ void InitialisePage(ProgramState& state) {
 void LoadSettings(ProgramState& state, const std::string& fileName) {
     state.settings = SettingsRecord::Template();
     ReadRecord(console::Dos(), fileName, state.settings.bytes);
-    ApplyColourScheme(state.settings, kKeepScheme);
+    ApplyColourScheme(state, kKeepScheme);
 }
 
 void SaveSettings(ProgramState& state, const std::string& fileName) {
-    ApplyColourScheme(state.settings, kKeepScheme);
+    ApplyColourScheme(state, kKeepScheme);
     WriteRecord(console::Dos(), fileName, state.settings.bytes);
 }
 
 void NewSettingsFile(ProgramState& state) {
     state.settings = SettingsRecord::Fresh();
-    ApplyColourScheme(state.settings, kSchemeByDisplay);
+    ApplyColourScheme(state, kSchemeByDisplay);
     SaveSettings(state, kSettingsFile);
 }
 

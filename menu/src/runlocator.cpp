@@ -39,8 +39,8 @@ std::vector<std::string> SplitLines(const std::vector<std::uint8_t>& bytes) {
 }
 
 // Says that no answer came, and waits for a key or a click.
-void NoAnswer(const std::string& reason) {
-    const int colour = dialogs::CurrentTheme().colours.box;
+void NoAnswer(const ProgramState& s, const std::string& reason) {
+    const int colour = s.colours.box;
     std::string text = "The File Location Service (KARVO0) could not be run";
     if (!reason.empty()) text += ": " + reason;
     text += ". The entry is left as it was.";
@@ -72,7 +72,7 @@ bool RunLocator(ProgramState& s, int slot) {
     RemoveIfPresent(kHandBackFile);
     host::ChildResult r = console::RunCommand(kLocatorCommand);
     if (!r.started || !console::FileExists(kHandBackFile)) {
-        NoAnswer(r.started ? "" : r.error);
+        NoAnswer(s, r.started ? "" : r.error);
         return false;
     }
 

@@ -4,15 +4,12 @@
 
 #include "console/console.h"
 #include "dialogs/boxes.h"
-#include "dialogs/theme.h"
 #include "dialogs/wait.h"
 #include "menu/menu.h"
 #include "menu/state.h"
 
 namespace menu {
 namespace {
-
-dialogs::WorkingColours& Colours() { return dialogs::CurrentTheme().colours; }
 
 std::string StatusLineText() {
     std::string bar = console::Cp437("│");
@@ -35,18 +32,18 @@ std::string Centred(const std::string& text, std::size_t width) {
 void DrawDesktop(const ProgramState& s) {
     int lines = s.screenLines;
     console::Locate(2, 1);
-    console::WriteTextAtCursor(std::string(static_cast<std::size_t>((lines - 2) * 80), '\xB0'), Colours().desktop);
-    console::WriteText(std::string(80, ' '), lines, 1, Colours().box);
+    console::WriteTextAtCursor(std::string(static_cast<std::size_t>((lines - 2) * 80), '\xB0'), s.colours.desktop);
+    console::WriteText(std::string(80, ' '), lines, 1, s.colours.box);
 }
 
 void FollowScreenHeight(ProgramState& s, int from, int rows) {
     s.screenLines = rows;
-    for (int row = from; row < rows; ++row) console::WriteText(std::string(80, '\xB0'), row, 1, Colours().desktop);
+    for (int row = from; row < rows; ++row) console::WriteText(std::string(80, '\xB0'), row, 1, s.colours.desktop);
 }
 
 void DrawStatusLine(const ProgramState& s) {
-    console::WriteText(StatusLineText(), s.screenLines, 1, Colours().box);
-    console::WriteText(s.directory.name(s.currentPage), s.screenLines, 20, Colours().box);
+    console::WriteText(StatusLineText(), s.screenLines, 1, s.colours.box);
+    console::WriteText(s.directory.name(s.currentPage), s.screenLines, 20, s.colours.box);
 }
 
 void ResetScreen() {
@@ -65,7 +62,7 @@ const char* const* MakerLines() {
     return lines;
 }
 
-void AboutBox(const std::string& text) {
+void AboutBox(const ProgramState& s, const std::string& text) {
     // Each contact line fills the 67 columns of the box and is followed by
     // one blank, so that the box's wrap puts it on a line of its own.
     // After a text, one blank more: the box's wrap drops the character
@@ -74,14 +71,14 @@ void AboutBox(const std::string& text) {
     if (!all.empty()) all += ' ';
     const char* const* lines = MakerLines();
     for (int i = 0; i < 4; ++i) all += Centred(lines[i], 67) + " ";
-    dialogs::MessageBox(all, 4, 67, Colours().box);
+    dialogs::MessageBox(all, 4, 67, s.colours.box);
 }
 
 void ClosingScreen(const ProgramState& s) {
     ResetScreen();
-    AboutBox("");
+    AboutBox(s, "");
     const std::string notice = "Type " + s.wayBack + console::Cp437(" and then press ◄┘ to return to the menu...");
-    dialogs::MessageBox(notice, 12, 0, Colours().notice);
+    dialogs::MessageBox(notice, 12, 0, s.colours.notice);
     console::Locate(22, 1);
 }
 
@@ -95,9 +92,9 @@ void About(const ProgramState& s) {
     text += "You just point to your applications once.  kARVO has ";
     text += "Optional Password Access to each menu Application, each menu Page, DOS access, and System functions. ";
     text += rule;
-    AboutBox(text);
+    AboutBox(s, text);
     dialogs::WaitKeyOrClick();
-    dialogs::MessageBox("", 4, 67, Colours().box);
+    dialogs::MessageBox("", 4, 67, s.colours.box);
     DrawStatusLine(s);
 }
 

@@ -15,9 +15,8 @@
 namespace menu {
 namespace {
 
-constexpr int kLastLockedItem = 12;
-
-// Step 4 of System Security: a new system password, or none.
+// After access was given: asks for a new system password, or none, and
+// saves it once the user confirms.
 void ChangeSystemPassword(ProgramState& s) {
     dialogs::TitleBarMessage(console::Cp437("Enter NEW SYSTEM PASSWORD (◄┘ Removes Password)"));
     const std::string entered = PasswordPrompt();
@@ -26,7 +25,7 @@ void ChangeSystemPassword(ProgramState& s) {
     std::string again = entered;
     const bool removing = IsBlank(entered);
     if (!removing) {
-        console::WriteText("again for verification", 1, 41, BoxColour());
+        console::WriteText("again for verification", 1, 41, s.colours.box);
         again = PasswordPrompt();
     }
     if (again != entered) {
@@ -39,19 +38,14 @@ void ChangeSystemPassword(ProgramState& s) {
     question += removing ? "REMOVE" : "CHANGE";
     question += " your System Password.  ";
     if (!removing) question += "If you accept it, please write it down and keep it in a safe place!";
-    const int answer = dialogs::ConfirmBox(question);
+    const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox(question);
     DrawStatusLine(s);
-    if (answer != 1) return;
+    if (answer != dialogs::kConfirmLeft) return;
     s.settings.setSystemPassword(StoredForm(entered, SettingsRecord::kPasswordSize));
     SaveSettings(s, kSettingsFile);
 }
 
 }  // namespace
-
-void SetSystemAccessLock(ProgramState& s, bool locked) {
-    for (int item = 1; item <= kLastLockedItem; ++item)
-        s.tables.setLocked(pulldown::Menu::Edit, item, locked);
-}
 
 void ApplicationSecurity(ProgramState& s) {
     dialogs::TitleBarMessage("Choose Application to PASSWORD");
@@ -101,12 +95,12 @@ void SystemSecurity(ProgramState& s) {
     }
     SetSystemAccessLock(s, !access);
     if (access) {
-        const int answer = dialogs::ConfirmBox(
+        const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox(
             "You have kARVO System Access.  Setting a System Password secures access to all sensitive areas.  "
             "CHANGE SYSTEM PASSWORD?",
             "NO", "YES");
         DrawStatusLine(s);
-        if (answer == 0) ChangeSystemPassword(s);
+        if (answer == dialogs::kConfirmRight) ChangeSystemPassword(s);
     }
     if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
 }

@@ -57,13 +57,13 @@ void SetUpMenuTables(ProgramState& s) {
     s.tables = pulldown::MenuTables{};
     s.tables.text(Menu::System, 0) = kProgramTitle;
     s.tables.text(Menu::System, 1) = "About " + kProgramTitle + "...";
-    pulldown::LoadMenuTable(s.tables);
+    LoadMenuTables(s.tables);
 }
 
 // The Calculator command is offered where its program is there.
 void CheckCalculator(ProgramState& s) {
     s.calculatorPresent = console::FileExists(kCalculatorFile);
-    if (!s.calculatorPresent) s.tables.text(Menu::Options, 2).clear();
+    if (!s.calculatorPresent) RemoveCommand(s.tables, Calculator);
 }
 
 // What the first screen does not show waits until it is on the terminal:
@@ -75,12 +75,17 @@ void AfterFirstScreen(ProgramState& s) {
     CheckCalculator(s);
 }
 
-// Start-up steps 4 to 16 (the idle LaunchBatch is written before them, and
-// AfterFirstScreen finishes the menu tables and the page names); false
-// when the first-run path has ended the run.
+// The start of a run, after the idle LaunchBatch: the first screen, the
+// settings (a new KARVO.CNF on the first run), the line count, then - for
+// a start with a page number - the menu tables, the Edit lock and the page
+// with its desktop and status line (AfterFirstScreen finishes the menu
+// tables and the page names). False when it was a first run, which ends
+// here after writing the PageBatch of page 1.
 bool StartUp(ProgramState& s) {
     console::Locate(1, 1);
-    dialogs::CurrentTheme().colours.title = 15;
+    dialogs::WorkingColours first = s.colours;
+    first.title = 15;
+    UseColours(s, first);
     console::ClearScreen(7);
     dialogs::TitleBarMessage("");
     if (!console::FileExists(kSettingsFile)) NewSettingsFile(s);
@@ -129,9 +134,9 @@ void MainLoop(ProgramState& s) {
             s.chosenMenu = choice.menu;
             s.chosenItem = choice.item;
             if (choice.key != "\x1B") break;
-            int answer = dialogs::ConfirmBox("Exit to DOS?");
+            const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Exit to DOS?");
             DrawStatusLine(s);
-            if (answer == 1 && CheckPassword(s.settings.dosPassword())) {
+            if (answer == dialogs::kConfirmLeft && CheckPassword(s.settings.dosPassword())) {
                 exit = true;
                 break;
             }
@@ -161,16 +166,16 @@ const char kInUseText[] =
 
 // The display's preset colours until KARVO.CNF gives its own, so that what
 // is shown before it is read (a failure, a refusal) can be seen.
-void UsePresetColours() {
-    SettingsRecord preset = SettingsRecord::Fresh();
-    ApplyColourScheme(preset, kSchemeByDisplay);
+void UsePresetColours(ProgramState& s) {
+    s.settings = SettingsRecord::Fresh();
+    ApplyColourScheme(s, kSchemeByDisplay);
 }
 
 // Another menu program holds the menu directory: say so and end without
 // writing anything, KARVO.CNF not even read.
-int RefuseSecondMenu() {
+int RefuseSecondMenu(const ProgramState& s) {
     ResetScreen();
-    dialogs::MessageBox(kInUseText, 10, 56, dialogs::CurrentTheme().colours.notice);
+    dialogs::MessageBox(kInUseText, 10, 56, s.colours.notice);
     console::Locate(22, 1);
     console::ReportFailure(console::CurrentDirectoryText() + " is in use by another karvo; nothing was changed");
     console::Flush();
@@ -199,10 +204,10 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
     s = ProgramState{};
     s.argument = NormaliseArgument(commandLine);
     if (endsInShell) s.wayBack = "karvo";
-    UsePresetColours();
+    UsePresetColours(s);
     // One menu program at a time on a menu directory, for the whole run.
     const host::DirectoryLock lock = console::LockMenuDirectory();
-    if (lock.state() == host::DirectoryLock::State::InUse) return RefuseSecondMenu();
+    if (lock.state() == host::DirectoryLock::State::InUse) return RefuseSecondMenu(s);
     try {
         // First of all, before anything that can fail: a start that fails
         // must never make the PageBatch run the last application again.

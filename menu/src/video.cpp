@@ -35,8 +35,6 @@ constexpr int kHome = -console::kScanHome;
 
 constexpr int kHotKeyRow = 10;
 
-dialogs::WorkingColours& Colours() { return dialogs::CurrentTheme().colours; }
-
 // The list line the record's preset stands for; the slot unchanged when
 // the record holds neither preset.
 void PresetInUse(ProgramState& s) {
@@ -51,22 +49,26 @@ void ChooseBackground(ProgramState& s) {
     console::WriteText(" Choose your Background color (Press ENTER for default) ", 3, 8, 7);
     console::Locate(5, 24);
     const int attribute = console::PickColour(s.settings.colour(kDesktop), 7);
-    ApplyColourScheme(s.settings, kColourScheme);
+    ApplyColourScheme(s, kColourScheme);
     s.settings.setColour(kDesktop, attribute);
-    Colours().desktop = attribute;
+    dialogs::WorkingColours colours = s.colours;
+    colours.desktop = attribute;
+    UseColours(s, colours);
 }
 
 void SetHotKeyColour(ProgramState& s, int colour) {
     s.settings.setColour(kHotKey, colour);
-    Colours().hotKey = colour;
+    dialogs::WorkingColours colours = s.colours;
+    colours.hotKey = colour;
+    UseColours(s, colours);
 }
 
 // The hot-key line: the letters show the colour on light grey and on
 // black, the number beside them names it.
-void DrawHotKeyLine() {
-    const int hotKey = Colours().hotKey;
+void DrawHotKeyLine(const ProgramState& s) {
+    const int hotKey = s.colours.hotKey;
     console::WriteText(console::Cp437(" Change HOTKEY color by pressing H, or press ◄┘ to accept "), kHotKeyRow, 10,
-                       Colours().box);
+                       s.colours.box);
     console::WriteText("HOTKEY", kHotKeyRow, 18, 15);
     console::WriteText("H", kHotKeyRow, 43, hotKey + 112);
     console::WriteText("H", kHotKeyRow, 18, hotKey);
@@ -77,12 +79,12 @@ void DrawHotKeyLine() {
 
 void ChooseHotKeyColour(ProgramState& s) {
     while (true) {
-        DrawHotKeyLine();
+        DrawHotKeyLine(s);
         int key = dialogs::WaitKeyOrClick();
         if (key == console::kKeyEnter) return;
         if (key == kHome) SetHotKeyColour(s, 15);
         if (key == 'H' || key == 'h') {
-            int next = Colours().hotKey + 1;
+            int next = s.colours.hotKey + 1;
             SetHotKeyColour(s, next == 16 ? 1 : next);
         }
     }
@@ -100,7 +102,7 @@ void Video(ProgramState& s) {
     s.chosenSlot = dialogs::ListBox(choices, s.chosenSlot, 10, 0).current;
 
     if (s.chosenSlot == kColourLine) ChooseBackground(s);
-    if (s.chosenSlot == kMonochromeLine) ApplyColourScheme(s.settings, kMonochromeScheme);
+    if (s.chosenSlot == kMonochromeLine) ApplyColourScheme(s, kMonochromeScheme);
     DrawDesktop(s);
     DrawStatusLine(s);
 

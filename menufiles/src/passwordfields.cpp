@@ -15,7 +15,9 @@ namespace menu {
 
 namespace {
 
-constexpr std::size_t kLongField = 45;
+// The fields of KARVO.CNF; the pages' and the applications' are kPasswordLength long.
+constexpr std::size_t kLongField = SettingsRecord::kPasswordSize;
+static_assert(kPasswordLength == PageDirectory::kPasswordSize && kPasswordLength == ApplicationBlock::kPasswordSize);
 
 // The stored form: a lower-case letter, then salt and digest written in
 // 64 printable characters, six bits to a character. A readable

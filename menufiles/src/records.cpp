@@ -1,6 +1,6 @@
 // Field access on the three fixed-layout records. Every field is read and
-// written byte by byte at its offset; integers are 16-bit little-endian and
-// signed.
+// written byte by byte at its offset (the layout in menufiles/records.h);
+// integers are 16-bit little-endian and signed.
 #include <algorithm>
 #include <cstdint>
 
@@ -26,59 +26,24 @@ void WriteWord(std::array<std::uint8_t, N>& bytes, std::size_t offset, int value
     bytes[offset + 1] = static_cast<std::uint8_t>(raw >> 8);
 }
 
+// The value of a field (of page or slot n for a field with one a page or
+// slot).
 template <std::size_t N>
-std::string ReadText(const std::array<std::uint8_t, N>& bytes, std::size_t offset, std::size_t size) {
-    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+std::string ReadText(const std::array<std::uint8_t, N>& bytes, const Field& field, int n = 1) {
+    const std::size_t at = field.at(n);
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + field.size));
 }
 
 // Stores text left-aligned in the field, blank-padded or cut.
 template <std::size_t N>
-void WriteText(std::array<std::uint8_t, N>& bytes, std::size_t offset, std::size_t size,
-               const std::string& text) {
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : kBlank;
+void WriteText(std::array<std::uint8_t, N>& bytes, const Field& field, const std::string& text, int n = 1) {
+    const std::size_t at = field.at(n);
+    for (std::size_t i = 0; i < field.size; ++i)
+        bytes[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : kBlank;
 }
 
-// Settings record fields.
-constexpr std::size_t kTitleOffset = 0;
-constexpr std::size_t kTitleSize = 14;
-constexpr std::size_t kColourOffset = 14;
-constexpr std::size_t kLinesOffset = 26;
-constexpr std::size_t kReserved28 = 28;
-constexpr std::size_t kEditorOffset = 30;
-constexpr std::size_t kEditorSize = 40;
-constexpr std::size_t kReserved70 = 70;
-constexpr std::size_t kReserved72 = 72;
-constexpr std::size_t kSystemPasswordOffset = 78;
-constexpr std::size_t kDosPasswordOffset = 123;
-
-// Page directory fields.
-constexpr std::size_t kPageNamesOffset = 0;
-constexpr std::size_t kPagePasswordsOffset = 665;
-
-// Application block fields: each holds the 19 slots' values one after the
-// other.
-struct FieldLayout {
-    std::size_t offset;
-    std::size_t size;
-};
-constexpr FieldLayout kSlotFields[] = {
-    {0, 35},     // name
-    {665, 120},  // command
-    {2945, 1},   // pause flag
-    {2964, 16},  // password
-    {3268, 1},   // reserved
-    {3287, 1},   // reserved
-    {3306, 20},  // reserved
-};
-constexpr std::size_t kSlotBytes = 35 + 120 + 1 + 16 + 1 + 1 + 20;
-
-std::size_t SlotOffset(const FieldLayout& field, int slot) {
-    return field.offset + static_cast<std::size_t>(slot - 1) * field.size;
-}
-
-std::size_t PageIndex(int page) { return static_cast<std::size_t>(page - 1); }
+std::size_t ColourOffset(int index) { return settings_layout::kColours.at(index + 1); }
 
 }  // namespace
 
@@ -94,49 +59,41 @@ bool IsBlank(const std::string& field) {
 
 // ---------------------------------------------------- SettingsRecord --
 
-int SettingsRecord::colour(int index) const {
-    return ReadWord(bytes, kColourOffset + 2 * static_cast<std::size_t>(index));
-}
+namespace sl = settings_layout;
 
-void SettingsRecord::setColour(int index, int value) {
-    WriteWord(bytes, kColourOffset + 2 * static_cast<std::size_t>(index), value);
-}
+int SettingsRecord::colour(int index) const { return ReadWord(bytes, ColourOffset(index)); }
 
-int SettingsRecord::screenLines() const { return ReadWord(bytes, kLinesOffset); }
+void SettingsRecord::setColour(int index, int value) { WriteWord(bytes, ColourOffset(index), value); }
 
-void SettingsRecord::setScreenLines(int lines) { WriteWord(bytes, kLinesOffset, lines); }
+int SettingsRecord::screenLines() const { return ReadWord(bytes, sl::kLines.offset); }
 
-std::string SettingsRecord::systemPassword() const {
-    return ReadText(bytes, kSystemPasswordOffset, kPasswordSize);
-}
+void SettingsRecord::setScreenLines(int lines) { WriteWord(bytes, sl::kLines.offset, lines); }
 
-void SettingsRecord::setSystemPassword(const std::string& field) {
-    WriteText(bytes, kSystemPasswordOffset, kPasswordSize, field);
-}
+std::string SettingsRecord::systemPassword() const { return ReadText(bytes, sl::kSystemPassword); }
 
-std::string SettingsRecord::dosPassword() const { return ReadText(bytes, kDosPasswordOffset, kPasswordSize); }
+void SettingsRecord::setSystemPassword(const std::string& field) { WriteText(bytes, sl::kSystemPassword, field); }
 
-void SettingsRecord::setDosPassword(const std::string& field) {
-    WriteText(bytes, kDosPasswordOffset, kPasswordSize, field);
-}
+std::string SettingsRecord::dosPassword() const { return ReadText(bytes, sl::kDosPassword); }
+
+void SettingsRecord::setDosPassword(const std::string& field) { WriteText(bytes, sl::kDosPassword, field); }
 
 SettingsRecord SettingsRecord::Fresh() {
     SettingsRecord record;  // all zero bytes
-    WriteText(record.bytes, kTitleOffset, kTitleSize, kProgramTitle);
-    WriteText(record.bytes, kEditorOffset, kEditorSize, "ED");
+    WriteText(record.bytes, sl::kTitle, kProgramTitle);
+    WriteText(record.bytes, sl::kEditor, "ED");
     record.setSystemPassword("");
     record.setDosPassword("");
-    WriteWord(record.bytes, kReserved70, 1);
-    WriteWord(record.bytes, kReserved72, 1);
-    WriteWord(record.bytes, kReserved28, 1);
+    WriteWord(record.bytes, sl::kReserved70.offset, 1);
+    WriteWord(record.bytes, sl::kReserved72.offset, 1);
+    WriteWord(record.bytes, sl::kReserved28.offset, 1);
     record.setScreenLines(25);
     return record;
 }
 
 SettingsRecord SettingsRecord::Template() {
     SettingsRecord record;
-    WriteText(record.bytes, kTitleOffset, kTitleSize, "");
-    WriteText(record.bytes, kEditorOffset, kEditorSize, "");
+    WriteText(record.bytes, sl::kTitle, "");
+    WriteText(record.bytes, sl::kEditor, "");
     record.setSystemPassword("");
     record.setDosPassword("");
     return record;
@@ -144,21 +101,15 @@ SettingsRecord SettingsRecord::Template() {
 
 // ----------------------------------------------------- PageDirectory --
 
-std::string PageDirectory::name(int page) const {
-    return ReadText(bytes, kPageNamesOffset + PageIndex(page) * kNameSize, kNameSize);
-}
+namespace dl = directory_layout;
 
-void PageDirectory::setName(int page, const std::string& name) {
-    WriteText(bytes, kPageNamesOffset + PageIndex(page) * kNameSize, kNameSize, name);
-}
+std::string PageDirectory::name(int page) const { return ReadText(bytes, dl::kNames, page); }
 
-std::string PageDirectory::password(int page) const {
-    return ReadText(bytes, kPagePasswordsOffset + PageIndex(page) * kPasswordSize, kPasswordSize);
-}
+void PageDirectory::setName(int page, const std::string& name) { WriteText(bytes, dl::kNames, name, page); }
 
-void PageDirectory::setPassword(int page, const std::string& field) {
-    WriteText(bytes, kPagePasswordsOffset + PageIndex(page) * kPasswordSize, kPasswordSize, field);
-}
+std::string PageDirectory::password(int page) const { return ReadText(bytes, dl::kPasswords, page); }
+
+void PageDirectory::setPassword(int page, const std::string& field) { WriteText(bytes, dl::kPasswords, field, page); }
 
 PageDirectory PageDirectory::Template() {
     PageDirectory directory;
@@ -168,53 +119,33 @@ PageDirectory PageDirectory::Template() {
 
 // -------------------------------------------------- ApplicationBlock --
 
-namespace {
-enum SlotField { kName, kCommand, kPause, kPassword };
-}
+namespace bl = block_layout;
 
-std::string ApplicationBlock::name(int slot) const {
-    const auto& f = kSlotFields[kName];
-    return ReadText(bytes, SlotOffset(f, slot), f.size);
-}
+std::string ApplicationBlock::name(int slot) const { return ReadText(bytes, bl::kName, slot); }
 
-void ApplicationBlock::setName(int slot, const std::string& name) {
-    const auto& f = kSlotFields[kName];
-    WriteText(bytes, SlotOffset(f, slot), f.size, name);
-}
+void ApplicationBlock::setName(int slot, const std::string& name) { WriteText(bytes, bl::kName, name, slot); }
 
-std::string ApplicationBlock::command(int slot) const {
-    const auto& f = kSlotFields[kCommand];
-    return ReadText(bytes, SlotOffset(f, slot), f.size);
-}
+std::string ApplicationBlock::command(int slot) const { return ReadText(bytes, bl::kCommand, slot); }
 
 void ApplicationBlock::setCommand(int slot, const std::string& command) {
-    const auto& f = kSlotFields[kCommand];
-    WriteText(bytes, SlotOffset(f, slot), f.size, command);
+    WriteText(bytes, bl::kCommand, command, slot);
 }
 
-std::uint8_t ApplicationBlock::pauseFlag(int slot) const {
-    return bytes[SlotOffset(kSlotFields[kPause], slot)];
-}
+std::uint8_t ApplicationBlock::pauseFlag(int slot) const { return bytes[bl::kPause.at(slot)]; }
 
-void ApplicationBlock::setPauseFlag(int slot, std::uint8_t flag) {
-    bytes[SlotOffset(kSlotFields[kPause], slot)] = flag;
-}
+void ApplicationBlock::setPauseFlag(int slot, std::uint8_t flag) { bytes[bl::kPause.at(slot)] = flag; }
 
-std::string ApplicationBlock::password(int slot) const {
-    const auto& f = kSlotFields[kPassword];
-    return ReadText(bytes, SlotOffset(f, slot), f.size);
-}
+std::string ApplicationBlock::password(int slot) const { return ReadText(bytes, bl::kPassword, slot); }
 
 void ApplicationBlock::setPassword(int slot, const std::string& field) {
-    const auto& f = kSlotFields[kPassword];
-    WriteText(bytes, SlotOffset(f, slot), f.size, field);
+    WriteText(bytes, bl::kPassword, field, slot);
 }
 
 ApplicationBlock::Slot ApplicationBlock::slot(int slot) const {
     Slot value;
-    value.fields.reserve(kSlotBytes);
-    for (const auto& f : kSlotFields) {
-        const std::size_t at = SlotOffset(f, slot);
+    value.fields.reserve(bl::kSlotBytes);
+    for (const Field& f : bl::kSlotFields) {
+        const std::size_t at = f.at(slot);
         value.fields.insert(value.fields.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                             bytes.begin() + static_cast<std::ptrdiff_t>(at + f.size));
     }
@@ -223,18 +154,16 @@ ApplicationBlock::Slot ApplicationBlock::slot(int slot) const {
 
 void ApplicationBlock::setSlot(int slot, const Slot& value) {
     std::size_t from = 0;
-    for (const auto& f : kSlotFields) {
-        const std::size_t at = SlotOffset(f, slot);
+    for (const Field& f : bl::kSlotFields) {
+        const std::size_t at = f.at(slot);
         for (std::size_t i = 0; i < f.size; ++i, ++from)
             bytes[at + i] = from < value.fields.size() ? value.fields[from] : kBlank;
     }
 }
 
 void ApplicationBlock::blankSlot(int slot) {
-    for (const auto& f : kSlotFields) {
-        const std::size_t at = SlotOffset(f, slot);
-        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), f.size, kBlank);
-    }
+    for (const Field& f : bl::kSlotFields)
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(f.at(slot)), f.size, kBlank);
 }
 
 ApplicationBlock ApplicationBlock::Template() {

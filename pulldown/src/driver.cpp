@@ -73,7 +73,7 @@ void Driver::Start() {
 std::string Driver::Run(const std::function<void()>& whenShown) {
     Start();
     if (whenShown) {
-        dialogs::ShowClock(1, 64);
+        dialogs::ShowClock(1, dialogs::kClockColumn);
         console::Flush();
         whenShown();
     }
@@ -82,7 +82,7 @@ std::string Driver::Run(const std::function<void()>& whenShown) {
         // The pass that takes a hot key's choice reads no key: one typed
         // meanwhile is left for what the choice opens.
         std::string key = pending_ ? std::string() : console::InKey();
-        dialogs::ShowClock(1, 64);
+        dialogs::ShowClock(1, dialogs::kClockColumn);
         if (view_.scheme.mousePresent) MouseStep(key);
         if (key.size() == 2 && alt) key = AltKeyText(console::FirstCharCode(key.substr(1)));
         if (console::IsExtendedKey(key) && console::ScanCode(key) == console::kScanF1) key = "?";

@@ -47,7 +47,7 @@ protected:
         menu::LoadSettings(S(), "KARVO.CNF");
         menu::ProgramState& s = S();
         s.tables.texts[0][0] = menu::kProgramTitle;
-        pulldown::LoadMenuTable(s.tables);
+        menu::LoadMenuTables(s.tables);
         s.currentPage = 1;
         menu::LoadPage(S());
         p().setCommandHandler([this](const std::string&, host::HeadlessPlatform&) {

@@ -45,7 +45,7 @@ Bytes MenuInput(testing_support::HeadlessMenuDir& dir, int page, const std::vect
 // table loaded.
 menu::ProgramState StartRun() {
     menu::ProgramState s;
-    pulldown::LoadMenuTable(s.tables);
+    menu::LoadMenuTables(s.tables);
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "headless_fixture.h"
 #include "menu/files.h"
 #include "menu/state.h"
+#include "menu/menu.h"
 #include "pulldown/pulldown.h"
 #include "tempdir.h"
 
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const fuzz::MenuFile& f : in.files) testing_support::WriteBytes(dir.file(f.name), f.bytes);
 
     menu::ProgramState s;
-    pulldown::LoadMenuTable(s.tables);
+    menu::LoadMenuTables(s.tables);
     s.currentPage = in.page;
     try {
         if (const fuzz::Bytes* cnf = FileOf(in, "KARVO.CNF")) {

@@ -90,11 +90,9 @@ TEST(DosNames, BeyondFourOfTheSameStartTheHashTakesOver) {
     auto names = NamesOf(dir.path());
     EXPECT_EQ(names["document1.txt"], "DOCUME~1.TXT");
     EXPECT_EQ(names["document4.txt"], "DOCUME~4.TXT");
-    char expected[16];
-    std::snprintf(expected, sizeof expected, "DO%04X~1.TXT", host::DosNameHash("document5.txt"));
-    EXPECT_EQ(names["document5.txt"], expected);
-    std::snprintf(expected, sizeof expected, "DO%04X~1.TXT", host::DosNameHash("document6.txt"));
-    EXPECT_EQ(names["document6.txt"], expected);
+    // Two letters of the name, then four hex digits of its hash.
+    EXPECT_EQ(names["document5.txt"], "DO1327~1.TXT");
+    EXPECT_EQ(names["document6.txt"], "DO4DAD~1.TXT");
 }
 
 TEST(DosNames, UniqueAndIndependentOfCreationOrder) {

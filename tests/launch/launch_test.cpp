@@ -14,6 +14,7 @@
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/passwords.h"
+#include "menu/colours.h"
 #include "menu/state.h"
 
 using testing_support::HeadlessMenuDir;
@@ -49,7 +50,12 @@ protected:
     host::HeadlessPlatform& p() { return dir.platform(); }
     // The state of the last run.
     menu::ProgramState& S() { return state; }
-    void NextRun() { dir.restart({}); }
+    // A fresh platform and session; the state of the last run goes on in
+    // it, its working colours given to the new session's theme.
+    void NextRun() {
+        dir.restart({});
+        menu::UseColours(S(), S().colours);
+    }
     void ExitKeys() {
         p().key(kEsc);
         p().key(kEnter);

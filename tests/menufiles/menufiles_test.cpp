@@ -75,7 +75,9 @@ TEST_F(MenuFilesTest, ApplyColourSchemeCodes) {
         menu::SettingsRecord r = menu::SettingsRecord::Fresh();
         const int own[] = {c.desktop, 8, 7, 6, 5, 4};
         for (int i = 0; i < 6; ++i) r.setColour(i, own[i]);
-        menu::ApplyColourScheme(r, c.code);
+        S().settings = r;
+        menu::ApplyColourScheme(S(), c.code);
+        r = S().settings;
         std::vector<int> record;
         for (int i = 0; i < 6; ++i) record.push_back(r.colour(i));
         EXPECT_EQ(c.expected, record) << "desktop " << c.desktop << " code " << c.code;

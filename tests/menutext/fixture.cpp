@@ -7,7 +7,7 @@ namespace menutext_test {
 
 void MakeMenu(const menutext::PasswordCode& code) {
     menu::ProgramState s;
-    pulldown::LoadMenuTable(s.tables);
+    menu::LoadMenuTables(s.tables);
     menu::NewSettingsFile(s);
     menu::LoadSettings(s, "KARVO.CNF");
     s.settings.setSystemPassword(code.store("Open", menu::SettingsRecord::kPasswordSize));

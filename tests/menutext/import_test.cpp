@@ -27,7 +27,7 @@ std::string Changed(Change change) {
 // The state of a run of the menu program showing page.
 menu::ProgramState LoadPage(int page) {
     menu::ProgramState s;
-    pulldown::LoadMenuTable(s.tables);
+    menu::LoadMenuTables(s.tables);
     menu::LoadSettings(s, "KARVO.CNF");
     s.currentPage = page;
     menu::LoadPage(s);
@@ -108,8 +108,10 @@ commands = ["C:", "CD \\"]
     const Files files = Snapshot();
     EXPECT_EQ(files.size(), 6u);  // KARVO.CNF, KARVO_.0, two page files, two page batches
 
-    menu::SettingsRecord fresh = menu::SettingsRecord::Fresh();
-    menu::ApplyColourScheme(fresh, menu::kSchemeByDisplay);
+    menu::ProgramState run;
+    run.settings = menu::SettingsRecord::Fresh();
+    menu::ApplyColourScheme(run, menu::kSchemeByDisplay);
+    const menu::SettingsRecord& fresh = run.settings;
     EXPECT_EQ(files.at("KARVO.CNF"), Bytes(fresh.bytes.begin(), fresh.bytes.end()));
 
     const menu::ProgramState s = LoadPage(1);

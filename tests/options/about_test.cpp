@@ -107,7 +107,7 @@ TEST(AboutTest, AnyKeyOrClickClosesTheBoxAndTheStatusLineReturns) {
 TEST(AboutTest, ClosingScreenBoxHoldsTheMakerLinesAlone) {
     MenuBench b;
     b.StartMenu();
-    menu::AboutBox("");
+    menu::AboutBox(b.s(), "");
     EXPECT_EQ(b.cell(4, 5).ch, 0xDA);
     EXPECT_EQ(b.cell(9, 75).ch, 0xD9);
     for (int i = 0; i < 4; ++i) {

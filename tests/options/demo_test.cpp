@@ -108,7 +108,7 @@ TEST(DemoTest, BuildsAReadyMenuDirectory) {
 
     menu::LoadSettings(view.state, "KARVO.CNF");
     EXPECT_EQ(options_test::RecordColours(view.state), options_test::kColourPreset);
-    pulldown::LoadMenuTable(view.state.tables);
+    menu::LoadMenuTables(view.state.tables);
     view.LoadPage(1);
     const auto& texts = view.state.tables.texts;
     EXPECT_EQ(texts[1][2], "Main Menu");

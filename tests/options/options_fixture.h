@@ -49,7 +49,7 @@ public:
         menu::NewSettingsFile(s);
         menu::LoadSettings(s, "KARVO.CNF");
         s.screenLines = 25;
-        pulldown::LoadMenuTable(s.tables);
+        menu::LoadMenuTables(s.tables);
         s.currentPage = 1;
         menu::LoadPage(s);
         menu::DrawDesktop(s);

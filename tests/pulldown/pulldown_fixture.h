@@ -14,6 +14,7 @@
 #include "dialog_probe.h"
 #include "dialogs/theme.h"
 #include "host/headless.h"
+#include "menu/menu.h"
 #include "pulldown/pulldown.h"
 #include "tempdir.h"
 
@@ -61,7 +62,7 @@ protected:
     // three applications and four pages.
     static pulldown::MenuTables StandardTables() {
         pulldown::MenuTables t = pulldown::MenuTables();  // clang 14 crashes on the default-initialised form
-        pulldown::LoadMenuTable(t);
+        menu::LoadMenuTables(t);
         t.texts[0][0] = "kARVO v4.50";
         t.texts[1][0] = "About kARVO v4.50...";
         t.texts[0][1] = "Applications";

@@ -99,8 +99,8 @@ TEST(StartupTest, PagesWithoutANameGetItBackBeforeTheFirstKey) {
     menu::ProgramState s;
     ASSERT_EQ(menu::RunMenuProgram(s, "1"), 0);
     EXPECT_EQ(s.currentPage, 3);
-    EXPECT_EQ(s.tables.texts[2][2], menu::DefaultPageName(2));
-    EXPECT_EQ(s.tables.texts[3][2], menu::DefaultPageName(3));
+    EXPECT_EQ(s.tables.texts[2][2], "Menu  2");
+    EXPECT_EQ(s.tables.texts[3][2], "Menu  3");
     EXPECT_EQ(menu::FirstFreePage(s), 4);
 }
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "cp437text.h"
+#include "menufiles/records.h"
 #include "menutext.h"
 #include "programs.h"
 
@@ -11,7 +12,7 @@ namespace menutext {
 
 namespace {
 
-constexpr std::size_t kNameBytes = 35;
+constexpr std::size_t kNameBytes = menu::ApplicationBlock::kNameSize;
 
 std::optional<std::string> EntryName(const AddRequest& request, const std::string& file, Problems& problems) {
     std::string name, problem;

@@ -8,6 +8,9 @@ namespace menutext {
 
 namespace {
 
+// The names column: as wide as a name field.
+constexpr std::size_t kNameColumn = menu::ApplicationBlock::kNameSize;
+
 std::string Right(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -16,7 +19,7 @@ std::string Right(const std::string& text, std::size_t width) {
 // UTF-8, so the columns line up.
 std::string Row(const std::string& page, const std::string& slot, const std::string& name, bool password,
                 const std::string& commands) {
-    std::string row = Right(page, 4) + "  " + Right(slot, 4) + "  " + ToUtf8(menu::PadTo(name, 35)) + "  " +
+    std::string row = Right(page, 4) + "  " + Right(slot, 4) + "  " + ToUtf8(menu::PadTo(name, kNameColumn)) + "  " +
                       (password ? "yes" : "   ") + "  " + commands;
     return menu::TrimRight(row) + "\n";
 }
@@ -26,7 +29,7 @@ std::string Row(const std::string& page, const std::string& slot, const std::str
 std::optional<std::string> ListText(host::DosFs& dos, Problems& problems) {
     const std::optional<MenuFolder> folder = ReadMenuFolder(dos, true, problems);
     if (!folder) return std::nullopt;
-    std::string out = "PAGE  SLOT  " + menu::PadTo("NAME", 35) + "  PWD  COMMANDS\n";
+    std::string out = "PAGE  SLOT  " + menu::PadTo("NAME", kNameColumn) + "  PWD  COMMANDS\n";
     for (int number = 1; number <= folder->pageCount; ++number) {
         const auto n = static_cast<std::size_t>(number);
         out += Row(std::to_string(number), "", folder->pageNames[n], menu::IsSet(folder->directory.password(number)), "");

@@ -8,6 +8,7 @@
 #include "host/dosfs.h"
 #include "host/dosnames.h"
 #include "host/process.h"
+#include "menufiles/records.h"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,7 @@ namespace menutext {
 
 namespace {
 
-constexpr std::size_t kCommandBytes = 120;
+constexpr std::size_t kCommandBytes = menu::ApplicationBlock::kCommandSize;
 
 // The commands the command processor runs itself: a program of one of
 // these names is started by its full DOS path instead.

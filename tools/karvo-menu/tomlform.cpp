@@ -12,14 +12,15 @@
 
 #include "cp437text.h"
 #include "host/cp437.h"
+#include "menufiles/records.h"
 #include "tomlform.h"
 
 namespace menutext {
 
 namespace {
 
-constexpr std::size_t kNameBytes = 35;
-constexpr std::size_t kCommandBytes = 120;
+constexpr std::size_t kNameBytes = menu::ApplicationBlock::kNameSize;
+constexpr std::size_t kCommandBytes = menu::ApplicationBlock::kCommandSize;
 constexpr std::size_t kPasswordChars = 16;
 constexpr std::size_t kShortPasswordField = 16;
 constexpr std::size_t kLongPasswordField = 45;

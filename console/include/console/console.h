@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/session.h"
+#include "host/display.h"
 #include "host/platform.h"
 
 namespace console {
@@ -34,6 +35,8 @@ int DetectAdapter();
 int CrtPortByte();
 // Rows of the current mode (25 on a monochrome adapter).
 int QueryVideoState();
+// The fewest rows a screen is laid out for, with 80 columns.
+constexpr int kMinRows = host::Display::kMinRows;
 // Sets the text screen to 80 columns by n lines; false when refused.
 bool SetLineCount(int n);
 
@@ -182,7 +185,6 @@ std::string CurrentDirectoryText();
 char CurrentDrive();
 bool SetDrive(char letter);
 bool ChangeDirectory(std::string_view dosPath);
-bool DriveExists(char letter);
 // True when the command processor would find the bare command name.
 bool CommandAvailable(std::string_view name);
 // The file contents, directory search, the menu directory's lock and child

@@ -20,5 +20,7 @@ int WaitKeyOrClick();
 // Writes the date and time ("12-20-94  9:05a ") at (row, column) in
 // BoxColour.
 void ShowClock(int row, int column);
+// The column the clock starts in, on the menu bar and on the status line.
+constexpr int kClockColumn = 64;
 
 }  // namespace dialogs

@@ -171,6 +171,40 @@ bool MatchesKind(const std::vector<std::string>& stored, const DosEntry& e, std:
     return false;
 }
 
+
+// The names that differ from upper (an upper-cased name) at most in the
+// case of letters, in byte order.
+std::vector<std::string> TwinsAmong(const std::vector<std::string>& names, const std::string& upper) {
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (n.size() == upper.size() && DosUpper(n) == upper) out.push_back(n);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every spelling of upper with its letters (at the positions given) in
+// either case that is an entry of the directory open as dirFd, in byte
+// order; the tries are shared among a few threads.
+std::vector<std::string> SpellingsPresent(int dirFd, const std::string& upper, const std::vector<std::size_t>& letters,
+                                          std::size_t tries) {
+    std::vector<std::string> found[kMostThreads];
+    InShares(tries, 256, [&](std::size_t share, std::size_t from, std::size_t to) {
+        std::string spelling = upper;
+        for (std::size_t mask = from; mask < to; ++mask) {
+            for (std::size_t b = 0; b < letters.size(); ++b) {
+                const char c = upper[letters[b]];
+                spelling[letters[b]] = (mask >> b & 1) ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+            struct stat at {};
+            if (::fstatat(dirFd, spelling.c_str(), &at, AT_SYMLINK_NOFOLLOW) == 0) found[share].push_back(spelling);
+        }
+    });
+    std::vector<std::string> out;
+    for (std::vector<std::string>& f : found) out.insert(out.end(), f.begin(), f.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 struct DosNames::Impl {
@@ -221,6 +255,12 @@ struct DosNames::Impl {
     // The host names of a directory that differ from name at most in the
     // case of letters (name itself when it is there), in byte order.
     std::vector<std::string> caseTwins(const std::string& dir, const std::string& name);
+    std::vector<std::string> findTwins(const std::string& dir, const std::string& upper);
+    // The twins found by trying each spelling of upper's letters, where
+    // that costs less than reading the directory (st is its status) and
+    // settles it; nothing where the directory's names must tell.
+    std::optional<std::vector<std::string>> trySpellings(const std::string& dir, const struct stat& st,
+                                                         const std::string& upper);
     // True when the names of dir read in this epoch, a few hundred at most,
     // do not hold name.
     bool surelyAbsent(const std::string& dir, const std::string& name) const {
@@ -373,10 +413,9 @@ const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) 
 }
 
 std::vector<std::string> DosNames::Impl::caseTwins(const std::string& dir, const std::string& name) {
-    std::vector<std::string> out;
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
         name.find('\0') != std::string::npos)
-        return out;
+        return {};
     if (twinsEpoch != epoch) {
         twinsEpoch = epoch;
         probesInEpoch = 0;
@@ -385,18 +424,23 @@ std::vector<std::string> DosNames::Impl::caseTwins(const std::string& dir, const
     const std::string upper = DosUpper(name);
     const std::string key = dir + '\0' + upper;
     if (auto it = twins.find(key); it != twins.end()) return it->second;
-    const auto fromNames = [&](const std::vector<std::string>& names) {
-        for (const std::string& n : names)
-            if (n.size() == upper.size() && DosUpper(n) == upper) out.push_back(n);
-        std::sort(out.begin(), out.end());
-        return out;
-    };
+    return twins[key] = findTwins(dir, upper);
+}
 
+std::vector<std::string> DosNames::Impl::findTwins(const std::string& dir, const std::string& upper) {
     if (auto it = scans.find(dir); it != scans.end() && it->second.epoch == epoch)
-        return twins[key] = fromNames(it->second.names);
+        return TwinsAmong(it->second.names, upper);
     struct stat st {};
     const bool known = ::stat(dir.c_str(), &st) == 0;
-    if (const std::vector<std::string>* names = currentNames(dir, known ? &st : nullptr)) return twins[key] = fromNames(*names);
+    if (const std::vector<std::string>* names = currentNames(dir, known ? &st : nullptr)) return TwinsAmong(*names, upper);
+    if (known) {
+        if (std::optional<std::vector<std::string>> tried = trySpellings(dir, st, upper)) return *tried;
+    }
+    return TwinsAmong(namesIn(dir), upper);
+}
+
+std::optional<std::vector<std::string>> DosNames::Impl::trySpellings(const std::string& dir, const struct stat& st,
+                                                                     const std::string& upper) {
     // Each spelling tried directly costs about what reading a few entries
     // does, so a large directory is not read for a name with few letters.
     // Only a directory whose names could be read is tried (one that may
@@ -407,36 +451,20 @@ std::vector<std::string> DosNames::Impl::caseTwins(const std::string& dir, const
     constexpr std::size_t kMostLetters = 12;
     constexpr long long kDirectoryBytesPerTry = 128;
     const std::size_t tries = std::size_t{1} << std::min(letters.size(), kMostLetters);
-    const bool tryDirectly = known && S_ISDIR(st.st_mode) && letters.size() <= kMostLetters &&
-                             static_cast<long long>(probesInEpoch + tries) * kDirectoryBytesPerTry <
-                                 static_cast<long long>(st.st_size) &&
-                             ::access(dir.c_str(), R_OK) == 0;
-    if (tryDirectly) {
-        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            probesInEpoch += tries;
-            std::vector<std::string> found[kMostThreads];
-            InShares(tries, 256, [&](std::size_t share, std::size_t from, std::size_t to) {
-                std::string spelling = upper;
-                for (std::size_t mask = from; mask < to; ++mask) {
-                    for (std::size_t b = 0; b < letters.size(); ++b) {
-                        const char c = upper[letters[b]];
-                        spelling[letters[b]] = (mask >> b & 1) ? static_cast<char>(c - 'A' + 'a') : c;
-                    }
-                    struct stat at {};
-                    if (::fstatat(fd, spelling.c_str(), &at, AT_SYMLINK_NOFOLLOW) == 0) found[share].push_back(spelling);
-                }
-            });
-            ::close(fd);
-            for (std::vector<std::string>& f : found) out.insert(out.end(), f.begin(), f.end());
-            std::sort(out.begin(), out.end());
-            // Where one name answers to several spellings (a file system
-            // that ignores case) or twins are there, the names tell which.
-            if (out.size() <= 1) return twins[key] = out;
-            out.clear();
-        }
-    }
-    return twins[key] = fromNames(namesIn(dir));
+    const bool worthIt = S_ISDIR(st.st_mode) && letters.size() <= kMostLetters &&
+                         static_cast<long long>(probesInEpoch + tries) * kDirectoryBytesPerTry <
+                             static_cast<long long>(st.st_size) &&
+                         ::access(dir.c_str(), R_OK) == 0;
+    if (!worthIt) return std::nullopt;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    probesInEpoch += tries;
+    std::vector<std::string> out = SpellingsPresent(fd, upper, letters, tries);
+    ::close(fd);
+    // Where one name answers to several spellings (a file system that
+    // ignores case) or twins are there, the names tell which.
+    if (out.size() <= 1) return out;
+    return std::nullopt;
 }
 
 std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {

@@ -251,78 +251,121 @@ std::uint16_t DosNameHash(const std::string& hostName) {
     return static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFFu));
 }
 
-std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
-    // The rows by host name, then DOS name (as the store reads them).
-    const auto rowLess = [&](std::uint32_t a, std::uint32_t b) {
-        const int c = rows[a].host.compare(rows[b].host);
-        return c < 0 || (c == 0 && rows[a].dos < rows[b].dos);
-    };
-    std::vector<std::uint32_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    if (!std::is_sorted(order.begin(), order.end(), rowLess)) std::sort(order.begin(), order.end(), rowLess);
+namespace {
 
-    NameIndex reserved(rows.size());
-    for (const StoredName& r : rows) reserved.emplace(r.dos);
-    NameIndex held(entries.size());
-    std::vector<bool> fromStore(entries.size(), false);
+// The naming of a directory's entries after its stored rows, in three
+// rounds: stored names, plain names, aliases. The indexes hold views of
+// the names they are given, so every name taken stays here (or in the
+// entries and rows) until the naming is over.
+class Naming {
+public:
+    Naming(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows)
+        : entries_(entries), rows_(rows), order_(rows.size()), reserved_(rows.size()), held_(entries.size()),
+          fromStore_(entries.size(), false), plains_(entries.size()) {
+        // The rows by host name, then DOS name (as the store reads them).
+        const auto rowLess = [&](std::uint32_t a, std::uint32_t b) {
+            const int c = rows_[a].host.compare(rows_[b].host);
+            return c < 0 || (c == 0 && rows_[a].dos < rows_[b].dos);
+        };
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+        if (!std::is_sorted(order_.begin(), order_.end(), rowLess)) std::sort(order_.begin(), order_.end(), rowLess);
+        for (const StoredName& r : rows_) reserved_.emplace(r.dos);
+    }
 
-    // 1. Stored names of the extension the entry's kind gives.
-    std::size_t at = 0;  // the first row whose host name is not below the entry's
-    const std::string* previous = nullptr;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        DosEntry& e = entries[i];
-        e.dosName.clear();
-        if (previous != nullptr && e.hostName < *previous)  // entries out of order: look it up
-            at = static_cast<std::size_t>(
-                std::lower_bound(order.begin(), order.end(), e.hostName,
-                                 [&](std::uint32_t r, const std::string& h) { return rows[r].host < h; }) -
-                order.begin());
-        previous = &e.hostName;
-        while (at < order.size() && rows[order[at]].host < e.hostName) ++at;
-        if (at == order.size() || rows[order[at]].host != e.hostName) continue;
-        const std::string ext = DosExtensionFor(e.hostName, e.executable);
-        for (std::size_t k = at; k < order.size() && rows[order[k]].host == e.hostName; ++k) {
-            const std::string& d = rows[order[k]].dos;
-            if (ExtensionOf(d) == ext && !held.contains(d)) {
-                e.dosName = d;
-                held.emplace(d);
-                fromStore[i] = true;
-                break;
-            }
+    // 1. Each entry takes a stored name of the extension its kind gives.
+    void takeStoredNames() {
+        std::size_t at = 0;  // the first row whose host name is not below the entry's
+        const std::string* previous = nullptr;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            DosEntry& e = entries_[i];
+            e.dosName.clear();
+            if (previous != nullptr && e.hostName < *previous) at = firstRowOf(e.hostName);  // out of order
+            previous = &e.hostName;
+            while (at < order_.size() && rows_[order_[at]].host < e.hostName) ++at;
+            takeStoredName(i, at);
         }
     }
+
     // 2. Plain names no one holds or held; of several the same, the host
     // name that is the plain name itself, else the first.
-    std::vector<std::string> plains(entries.size());
-    NameIndex winner(entries.size());
-    std::vector<std::uint32_t> claimed;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (fromStore[i]) continue;
-        std::optional<std::string> plain = PlainDosName(entries[i].hostName, entries[i].executable);
-        if (!plain || reserved.contains(*plain) || held.contains(*plain)) continue;
-        plains[i] = std::move(*plain);
-        auto [w, added] = winner.emplace(plains[i], static_cast<std::uint32_t>(i));
-        if (added)
-            claimed.push_back(static_cast<std::uint32_t>(i));
-        else if (entries[i].hostName == plains[i])
-            *w = static_cast<std::uint32_t>(i);
+    void takePlainNames() {
+        NameIndex winner(entries_.size());
+        std::vector<std::uint32_t> claimed;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (fromStore_[i]) continue;
+            std::optional<std::string> plain = PlainDosName(entries_[i].hostName, entries_[i].executable);
+            if (!plain || reserved_.contains(*plain) || held_.contains(*plain)) continue;
+            plains_[i] = std::move(*plain);
+            auto [w, added] = winner.emplace(plains_[i], static_cast<std::uint32_t>(i));
+            if (added)
+                claimed.push_back(static_cast<std::uint32_t>(i));
+            else if (entries_[i].hostName == plains_[i])
+                *w = static_cast<std::uint32_t>(i);
+        }
+        for (std::uint32_t first : claimed) {
+            const std::uint32_t i = *winner.find(plains_[first]);
+            entries_[i].dosName = plains_[i];
+            held_.emplace(plains_[i]);
+        }
     }
-    for (std::uint32_t first : claimed) {
-        const std::uint32_t i = *winner.find(plains[first]);
-        entries[i].dosName = plains[i];
-        held.emplace(plains[i]);
+
+    // 3. Aliases for the entries still without a name.
+    void giveAliases() {
+        const auto taken = [&](std::string_view c) { return held_.contains(c) || reserved_.contains(c); };
+        for (DosEntry& e : entries_) {
+            if (!e.dosName.empty()) continue;
+            e.dosName = Alias(e.hostName, e.executable, taken);
+            held_.emplace(e.dosName);
+        }
     }
-    // 3. Aliases.
-    const auto taken = [&](std::string_view c) { return held.contains(c) || reserved.contains(c); };
-    for (DosEntry& e : entries) {
-        if (!e.dosName.empty()) continue;
-        e.dosName = Alias(e.hostName, e.executable, taken);
-        held.emplace(e.dosName);
+
+    // The names given here that the store must keep.
+    std::vector<StoredName> toRecord() const {
+        std::vector<StoredName> added;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!fromStore_[i] && NeedsRecord(entries_[i])) added.push_back({entries_[i].hostName, entries_[i].dosName});
+        return added;
     }
-    std::vector<StoredName> added;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (!fromStore[i] && NeedsRecord(entries[i])) added.push_back({entries[i].hostName, entries[i].dosName});
-    return added;
+
+private:
+    std::size_t firstRowOf(const std::string& hostName) const {
+        const auto below = [&](std::uint32_t r, const std::string& h) { return rows_[r].host < h; };
+        return static_cast<std::size_t>(std::lower_bound(order_.begin(), order_.end(), hostName, below) - order_.begin());
+    }
+
+    // Entry i takes the first of its rows (from at on) with the extension
+    // its kind gives that no entry holds yet.
+    void takeStoredName(std::size_t i, std::size_t at) {
+        DosEntry& e = entries_[i];
+        if (at == order_.size() || rows_[order_[at]].host != e.hostName) return;
+        const std::string ext = DosExtensionFor(e.hostName, e.executable);
+        for (std::size_t k = at; k < order_.size() && rows_[order_[k]].host == e.hostName; ++k) {
+            const std::string& d = rows_[order_[k]].dos;
+            if (ExtensionOf(d) != ext || held_.contains(d)) continue;
+            e.dosName = d;
+            held_.emplace(d);
+            fromStore_[i] = true;
+            return;
+        }
+    }
+
+    std::vector<DosEntry>& entries_;
+    const std::vector<StoredName>& rows_;
+    std::vector<std::uint32_t> order_;
+    NameIndex reserved_;
+    NameIndex held_;
+    std::vector<bool> fromStore_;
+    std::vector<std::string> plains_;
+};
+
+}  // namespace
+
+std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
+    Naming naming(entries, rows);
+    naming.takeStoredNames();
+    naming.takePlainNames();
+    naming.giveAliases();
+    return naming.toRecord();
 }
 
 std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,

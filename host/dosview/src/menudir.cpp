@@ -90,11 +90,6 @@ void Sweep(int dirFd, bool ownRuns) {
 
 }  // namespace
 
-void RemoveLeftoverSaves(const std::string& hostDir) {
-    const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) Sweep(dirFd, false);
-}
-
 LeftoverSweep::LeftoverSweep(const std::string& hostDir) {
     const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "host/dosnames.h"
 
@@ -56,6 +57,106 @@ bool MakeDirectories(const std::string& dir) {
 bool SaneRow(const StoredName& r) {
     return !r.host.empty() && r.host.find('/') == std::string::npos && r.host.find('\0') == std::string::npos &&
            r.host != "." && r.host != ".." && IsDosName(r.dos);
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// What a first look at the store's file found.
+struct StoreFile {
+    bool writable = true;
+    bool logged = false;  // in write-ahead logging, which earlier versions made
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+// Opens the store's file: made here so that it is the user's alone (its
+// folders the first time only), or opened for reading where it cannot be
+// written; O_NONBLOCK so that a FIFO in its place cannot hold the program
+// up. -1, with errno, when it cannot be opened.
+int OpenStoreFile(const std::string& path, bool& writable) {
+    constexpr int kOpenFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    writable = true;
+    int fd = ::open(path.c_str(), kOpenFlags, 0600);
+    const std::size_t slash = path.rfind('/');
+    if (fd < 0 && errno == ENOENT && slash != std::string::npos && slash > 0) {
+        MakeDirectories(path.substr(0, slash));
+        fd = ::open(path.c_str(), kOpenFlags, 0600);
+    }
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        writable = false;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    }
+    return fd;
+}
+
+// The store's file when it can be opened and is a regular file; nothing,
+// with the reason in error, otherwise.
+std::optional<StoreFile> LookAtStoreFile(const std::string& path, std::string& error) {
+    StoreFile file;
+    const int fd = OpenStoreFile(path, file.writable);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // Bytes 18 and 19 of the header are 2 in a database in write-ahead
+    // logging.
+    unsigned char header[20] = {};
+    file.logged = regular && ::pread(fd, header, sizeof header, 0) == sizeof header && header[18] == 2;
+    ::close(fd);
+    if (!regular) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    file.dev = st.st_dev;
+    file.ino = st.st_ino;
+    return file;
+}
+
+// The schema version the store holds, 0 for a new one; -1 when it cannot
+// be read.
+int SchemaVersion(sqlite3* db) {
+    sqlite3_stmt* v = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &v, nullptr) == SQLITE_OK && sqlite3_step(v) == SQLITE_ROW)
+        version = sqlite3_column_int(v, 0);
+    sqlite3_finalize(v);
+    return version;
+}
+
+// The rollback journal: each program reads the store for a few lookups
+// and ends, and a first read in write-ahead logging (its shared index set
+// up, the log read back) costs a start three times what it costs here;
+// writes are rare and short, and a program that meets one waits for it. A
+// store still in write-ahead logging changes over when no other program
+// has it open, without waiting for one that has.
+void LeaveWriteAheadLogging(sqlite3* db) {
+    sqlite3_busy_timeout(db, 0);
+    Exec(db, "PRAGMA journal_mode=DELETE");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
+// The schema of a new store, made in one transaction; "" or the reason.
+std::string MakeSchema(sqlite3* db) {
+    const std::string version = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+    if (Exec(db, "BEGIN IMMEDIATE") && Exec(db, kSchema) && Exec(db, version.c_str()) && Exec(db, "COMMIT"))
+        return "";
+    const std::string reason = sqlite3_errmsg(db);
+    Exec(db, "ROLLBACK");
+    return reason;
+}
+
+// Makes an open store ready: its schema read, and made by whichever program
+// comes first; one in write-ahead logging changed to the rollback journal.
+// "" or the reason it cannot be used.
+std::string PrepareSchema(sqlite3* db, bool writable, bool logged) {
+    const int version = SchemaVersion(db);
+    if (version < 0) return sqlite3_errmsg(db);
+    if (version > kSchemaVersion) return "made by a newer version of the programs";
+    if (logged && writable) LeaveWriteAheadLogging(db);
+    if (version == 0) return writable ? MakeSchema(db) : "cannot be written";
+    return "";
 }
 
 }  // namespace
@@ -168,90 +269,29 @@ bool NameStore::open() {
     if (path_.empty()) return false;  // keeps nothing, on purpose
     const std::string what = "name store " + path_;
 
-    // Made here so that it is the user's alone; O_NONBLOCK so that a FIFO
-    // in its place cannot hold the program up. Its folders are made the
-    // first time only.
-    bool writable = true;
-    constexpr int kOpenFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(path_.c_str(), kOpenFlags, 0600);
-    const std::size_t slash = path_.rfind('/');
-    if (fd < 0 && errno == ENOENT && slash != std::string::npos && slash > 0) {
-        MakeDirectories(path_.substr(0, slash));
-        fd = ::open(path_.c_str(), kOpenFlags, 0600);
-    }
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        writable = false;
-        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    }
-    if (fd < 0) {
-        fail(what + ": " + std::strerror(errno), true);
+    std::string error;
+    const std::optional<StoreFile> file = LookAtStoreFile(path_, error);
+    if (!file) {
+        fail(what + ": " + error, true);
         return false;
     }
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    // Bytes 18 and 19 of the header are 2 in a database in write-ahead
-    // logging, which earlier versions made.
-    unsigned char header[20] = {};
-    const bool logged = regular && ::pread(fd, header, sizeof header, 0) == sizeof header && header[18] == 2;
-    ::close(fd);
-    if (!regular) {
-        fail(what + ": not a regular file", true);
-        return false;
-    }
-
     auto db = std::make_unique<Db>();
-    db->dev = st.st_dev;
-    db->ino = st.st_ino;
-    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    db->dev = file->dev;
+    db->ino = file->ino;
+    const int flags = (file->writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db->db, flags, nullptr) != SQLITE_OK) {
         fail(what + ": " + db->message(), true);
         return false;
     }
     sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db->db, 0);
-
-    // The schema, made once by whichever program comes first.
-    int version = -1;
-    {
-        Statement v(db->db, "PRAGMA user_version");
-        if (v.ok() && sqlite3_step(v.get()) == SQLITE_ROW) version = sqlite3_column_int(v.get(), 0);
-    }
-    if (version < 0) {
-        fail(what + ": " + db->message(), true);
+    error = PrepareSchema(db->db, file->writable, file->logged);
+    if (!error.empty()) {
+        fail(what + ": " + error, true);
         return false;
-    }
-    if (version > kSchemaVersion) {
-        fail(what + ": made by a newer version of the programs", true);
-        return false;
-    }
-    // The rollback journal: each program reads the store for a few lookups
-    // and ends, and a first read in write-ahead logging (its shared index
-    // set up, the log read back) costs a start three times what it costs
-    // here; writes are rare and short, and a program that meets one waits
-    // for it. A store still in write-ahead logging changes over when no
-    // other program has it open, without waiting for one that has.
-    if (logged && writable) {
-        sqlite3_busy_timeout(db->db, 0);
-        db->exec("PRAGMA journal_mode=DELETE");
-        sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
-    }
-    if (version == 0) {
-        if (!writable) {
-            fail(what + ": cannot be written", true);
-            return false;
-        }
-        const bool made = db->exec("BEGIN IMMEDIATE") && db->exec(kSchema) &&
-                          db->exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) &&
-                          db->exec("COMMIT");
-        if (!made) {
-            const std::string reason = db->message();
-            db->exec("ROLLBACK");
-            fail(what + ": " + reason, true);
-            return false;
-        }
     }
     db_ = std::move(db);
-    writable_ = writable;
+    writable_ = file->writable;
     if (!writable_) fail(what + ": cannot be written", false);
     return true;
 }

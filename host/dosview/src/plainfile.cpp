@@ -97,6 +97,42 @@ IoStatus ReadUpTo(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes)
     return {};
 }
 
+namespace {
+
+// Creates a temporary file of its own in dir, for its owner alone or, with
+// mode 0666, as the umask gives; 0 or the error number. noTemporary is set
+// when the directory refused it.
+int CreateTemporary(const std::string& dir, mode_t mode, std::string& temp, Fd& fd, bool& noTemporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = Join(dir, SaveTemporaryName());
+        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() >= 0) return 0;
+        if (errno != EEXIST) {
+            noTemporary = errno == EACCES || errno == EPERM || errno == EROFS;
+            return errno;
+        }
+    }
+    return EEXIST;
+}
+
+// Gives the temporary file the old file's mode (and its owner, where the
+// system lets this process), then the new content, the old file's tail
+// where it is kept, and with flush the disk's copy; 0 or the error number.
+int FillTemporary(int fd, const std::vector<std::uint8_t>& data, const SaveTarget* old, bool flush) {
+    if (old) {
+        const int owned = ::fchown(fd, old->st->st_uid, old->st->st_gid);
+        (void)owned;
+        if (::fchmod(fd, old->st->st_mode & 07777) != 0) return errno;
+    }
+    if (int e = WriteAll(fd, data.data(), data.size())) return e;
+    if (old && old->keepTail && old->st->st_size > static_cast<off_t>(data.size()))
+        if (int e = CopyFrom(old->fd, static_cast<off_t>(data.size()), fd)) return e;
+    if (flush && ::fsync(fd) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
 int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, const SaveTarget* old,
               NewFileAccess access, Durability durability, bool& noTemporary) {
     const bool flush = durability == Durability::Flushed;
@@ -108,28 +144,9 @@ int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, co
     const mode_t createMode = old || access == NewFileAccess::OwnerOnly ? 0600 : 0666;
     std::string temp;
     Fd fd;
-    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        temp = Join(dir, SaveTemporaryName());
-        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
-        if (fd.get() < 0 && errno != EEXIST) {
-            noTemporary = errno == EACCES || errno == EPERM || errno == EROFS;
-            return errno;
-        }
-    }
-    if (fd.get() < 0) return EEXIST;
+    if (int e = CreateTemporary(dir, createMode, temp, fd, noTemporary)) return e;
 
-    int e = 0;
-    if (old) {
-        // The owner only where the system lets this process give it; the
-        // mode always.
-        const int owned = ::fchown(fd.get(), old->st->st_uid, old->st->st_gid);
-        (void)owned;
-        if (::fchmod(fd.get(), old->st->st_mode & 07777) != 0) e = errno;
-    }
-    if (e == 0) e = WriteAll(fd.get(), data.data(), data.size());
-    if (e == 0 && old && old->keepTail && old->st->st_size > static_cast<off_t>(data.size()))
-        e = CopyFrom(old->fd, static_cast<off_t>(data.size()), fd.get());
-    if (e == 0 && flush && ::fsync(fd.get()) != 0) e = errno;
+    int e = FillTemporary(fd.get(), data, old, flush);
     if (int c = fd.close(); e == 0) e = c;
     if (e == 0 && old && old->unchanged) return ::unlink(temp.c_str()) == 0 ? 0 : errno;
     if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;

@@ -95,7 +95,7 @@ std::string HeadlessPlatform::rowText(int row) const {
 // to the smallest size the programs take.
 bool HeadlessPlatform::setLineCount(int /*n*/) {
     constexpr int kMinRows = Display::kMinRows;
-    const int rows = options_.columns < 80 ? kMinRows : std::max(options_.rows, kMinRows);
+    const int rows = options_.columns < Display::kColumns ? kMinRows : std::max(options_.rows, kMinRows);
     display_.resize(rows);
     return true;
 }

@@ -97,7 +97,7 @@ void BuildListing(BrowseState& state);
 
 // ----------------------------------------------------------------- Screen --
 
-// The rows the browser lays out: the display's, and at least 24.
+// The rows the browser lays out: the display's, and at least console::kMinRows.
 int ScreenRows();
 
 std::string TitleLine();  // 80 characters

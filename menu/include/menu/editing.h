@@ -32,7 +32,7 @@ Choice ChooseApplication(const ProgramState& state);
 // list opens on state.chosenSlot.
 Choice PageChoiceList(const ProgramState& state, const std::vector<std::string>& names);
 
-// --- applications (Edit items 1 to 4) ---
+// --- applications ---
 
 void AddApplication(ProgramState& state);
 void EditApplication(ProgramState& state);
@@ -43,13 +43,13 @@ void DeleteApplicationCommand(ProgramState& state);
 void DeleteApplication(ProgramState& state, int slot);
 void ArrangeApplications(ProgramState& state);
 
-// --- pages (Edit items 6 to 8) ---
+// --- pages ---
 
 void AddPage(ProgramState& state);
 void EditPage(ProgramState& state);
 void DeletePage(ProgramState& state);
 
-// --- security (Edit items 10 to 13) ---
+// --- security ---
 
 // Asks for a new password (prompt in the title bar), once more for
 // verification from verifyColumn on, and for removeQuestion before an
@@ -62,11 +62,9 @@ void ChangePasswordDialog(const ProgramState& state, const std::string& prompt, 
 void ApplicationSecurity(ProgramState& state);
 void PageSecurity(ProgramState& state);
 void DosSecurity(ProgramState& state);
-// Asks for the system password and unlocks or locks Edit items 1 to 12;
-// with access, offers to change or remove the system password.
+// Asks for the system password and unlocks or locks the Edit items it
+// guards (SetSystemAccessLock); with access, offers to change or remove
+// the system password.
 void SystemSecurity(ProgramState& state);
-
-// Locks (true) or unlocks Edit items 1 to 12.
-void SetSystemAccessLock(ProgramState& state, bool locked);
 
 }  // namespace menu

@@ -13,6 +13,10 @@
 
 #include "menufiles/menufiles.h"
 
+namespace pulldown {
+struct MenuTables;
+}
+
 namespace menu {
 
 struct ProgramState;
@@ -61,7 +65,7 @@ void ClosingScreen(const ProgramState& state);
 void FollowScreenHeight(ProgramState& state, int from, int rows);
 // Appends the maker's four contact lines to text and opens it in a
 // MessageBox at row 4, width 67, BoxColour; the box stays open.
-void AboutBox(const std::string& text);
+void AboutBox(const ProgramState& state, const std::string& text);
 // The maker's four contact lines, each centred in 67 columns.
 const char* const* MakerLines();
 
@@ -104,12 +108,27 @@ HandBack HandBackField(const std::vector<std::uint8_t>& bytes, int page);
 // directory the way RunLocator starts it.
 bool LocatorAvailable();
 
-// --- the commands the main loop dispatches ---
-void About(const ProgramState& state);
+// --- the menus and the commands the main loop dispatches ---
+// Fills the Page, Edit and Options menus of the tables (their titles and
+// all their rows) from the menu program's one table of menu rows, which
+// also names each row's command; the Edit items the system password
+// guards start locked.
+void LoadMenuTables(pulldown::MenuTables& tables);
+// Runs the command of an Edit or Options item; a separator or an empty
+// row does nothing.
 void EditCommand(ProgramState& state, int item);
 void OptionsCommand(ProgramState& state, int item);
+// Locks (true) or unlocks the Edit items the system password guards: all
+// but System Security.
+void SetSystemAccessLock(ProgramState& state, bool locked);
+// Empties the row that runs command, so that the menu does not offer it.
+void RemoveCommand(pulldown::MenuTables& tables, void (*command)(ProgramState&));
+
+void About(const ProgramState& state);
 // Options item 1: the video type, the desktop's background and the
 // hot-key colour, saved in KARVO.CNF.
 void Video(ProgramState& state);
+// Options item 2: runs the calculator when its program is there.
+void Calculator(ProgramState& state);
 
 }  // namespace menu

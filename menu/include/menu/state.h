@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dialogs/theme.h"
 #include "menu/files.h"
 #include "pulldown/pulldown.h"
 
@@ -18,6 +19,11 @@ struct ProgramState {
     // took): the next list opens with it highlighted.
     int chosenSlot = 0;
     bool calculatorPresent = false;
+
+    // The working colours, DesktopColour ... HotKeyColour: those of the
+    // settings once they are read. UseColours sets them, and gives them to
+    // the dialogs' theme.
+    dialogs::WorkingColours colours;
 
     SettingsRecord settings;
     PageDirectory directory;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,21 +20,87 @@ namespace menu {
 // KARVO.CNF.
 inline const std::string kProgramTitle = KARVO_TITLE;  // from the project's version
 
+// ------------------------------------------------------------- layout --
+//
+// Each record is its fields one after the other, from offset 0, nothing in
+// between; a field of the PageDirectory or the ApplicationBlock holds the
+// 19 pages' or slots' values one after the other. Every offset follows
+// from the widths here.
+struct Field {
+    std::size_t offset;
+    std::size_t size;       // of one value
+    std::size_t count = 1;  // values, one per page or slot
+    constexpr std::size_t end() const { return offset + size * count; }
+    // The value of page or slot n (1..count).
+    constexpr std::size_t at(int n) const { return offset + static_cast<std::size_t>(n - 1) * size; }
+};
+// The field that follows previous.
+constexpr Field After(const Field& previous, std::size_t size, std::size_t count = 1) {
+    return {previous.end(), size, count};
+}
+
+namespace settings_layout {
+constexpr Field kTitle{0, 14};
+constexpr Field kColours = After(kTitle, 2, 6);  // DesktopColour ... HotKeyColour, words
+constexpr Field kLines = After(kColours, 2);
+constexpr Field kReserved28 = After(kLines, 2);
+constexpr Field kEditor = After(kReserved28, 40);
+constexpr Field kReserved70 = After(kEditor, 2);
+constexpr Field kReserved72 = After(kReserved70, 2);
+constexpr Field kReserved74 = After(kReserved72, 4);
+constexpr Field kSystemPassword = After(kReserved74, 45);
+constexpr Field kDosPassword = After(kSystemPassword, 45);
+constexpr Field kReserved168 = After(kDosPassword, 120);
+constexpr std::size_t kSize = kReserved168.end();
+}  // namespace settings_layout
+
+namespace directory_layout {
+constexpr Field kNames{0, 35, kPages};
+constexpr Field kPasswords = After(kNames, 16, kPages);
+constexpr std::size_t kSize = kPasswords.end();
+}  // namespace directory_layout
+
+namespace block_layout {
+// The seven fields of a slot, in the order they are stored.
+constexpr Field kName{0, 35, kSlots};
+constexpr Field kCommand = After(kName, 120, kSlots);
+constexpr Field kPause = After(kCommand, 1, kSlots);
+constexpr Field kPassword = After(kPause, 16, kSlots);
+constexpr Field kReserved1 = After(kPassword, 1, kSlots);
+constexpr Field kReserved2 = After(kReserved1, 1, kSlots);
+constexpr Field kReserved3 = After(kReserved2, 20, kSlots);
+constexpr Field kSlotFields[] = {kName, kCommand, kPause, kPassword, kReserved1, kReserved2, kReserved3};
+constexpr std::size_t kSlotBytes = [] {
+    std::size_t bytes = 0;
+    for (const Field& field : kSlotFields) bytes += field.size;
+    return bytes;
+}();
+constexpr std::size_t kSize = kReserved3.end();
+}  // namespace block_layout
+
+// The sizes of the files as the menu program has always written them.
+static_assert(settings_layout::kSize == 288);
+static_assert(directory_layout::kSize == 969);
+static_assert(block_layout::kSize == 3686);
+static_assert(block_layout::kSlotBytes * kSlots == block_layout::kSize);
+// A page name and an application name take the same field.
+static_assert(directory_layout::kNames.size == block_layout::kName.size);
+
 class SettingsRecord {
 public:
-    static constexpr std::size_t kSize = 288;
-    static constexpr std::size_t kPasswordSize = 45;
+    static constexpr std::size_t kSize = settings_layout::kSize;
+    static constexpr std::size_t kPasswordSize = settings_layout::kSystemPassword.size;
     std::array<std::uint8_t, kSize> bytes{};
 
     // The six colour words in the order DesktopColour, BoxColour,
-    // SpareColour, TitleColour, NoticeColour, HotKeyColour (offsets 14-24).
+    // SpareColour, TitleColour, NoticeColour, HotKeyColour.
     int colour(int index) const;
     void setColour(int index, int value);
-    int screenLines() const;           // offset 26
+    int screenLines() const;
     void setScreenLines(int lines);
-    std::string systemPassword() const;  // offset 78, 45 bytes
+    std::string systemPassword() const;  // 45 bytes
     void setSystemPassword(const std::string& field);
-    std::string dosPassword() const;     // offset 123, 45 bytes
+    std::string dosPassword() const;     // 45 bytes
     void setDosPassword(const std::string& field);
 
     // The record of a new KARVO.CNF before its colours are chosen.
@@ -46,15 +113,15 @@ public:
 
 class PageDirectory {
 public:
-    static constexpr std::size_t kSize = 969;
-    static constexpr std::size_t kNameSize = 35;
-    static constexpr std::size_t kPasswordSize = 16;
+    static constexpr std::size_t kSize = directory_layout::kSize;
+    static constexpr std::size_t kNameSize = directory_layout::kNames.size;
+    static constexpr std::size_t kPasswordSize = directory_layout::kPasswords.size;
     std::array<std::uint8_t, kSize> bytes{};
 
     // page 1..19
-    std::string name(int page) const;            // the 35 bytes as stored
-    void setName(int page, const std::string& name);  // padded or cut to 35
-    std::string password(int page) const;        // 16 bytes
+    std::string name(int page) const;            // the kNameSize bytes as stored
+    void setName(int page, const std::string& name);  // padded or cut to kNameSize
+    std::string password(int page) const;        // kPasswordSize bytes
     void setPassword(int page, const std::string& field);
 
     // What a KARVO_.0 is read over: all blanks (its fields are all text).
@@ -63,17 +130,17 @@ public:
 
 class ApplicationBlock {
 public:
-    static constexpr std::size_t kSize = 3686;
-    static constexpr std::size_t kNameSize = 35;
-    static constexpr std::size_t kCommandSize = 120;
-    static constexpr std::size_t kPasswordSize = 16;
+    static constexpr std::size_t kSize = block_layout::kSize;
+    static constexpr std::size_t kNameSize = block_layout::kName.size;
+    static constexpr std::size_t kCommandSize = block_layout::kCommand.size;
+    static constexpr std::size_t kPasswordSize = block_layout::kPassword.size;
     std::array<std::uint8_t, kSize> bytes{};
 
     // slot 1..19
     std::string name(int slot) const;
     void setName(int slot, const std::string& name);
     std::string command(int slot) const;
-    void setCommand(int slot, const std::string& command);  // padded or cut to 120
+    void setCommand(int slot, const std::string& command);  // padded or cut to kCommandSize
     std::uint8_t pauseFlag(int slot) const;
     void setPauseFlag(int slot, std::uint8_t flag);
     std::string password(int slot) const;

@@ -42,10 +42,6 @@ struct MenuScheme {
     bool mousePresent = false;
 };
 
-// Fills the Page, Edit and Options menus (all 20 rows) of the tables from
-// the built-in MenuTable.
-void LoadMenuTable(MenuTables& tables);
-
 // Where the bar is: the menu and item highlighted, and the key that ended
 // the choice (Enter "\r", Esc "\x1b" or "?").
 struct MenuChoice {

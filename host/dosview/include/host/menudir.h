@@ -43,11 +43,8 @@ private:
 
 // Removes from hostDir the temporary files of saves whose process has
 // ended (a save killed part-way); a save still running in another process
-// keeps its file. Called at start, before the caller saves anything, so
-// files under the caller's own pid are left over too.
-void RemoveLeftoverSaves(const std::string& hostDir);
-
-// The same for a program that goes on at once: a small directory is swept
+// keeps its file. Made at start, before the program saves anything, so
+// files under its own pid are left over too. A small directory is swept
 // before the constructor returns; a large one, whose reading takes
 // milliseconds, in a thread of its own at idle priority while the program
 // starts (the program's own saves, under its pid, are then left alone).

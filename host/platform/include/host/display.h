@@ -17,8 +17,8 @@ struct Cell {
 class Display {
 public:
     static constexpr int kColumns = 80;
-    // The fewest rows the programs lay a screen out for: 80 x 24 is the
-    // default of most terminals and of ssh.
+    // The fewest rows the programs lay out a screen for: a terminal of
+    // kColumns by kMinRows is the smallest they take.
     static constexpr int kMinRows = 24;
 
     explicit Display(int rows = 25);
