@@ -131,6 +131,7 @@ const Case kCases[] = {
     {"no CP437 form: euro sign and an emoji dropped", {{0, "a\xe2\x82\xac\xf0\x9f\x98\x80" "b"}}, "k97 k98"},
     {"glyphs of control codes are dropped", {{0, "\xe2\x86\x92\xe2\x98\xba"}}, ""},
     {"broken UTF-8 is dropped byte by byte", {{0, "\xc3" "a\x80\xff" "b"}}, "k97 k98"},
+    {"an overlong / and a surrogate are no characters", {{0, "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80/"}}, "k47"},
     // Mouse
     {"SGR press, drag, release", {{0, "\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m"}}, "m5,10,1 m5,11,1 m5,11,0"},
     {"SGR right and middle", {{0, "\x1b[<2;3;4M\x1b[<1;3;4M\x1b[<2;3;4m"}}, "m4,3,2 m4,3,6 m4,3,4"},

@@ -36,6 +36,7 @@ TEST(TextCodec, Utf8BothWays) {
 // a control character.
 TEST(TextCodec, FromUtf8DropsWhatHasNoCp437Form) {
     const TextCodec utf8 = TextCodec::Utf8();
+    EXPECT_EQ(utf8.toDos("a\xC0\xAF\xE0\x80\xAF\xED\xA0\x80" "b"), "ab");  // overlong "/" and a surrogate
     const struct {
         std::string host, dos;
     } cases[] = {

@@ -5,6 +5,7 @@
 #include "host/cp437.h"
 #include "host/mouse.h"
 #include "host/scancodes.h"
+#include "host/utf8.h"
 
 namespace host {
 namespace {
@@ -269,29 +270,11 @@ KeyDecoder::Step KeyDecoder::decodeText(std::string_view in, std::size_t start, 
         used = start + 1;
         return Step::Done;
     }
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (b >= 0xC2 && b <= 0xDF) { length = 2; c = b & 0x1F; }
-    else if (b >= 0xE0 && b <= 0xEF) { length = 3; c = b & 0x0F; }
-    else if (b >= 0xF0 && b <= 0xF4) { length = 4; c = b & 0x07; }
-    if (length == 0) {  // a stray continuation byte or an invalid lead byte
-        used = start + 1;
-        return Step::Done;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (start + i >= in.size()) {
-            return unfinished(in, timedOut, used);
-        }
-        auto cont = static_cast<std::uint8_t>(in[start + i]);
-        if ((cont & 0xC0) != 0x80) {  // broken: drop the lead byte, go on from here
-            used = start + i;
-            return Step::Done;
-        }
-        c = (c << 6) | (cont & 0x3F);
-    }
-    used = start + length;
-    bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return Step::Done;
+    const Utf8Step step = DecodeUtf8(in, start);
+    if (step.kind == Utf8Step::Kind::Incomplete) return unfinished(in, timedOut, used);
+    used = start + step.length;
+    if (step.kind == Utf8Step::Kind::Invalid) return Step::Done;  // no character: the bytes go
+    const char32_t c = step.c;
     // Characters whose CP437 codes are control codes (the glyphs of 1..31
     // and 127) would read as control keys: they are dropped like the rest
     // without a CP437 form.
