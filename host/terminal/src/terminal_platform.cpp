@@ -49,14 +49,15 @@ constexpr int kShiftStateAlt = 1 << 3;
 class TerminalPlatform final : public Platform {
 public:
     TerminalPlatform(std::unique_ptr<term::Tty> tty, const term::TerminalTraits& traits,
-                     const term::RepaintCapabilities& caps, std::unique_ptr<DosFs> dos)
+                     const term::TerminfoEntry& entry, std::unique_ptr<DosFs> dos)
         : tty_(std::move(tty)),
           traits_(traits),
-          renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole, caps.repeat, caps.erase,
-                               caps.backgroundErase}),
+          renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole, entry.repaint.repeat,
+                               entry.repaint.erase, entry.repaint.backgroundErase}),
           dos_(std::move(dos)),
           menu_(term::MenuWatch::FromEnvironment()) {
         decoder_.setUtf8(traits.utf8);
+        decoder_.addKeys(entry.keys);
         decoder_.setEscapeTimeout(traits.escapeTimeoutMs);
         mouse_.setPresent(traits.mouse);
         // A loop that only asks the mouse for its state (a wait for a
@@ -529,7 +530,7 @@ std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error) {
     const term::TerminfoEntry entry = term::ReadTerminfo(tty->fd());
     error = term::KindProblem(entry, std::getenv("TERM"));
     if (!error.empty()) return nullptr;
-    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), entry.repaint, std::move(dos));
+    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), entry, std::move(dos));
 }
 
 }  // namespace host

@@ -1,10 +1,14 @@
 // What the terminal's terminfo entry says: whether the terminal can place
-// the cursor at all (cup), and the capabilities a full repaint can use:
+// the cursor at all (cup), the capabilities a full repaint can use:
 // repeating a character (rep), erasing characters (ech) and erasing in
-// the current background colour (bce).
+// the current background colour (bce), and the sequences its keys send.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "host/keytable.h"
 
 namespace host::term {
 
@@ -18,6 +22,9 @@ struct TerminfoEntry {
     bool found = false;             // TERM names an entry this system has
     bool cursorAddressing = false;  // cup
     RepaintCapabilities repaint;
+    // The cursor and editing keys, F1 to F12 and Shift+Tab, with the
+    // shifted forms the entry names (kLFT, kRIT, ...).
+    std::vector<std::pair<std::string, KeyMeaning>> keys;
 };
 
 // Reads the entry named by TERM. A repaint capability counts only when the
