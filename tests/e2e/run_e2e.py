@@ -77,6 +77,8 @@ SCENARIOS = [
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
     ("terminal-kinds", scenario_frames.scenario_terminal_kinds),
+    ("every-input-answered", scenario_frames.scenario_sweep),
+    ("bad-input", scenario_frames.scenario_bad_input),
     ("gnu-screen", scenario_frames.scenario_gnu_screen),
     ("uninstalled-utf8-locale", scenario_frames.scenario_uninstalled_utf8_locale),
 ]

@@ -6,9 +6,11 @@ import shutil
 import subprocess
 import time
 
+import harness
 from harness import Skip, check, expect
 import layouts as L
 import menu_ops as M
+import sweep as S
 from scenario_first_hour import check_back_in_shell, shell_pane
 
 
@@ -129,3 +131,218 @@ def scenario_uninstalled_utf8_locale(ctx):
           "karvosh in the C locale said %r" % said)
     left = [n for n in os.listdir(menu.dir) if n.lower().startswith("caf")]
     check(not left, "a file of another name was made: %r" % left)
+
+
+# --- the sweep: every input answered at once ---------------------------------
+
+SHOW = "C:}CD \\MENU}SHOW}C:}CD \\MENU}1}"
+
+
+def sweep_menu_dir(ctx, directories=0):
+    """A menu with an entry that shows a line and waits for Enter, a second
+    page, and the calculator, started in a pane: what the sweep works on;
+    with directories, as many directories D01 ... on drive C: as well."""
+    menu = ctx.menu()
+    for n in range(1, directories + 1):
+        os.mkdir(os.path.join(menu.root, "D%02d" % n))
+    M.first_run(menu, menu.pane())
+    M.write_exe(menu.path("show"), "echo LAUNCHED\nread x\n")
+    M.write_exe(menu.path("numro"), "echo NUMRO\nread x\n")
+    M.fixture(menu, "page", "1", "slot", "1", "name", "Show", "command", SHOW)
+    M.fixture(menu, "page", "1", "slot", "2", "name", "Another show", "command", SHOW)
+    M.fixture(menu, "page", "2", "name", "Work")
+    pane = menu.pane()
+    pane.run("clear")
+    M.start_menu(menu, pane)
+    return menu, pane
+
+
+def sweep_case(ctx, name, body, directories=0):
+    menu, pane = sweep_menu_dir(ctx, directories)
+    watch = S.Watch(pane, name)
+    return name, lambda: body(watch)
+
+
+def message_box(w):
+    """A message box (About): a typed letter, Enter and Esc each close it."""
+    for how in ("x", "Enter", "Escape"):
+        S.open_menu(w, 0)
+        w.key("Enter on About", "Enter", expect=lambda s: s.contains("Application Menu System"))
+        if how == "x":
+            w.text("typing in the About box", "x", expect=S.at_menu)
+        else:
+            w.key("%s in the About box" % how, how, expect=S.at_menu)
+
+
+def line_editor(w):
+    """A line editor: what is typed shows, Esc leaves, Enter goes on."""
+    S.open_menu(w, 3)
+    S.highlight(w, 0)
+    w.key("Enter on Add Application", "Enter", expect=lambda s: s.contains("NEW application:"))
+    w.text("typing a name", "Ab", expect=lambda s: s.contains("Ab"))
+    w.key("Esc in the name box", "Escape", expect=S.at_menu)
+    w.key("Enter on Add Application", "Enter", expect=lambda s: s.contains("NEW application:"))
+    w.text("typing a name", "Zed")
+    w.key("Enter in the name box", "Enter", expect=lambda s: s.contains("File Location Service"))
+    S.leave_to_menu(w, "the File Location Service")
+
+
+def edit_item(w, text):
+    """Highlights the Edit menu's item of that text."""
+    S.open_menu(w, 3)
+    items = S.box_items(w.pane.screen())
+    S.highlight(w, next(i for i, item in enumerate(items) if item.text == text))
+
+
+def password_prompt(w):
+    """A password prompt: the cursor moves as unseen letters are typed; Esc
+    and Enter end it."""
+    for how in ("Escape", "Enter"):
+        edit_item(w, "DOS Security")
+        w.key("Enter on DOS Security", "Enter", expect=lambda s: s.contains("Enter NEW DOS PASSWORD"))
+        w.text("typing a password", "pw")
+        w.key("%s in the password prompt" % how, how)
+        S.leave_to_menu(w, "the password prompt")
+
+
+def list_box(w):
+    """A list box: a letter moves the highlight, Esc leaves, Enter chooses."""
+    edit_item(w, "Edit Page")
+    s = w.key("Enter on Edit Page", "Enter", expect=lambda s: s.contains("Work"))
+    row, highlighted = M.highlighted_item(s)
+    w.text("typing the letter of the page not highlighted", "M" if highlighted == "Work" else "W")
+    w.key("Esc in the page list", "Escape")
+    S.leave_to_menu(w, "the page list")
+    edit_item(w, "Edit Page")
+    w.key("Enter on Edit Page", "Enter", expect=lambda s: s.contains("Work"))
+    w.key("Enter in the page list", "Enter", expect=lambda s: s.contains("EDIT PAGE NAME:"))
+    S.leave_to_menu(w, "the page name")
+
+
+def colour_picker(w):
+    """The colour picker: an arrow moves the mark, Esc and Enter end it;
+    then H on the hot-key line."""
+    for how in ("Escape", "Enter"):
+        S.open_menu(w, 4)
+        S.highlight(w, 0)
+        s = w.key("Enter on Video", "Enter", expect=lambda s: s.contains("Monochrome"))
+        row, item = M.highlighted_item(s, 3, 4, 41, 54)
+        if item != "Color":
+            w.key("Down to Color", "Down")
+        w.key("Enter on Color", "Enter", expect=lambda s: s.contains("Background color"))
+        w.key("Right in the colour picker", "Right")
+        w.key("%s in the colour picker" % how, how, expect=lambda s: s.contains("Change HOTKEY color"))
+        w.text("typing H on the hot-key line", "h")
+        w.key("Enter on the hot-key line", "Enter", expect=S.at_menu)
+
+
+def confirmation_box(w):
+    """A confirmation box: its letter, Esc and Enter."""
+    w.key("Esc at the menus", "Escape", expect=lambda s: s.contains("Exit to DOS?"))
+    w.text("typing n in the question", "n", expect=S.at_menu)
+    w.key("Esc at the menus", "Escape", expect=lambda s: s.contains("Exit to DOS?"))
+    w.key("Esc in the question", "Escape", expect=S.at_menu)
+    w.key("Esc at the menus", "Escape", expect=lambda s: s.contains("Exit to DOS?"))
+    w.key("Enter in the question", "Enter", expect=lambda s: s.contains("and then press"))
+
+
+def locator_keys(w):
+    """karvo0's keys, each answered at once: the arrows in the list and
+    across its columns and pages, Enter on a directory, Esc."""
+    S.open_menu(w, 3)
+    S.highlight(w, 0)
+    w.key("Enter on Add Application", "Enter", expect=lambda s: s.contains("NEW application:"))
+    w.text("typing a name", "Loc")
+    w.key("Enter in the name box", "Enter", expect=lambda s: s.contains("D01"))
+    for k in ("Down", "Down", "Right", "Up", "Left", "Right", "Right", "Right", "Up"):
+        w.key("%s in the File Location Service" % k, k)
+    w.key("Left to the first column", "Left")
+    w.key("Enter on a directory", "Enter", expect=lambda s: s.contains("<parent>"))
+    w.key("Esc in the File Location Service", "Escape")
+    S.leave_to_menu(w, "the File Location Service")
+
+
+def resizes(w):
+    """The terminal made larger, smaller and too small while the menu waits."""
+    for cols, rows in ((100, 40), (80, 24), (70, 20), (80, 25)):
+        w.step("a resize to %dx%d" % (cols, rows), lambda: w.pane.resize(cols, rows))
+    w.pane.wait(S.at_menu, 5, "the menus at 80x25")
+
+
+def scenario_sweep(ctx):
+    """Every item of every menu by its hot key, by Enter and by a click; each
+    kind of box; karvo0's keys; a resize: every input, sent to an idle
+    program, changes the screen within one frame time."""
+    cases = []
+    for way in ("hot", "enter", "click"):
+        for part in (0, 1):  # the Edit menu in two halves, at once
+            cases.append(sweep_case(ctx, "Edit by %s, part %d" % (way, part + 1),
+                                    lambda w, way=way, part=part: S.sweep_menu(w, 3, way, part=(part, 2))))
+
+        def others(w, way=way):
+            S.sweep_menu(w, 0, way)
+            S.sweep_menu(w, 1, way)
+            S.sweep_menu(w, 2, way, order=[1, 0])  # another page each time
+            S.sweep_menu(w, 4, way)
+        cases.append(sweep_case(ctx, "the other menus by %s" % way, others))
+    for box in (message_box, line_editor, password_prompt, list_box, colour_picker, confirmation_box):
+        cases.append(sweep_case(ctx, box.__name__.replace("_", " "), box))
+    cases.append(sweep_case(ctx, "karvo0", locator_keys, directories=60))
+    cases.append(sweep_case(ctx, "resizes", resizes))
+    failures = S.run_parallel(cases)
+    check(not failures, "\n".join(failures))
+
+
+def scenario_bad_input(ctx):
+    """Resize storms with keys among them, Esc held down, Alt in every form:
+    never a frozen screen, a crash or a lost key."""
+    menu, pane = sweep_menu_dir(ctx)
+    w = S.Watch(pane, "bad input")
+    karvo = harness.wait_pid(menu.exe("karvo"), menu.dir)
+
+    # A hundred resizes between 80x24 and 200x60, a Right among every ten:
+    # ten Rights from Applications leave Applications open again.
+    for n in range(100):
+        harness.tmux("resize-window", "-t", pane.name, "-x", "200" if n % 2 else "80", "-y", "60" if n % 2 else "24")
+        if n % 10 == 5:
+            harness.tmux("send-keys", "-t", pane.name, "Right")
+    pane.resize(80, 25)
+    s = pane.wait(lambda s: S.at_menu(s) and M.open_title(s) == 1, 10, "the menus after the storm, Applications open")
+    L.check_desktop_row(s, 24)
+    check(harness.wait_pid(menu.exe("karvo"), menu.dir) == karvo, "the menu program did not live through the storm")
+    w.key("Right after the storm", "Right", expect=lambda s: M.open_title(s) == 2)
+
+    # A hundred more, down to 70x20 and back: what is typed while too small
+    # is dropped, and the menu comes back whole.
+    for n in range(100):
+        harness.tmux("resize-window", "-t", pane.name, "-x", "70" if n % 2 else "80", "-y", "20" if n % 2 else "25")
+    pane.resize(80, 25)
+    pane.wait(S.at_menu, 10, "the menus after the storm below 80x24")
+    w.key("Right after the second storm", "Right", expect=lambda s: M.open_title(s) == 3)
+
+    # Esc held down: forty Escapes at the terminal's repeat rate, and forty
+    # in one read. Each is one Esc: the question opens and closes twenty
+    # times, and the menus are there at the end.
+    for burst in (False, True):
+        if burst:
+            pane.raw(b"\x1b" * 40, pause=0)
+        else:
+            for _ in range(40):
+                pane.raw(b"\x1b", pause=0.03)
+        pane.wait(lambda s: S.at_menu(s) and not s.contains("Exit to DOS?"), 10,
+                  "the menus after Esc held%s" % (" in one read" if burst else ""))
+        w.key("Left after Esc held", "Left", expect=lambda s: M.open_title(s) is not None)
+    w.key("Right to Page", "Right", expect=lambda s: M.open_title(s) == 2)
+
+    # Alt in every form: an Escape prefix, xterm's modifier forms, rxvt's
+    # Escape before a sequence, and the 8-bit form of a terminal without
+    # the escape-prefix mode (a character, taken as one).
+    w.step("Alt+O as an Escape prefix", lambda: pane.raw(b"\x1bo", pause=0), expect=lambda s: M.open_title(s) == 4)
+    w.step("Alt+P as an Escape prefix", lambda: pane.raw(b"\x1bP", pause=0), expect=lambda s: M.open_title(s) == 2)
+    w.step("Alt+O again", lambda: pane.raw(b"\x1bo", pause=0), expect=lambda s: M.open_title(s) == 4)
+    for form in (b"\x1b[1;3A", b"\x1b[1;3B", b"\x1b\x1b[B", b"\x1b[6;3~", b"\xc3\xa5", b"\xe5", b"\x1b1"):
+        pane.raw(form, pause=0.05)
+    w.step("Alt+E after them", lambda: pane.raw(b"\x1be", pause=0), expect=lambda s: M.open_title(s) == 3)
+    check(harness.wait_pid(menu.exe("karvo"), menu.dir) == karvo, "the menu program did not live through the Alt forms")
+    M.exit_to_dos(pane)
+    pane.wait_text("and then press", 5)

@@ -77,6 +77,21 @@ public:
         return true;
     }
 
+    // Reads until row of the screen the output draws (on a terminal of
+    // 30 x 100) starts with text; true when it did.
+    bool waitForRow(int row, const std::string& text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            vt::Screen screen(30, 100);
+            screen.feed(output_);
+            std::string shown;
+            for (int c = 1; c <= static_cast<int>(text.size()); ++c) shown += static_cast<char>(screen.at(row, c).ch);
+            if (shown == text) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!readSome(100) && reaped_) return false;
+        }
+    }
+
     void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
     void signal(int sig) { ::kill(pid_, sig); }
     void resize(int rows, int cols) {
@@ -143,6 +158,8 @@ public:
     std::string beforeAnswer, afterAnswer;
     // The answer to a cursor position request; none when empty.
     std::string cursorAnswer;
+    // A terminal that answers no request at all.
+    bool silent = false;
 
 private:
     std::string Status() const {
@@ -164,7 +181,7 @@ private:
         ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) return false;
         output_.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t at; (at = output_.find("\x1b[5n", answered_)) != std::string::npos;) {
+        for (std::size_t at; !silent && (at = output_.find("\x1b[5n", answered_)) != std::string::npos;) {
             answered_ = at + 4;
             send(beforeAnswer + "\x1b[0n" + afterAnswer);
         }
@@ -377,6 +394,42 @@ TEST_F(TerminalPlatformPty, AResizeWhileAsleepRepaintsAtOnce) {
     EXPECT_NE(p.output().find("CLOCK", mark), std::string::npos);
     p.send("q");
     p.wait();
+}
+
+// A key whose effect is drawn only on the poll pass after it (a menu's hot
+// key: the choice is taken on the next pass) is on the screen before the
+// program sleeps again, not at the clock's next minute.
+TEST_F(TerminalPlatformPty, WhatThePassAfterAKeyDrawsIsShownBeforeTheProgramSleeps) {
+    PtyProgram p({"pending"}, {}, dir);
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(p.asleep()) << "the program never stayed asleep";
+        const std::size_t mark = p.output().size();
+        p.send("x");
+        EXPECT_TRUE(p.waitForRow(2, "CHOSEN " + std::to_string(n))) << p.output().substr(mark);
+    }
+    p.send("q");
+    EXPECT_EQ(WEXITSTATUS(p.wait()), 0);
+}
+
+// A terminal that answers no request (neither the cursor position nor the
+// status report) never holds the screen back: the first frame goes out,
+// every key is answered, and the end comes.
+TEST_F(TerminalPlatformPty, ATerminalThatNeverAnswersNeverFreezesTheScreen) {
+    PtyProgram p({"echo"}, {}, dir);
+    p.silent = true;
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    for (char c : std::string("ab")) {
+        ASSERT_TRUE(p.asleep());
+        const std::size_t mark = p.output().size();
+        p.send(std::string(1, c));
+        EXPECT_TRUE(p.waitForRow(4, "KEY k" + std::to_string(static_cast<int>(c)))) << p.output().substr(mark);
+    }
+    p.send("q");
+    const int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Cooked(p.modes()));
 }
 
 // A slow link delivers "ESC [" and, a tenth of a second later, the rest of
