@@ -79,6 +79,7 @@ SCENARIOS = [
     ("terminal-kinds", scenario_frames.scenario_terminal_kinds),
     ("every-input-answered", scenario_frames.scenario_sweep),
     ("bad-input", scenario_frames.scenario_bad_input),
+    ("100x40-to-80x24-launch", scenario_frames.scenario_window_made_smaller),
     ("gnu-screen", scenario_frames.scenario_gnu_screen),
     ("uninstalled-utf8-locale", scenario_frames.scenario_uninstalled_utf8_locale),
 ]

@@ -11,7 +11,7 @@ from harness import Skip, check, expect
 import layouts as L
 import menu_ops as M
 import sweep as S
-from scenario_first_hour import check_back_in_shell, shell_pane
+from scenario_first_hour import check_back_in_shell, mark_entry, shell_pane, with_mark
 
 
 # What the programs send as they take the terminal and draw; the shell
@@ -346,3 +346,30 @@ def scenario_bad_input(ctx):
     check(harness.wait_pid(menu.exe("karvo"), menu.dir) == karvo, "the menu program did not live through the Alt forms")
     M.exit_to_dos(pane)
     pane.wait_text("and then press", 5)
+
+
+def scenario_window_made_smaller(ctx):
+    """Started in a plain bash at 100x40, the window made 80x24: the menu
+    laid out for 24 rows at once, then a launch and the return at 80x24."""
+    menu = ctx.menu()
+    marks = with_mark(menu)
+    M.first_run(menu, menu.pane())
+    mark_entry(menu)
+    pane = shell_pane(menu, 100, 40)
+    pane.run("karvo")
+    M.wait_menu(pane, row=40, timeout=10)
+    M.open_menu(pane, 3)
+    pane.resize(80, 24)
+    s = pane.wait(lambda s: L.status_shown(s, row=24) and M.open_title(s) == 3, 5, "the Edit menu at 80x24")
+    check_main_screen_rows(s, 24)
+    M.launch_entry(pane, "Mark", marks, 1)
+    s = M.wait_menu(pane, row=24, timeout=15)
+    check_main_screen_rows(s, 24)
+    M.exit_to_dos(pane)
+    pane.wait_text("Type karvo and then press", 5)
+    check_back_in_shell(menu, pane, "the exit at 80x24")
+
+
+def check_main_screen_rows(s, rows):
+    L.check_desktop_row(s, rows - 1)
+    L.check_status_line(s, "Main Menu", rows)
