@@ -11,6 +11,7 @@
 
 #include "host/cp437.h"
 #include "host/dosfs.h"
+#include "host/output.h"
 #include "host/process.h"
 #include "host/shellterminal.h"
 #include "karvo/version.h"
@@ -41,19 +42,19 @@ int main(int argc, char** argv) {
         const std::string option = host::DosUpper(argv[1]);
         if (option == "/?" || option == "--HELP" || option == "-H") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return host::FlushStandardOutput("karvosh") ? 0 : 1;
         }
         if (option == "--VERSION") {
             std::fputs("karvosh (KARVO) " KARVO_VERSION "\n", stdout);
-            return 0;
+            return host::FlushStandardOutput("karvosh") ? 0 : 1;
         }
         if (option.rfind("/C", 0) == 0 || option.rfind("/K", 0) == 0) {
             mode = option[1] == 'C' ? Mode::Once : Mode::ThenPrompt;
             line = std::string(argv[1]).substr(2);  // "/CDIR" is "/C DIR"
             for (int i = 2; i < argc; ++i) line.append(line.empty() ? "" : " ").append(argv[i]);
         } else {
-            std::fprintf(stderr, "karvosh: unknown option %s\n\n%s", argv[1], kUsage);
-            return 1;
+            std::fprintf(stderr, "karvosh: unknown option %s\n%s", argv[1], kUsage);
+            return 2;
         }
     }
 
@@ -73,6 +74,11 @@ int main(int argc, char** argv) {
 
     host::IgnoreJobControlStops();
     karvosh::TerminalIo io(host::TextCodec::FromLocale());
+    // While a program runs, the names of the directory it was started from
+    // are read and kept: the chain's next commands (the menu's launch batch,
+    // the page batch, the menu itself) are looked up there, and in a
+    // directory of thousands of files that lookup is most of a launch.
+    io.whileRunning([&fs] { fs.names().keepNames(fs.currentHostDirectory()); });
     karvosh::Interpreter shell(
         fs, std::move(env), [&io](const karvosh::ProgramRequest& r) { return io.run(r); }, io, selfDir,
         io.codec());

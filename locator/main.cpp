@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "host/output.h"
 #include "host/terminal.h"
 #include "karvo/version.h"
 #include "locator/locator.h"
@@ -38,13 +39,13 @@ int main(int argc, char** argv) {
     for (std::string_view arg : args) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return host::FlushStandardOutput("karvo0") ? 0 : 1;
         }
     }
     for (std::string_view arg : args) {
         if (arg == "--version") {
             std::printf("karvo0 (KARVO) %s\n", KARVO_VERSION);
-            return 0;
+            return host::FlushStandardOutput("karvo0") ? 0 : 1;
         }
     }
 

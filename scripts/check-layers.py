@@ -24,7 +24,8 @@ itself:
     tests, bench    anything
 
 A program's entry file (menu/main.cpp, locator/main.cpp) may also include
-host/terminal: it picks the real terminal platform under the layers.
+host/terminal, since it picks the real terminal platform under the layers,
+and host/sys, for the end of the program's standard output.
 Terminal and system headers (unistd.h, termios.h, sys/..., fcntl.h,
 dirent.h, poll.h, signal.h ...) are for the host libraries and karvosh/host
 alone; tools/, tests/ and bench/ may use them too.
@@ -55,7 +56,7 @@ ALLOWED = {
     "tools": {"menufiles", "host/dosview", "host/text", "host/sys"},
 }
 FREE = {"tests", "bench"}
-ENTRY_FILES = {"menu/main.cpp": {"host/terminal"}, "locator/main.cpp": {"host/terminal"}}
+ENTRY_FILES = {"menu/main.cpp": {"host/terminal", "host/sys"}, "locator/main.cpp": {"host/terminal", "host/sys"}}
 # Where terminal and system headers may be included.
 SYSTEM_ALLOWED = {"host/text", "host/sys", "host/dosview", "host/platform", "host/terminal", "karvosh/host",
                   "tools"} | FREE

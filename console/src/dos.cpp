@@ -54,7 +54,7 @@ bool FindNext(host::FindResult& out) { return Dos().findNext(out); }
 OneReading::OneReading() : hold_(Dos().names()) {}
 std::string CurrentDirectoryText() { return Dos().currentDirectoryText(); }
 host::DirectoryLock LockMenuDirectory() { return host::DirectoryLock::Take(Dos().currentHostDirectory()); }
-host::LeftoverSweep SweepLeftoverSaves() { return host::LeftoverSweep(Dos().currentHostDirectory()); }
+void RemoveLeftoverSaves() { host::RemoveLeftoverSaves(Dos().currentHostDirectory()); }
 char CurrentDrive() { return Dos().currentDrive(); }
 bool SetDrive(char letter) { return Dos().setDrive(letter); }
 bool ChangeDirectory(std::string_view dosPath) { return Dos().changeDirectory(S(dosPath)); }

@@ -331,6 +331,8 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     }
     request.cwd = fs_.currentHostDirectory();
     request.env = env_.entries();
+    const bool menuProgram = host::IsMenuProgram(cmd->hostPath);
+    request.endsWithProcessor = menuProgram;
     const ProgramOutcome outcome = runner_(request);
     if (!outcome.started) {
         io_.write(words.name + ": " + codec_.toDos(outcome.error) + "\n");
@@ -338,6 +340,7 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         return;
     }
     status_ = outcome.status;
+    if (status_ != 0 && menuProgram) batches_.clear();
 }
 
 }  // namespace karvosh

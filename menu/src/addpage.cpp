@@ -10,8 +10,8 @@
 namespace menu {
 
 void AddPage(ProgramState& s) {
-    int page = FirstFreePage(s);
-    if (page > kPages) page = 1;  // all in use: the name typed is lost again
+    const int free = FirstFreePage(s);
+    const int page = free > kPages ? 1 : free;
     s.currentPage = page;
 
     std::string& name = PageName(s, page);
@@ -19,11 +19,22 @@ void AddPage(ProgramState& s) {
     EditNameInBox(s, "EDIT PAGE NAME:" + std::string(116, ' '), name);
     if (TrimRight(name).empty()) name = NumberedPageName(page);
 
-    // The page's name is still blank in the directory, so LoadPage creates
-    // the page and saves the directory with the new name.
-    s.directory.setPassword(page, "");
-    LoadPage(s);
+    if (free > kPages) {  // all in use: the name typed is lost again, page 1 read back as it is
+        LoadPage(s);
+        WritePageBatch(page);
+        ReturnToPageOne(s);
+        return;
+    }
+    // Written so that a stop at any moment (a kill, a crash, power) leaves
+    // either no new page or the page with its name: first the page batch,
+    // which alone makes no page; then KARVO_.0 with the name, from which on
+    // the page is there (a named page without its file gets the file when
+    // it is shown, as LoadPage makes any missing page); then its file.
+    s.pageFileName = PageFileName(page);
+    InitialisePage(s);
     WritePageBatch(page);
+    SavePageNames(s);
+    SaveApplications(s);
     ReturnToPageOne(s);
 }
 

@@ -11,6 +11,12 @@
 
 namespace menu {
 
+bool StandardPageBatch(int page) {
+    std::vector<std::uint8_t> held;
+    const std::vector<std::uint8_t> standard = BatchBytes(PageBatchLines(page));
+    return console::ReadFile(PageBatchName(page), held, standard.size() + 1) && held == standard;
+}
+
 int PrepareHandOver(const std::string& commandLine) {
     ProgramState s;
     s.argument = console::UpperCase(console::TrimLeft(commandLine));

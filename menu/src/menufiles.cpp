@@ -30,6 +30,8 @@ void TakeInStoredDirectory(ProgramState& state) {
     }
 }
 
+}  // namespace
+
 // A page that does not exist yet: entry 1 is named, its password and the
 // page's password are cleared. Nothing of the page shown before comes
 // along: commands, pause flags, passwords and reserved fields start as
@@ -41,8 +43,6 @@ void InitialisePage(ProgramState& state) {
     state.directory.setPassword(state.currentPage, "");
     for (int row = 2; row <= kSlots; ++row) state.tables.text(Menu::Applications, row).clear();
 }
-
-}  // namespace
 
 // ----------------------------------------------------------- settings --
 
@@ -92,11 +92,17 @@ void RecoverPageNames(ProgramState& state) {
 }
 
 void SavePage(ProgramState& state) {
-    for (int i = 1; i <= kSlots; ++i) {
-        state.block.setName(i, state.tables.text(Menu::Applications, i));
-        state.directory.setName(i, state.tables.text(Menu::Page, i));
-    }
+    SaveApplications(state);
+    SavePageNames(state);
+}
+
+void SaveApplications(ProgramState& state) {
+    for (int i = 1; i <= kSlots; ++i) state.block.setName(i, state.tables.text(Menu::Applications, i));
     WriteApplicationBlock(state);
+}
+
+void SavePageNames(ProgramState& state) {
+    for (int i = 1; i <= kPages; ++i) state.directory.setName(i, state.tables.text(Menu::Page, i));
     WritePageDirectory(state);
 }
 

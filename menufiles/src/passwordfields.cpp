@@ -96,6 +96,16 @@ std::string PrintableDigest(const std::string& passwordText, const std::string& 
 
 bool SameBytes(const void* a, const void* b, std::size_t size) { return sodium_memcmp(a, b, size) == 0; }
 
+// A readable PasswordText: typed characters only, in upper case as
+// PasswordText makes them (a field with a lower-case letter can never be
+// matched), in a longer field followed by blanks.
+bool IsReadableText(const std::string& field) {
+    const std::string text = field.substr(0, kPasswordLength);
+    const auto typed = [](char c) { return static_cast<unsigned char>(c) >= 32; };
+    return std::all_of(text.begin(), text.end(), typed) && host::DosUpper(text) == text &&
+           IsBlank(field.substr(kPasswordLength));
+}
+
 }  // namespace
 
 std::string PasswordText(const std::string& typed) {
@@ -147,11 +157,7 @@ bool PasswordMatches(const std::string& entered, const std::string& field) {
     }
     if (field[0] >= 'a' && field[0] <= 'z') return false;  // another stored form
 
-    // A readable PasswordText: typed characters only, in a longer field
-    // followed by blanks.
-    const auto typed = [](char c) { return static_cast<unsigned char>(c) >= 32; };
-    if (!std::all_of(field.begin(), field.begin() + kPasswordLength, typed)) return false;
-    if (!IsBlank(field.substr(kPasswordLength))) return false;
+    if (!IsReadableText(field)) return false;
     return SameBytes(text.data(), field.data(), kPasswordLength);
 }
 
@@ -164,9 +170,7 @@ FieldForm FormOf(const std::string& field) {
     }
     if (field[0] == kBinaryMarker) return FieldForm::Digest;
     if (field[0] >= 'a' && field[0] <= 'z') return FieldForm::Other;
-    const auto typed = [](char c) { return static_cast<unsigned char>(c) >= 32; };
-    if (!std::all_of(field.begin(), field.begin() + kPasswordLength, typed)) return FieldForm::Other;
-    return IsBlank(field.substr(kPasswordLength)) ? FieldForm::Readable : FieldForm::Other;
+    return IsReadableText(field) ? FieldForm::Readable : FieldForm::Other;
 }
 
 }  // namespace menu

@@ -322,6 +322,16 @@ def pids_of(exe, cwd):
     return out
 
 
+def parent_of(pid):
+    """The parent process of pid, 0 when it has gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return 0
+    return int(stat[stat.rindex(")") + 2:].split()[1])
+
+
 def descendants(pid):
     """(pid, command name) of every process below pid, in pid order."""
     children = {}

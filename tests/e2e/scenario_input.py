@@ -1,14 +1,14 @@
 """Input that arrives unevenly and a terminal that goes away: an escape
 sequence split over a slow link, a double click whose reports come in one
 read, keys typed while a launched program runs, a pane closed under
-programs that ignore hang-ups, and a File Location Service whose menu
-program dies."""
+programs that ignore hang-ups, a File Location Service whose menu
+program dies, and a menu whose command processor is killed."""
 
 import os
 import signal
 import time
 
-from harness import Failure, check, expect, lines_of, pids_of, wait_pid
+from harness import Failure, check, descendants, expect, lines_of, parent_of, pids_of, wait_pid
 import layouts as L
 import menu_ops as M
 
@@ -118,3 +118,64 @@ def scenario_terminal_loss(ctx):
     menu.status(rc, 15)
     L.check_terminal_restored(menu, pane, "the menu died under the File Location Service")
     check(not menu.exists("KARVO.$$$"), "the orphaned File Location Service wrote an answer")
+
+
+def ours_running(menu):
+    """(pid, name) of the system's programs still running over the menu's drive."""
+    out = []
+    for name in ("karvo", "karvo0", "karvosh"):
+        real = os.path.realpath(menu.exe(name))
+        for p in os.listdir("/proc"):
+            if not p.isdigit():
+                continue
+            try:
+                if os.path.realpath("/proc/%s/exe" % p) == real and \
+                        os.path.realpath("/proc/%s/cwd" % p).startswith(os.path.realpath(menu.root)):
+                    out.append((int(p), name))
+            except OSError:
+                pass
+    return sorted(out)
+
+
+def processor_killed_case(ctx, in_locator, shell):
+    """SIGKILL of the command processor that runs the menu's chain: the menu
+    (and the File Location Service it runs) end at once, give the terminal
+    back and draw nothing more; the shell's prompt works."""
+    menu = ctx.menu()
+    pane = menu.pane(shell=shell)
+    M.first_run(menu, pane)
+    pane.run("clear")
+    rc = M.start_menu(menu, pane)
+    if in_locator:
+        M.name_new_application(pane, "Orphan")
+        wait_pid(menu.exe("karvo0"), menu.dir)
+    shell = pane.shell_pid()
+    top = [pid for pid, name in descendants(shell) if name == "karvosh" and parent_of(pid) == shell]
+    check(len(top) == 1, "no one command processor under the pane's shell: %s" % descendants(shell))
+    os.kill(top[0], signal.SIGKILL)
+    check(menu.status(rc, 10) == 128 + signal.SIGKILL, "the shell did not see its command processor killed")
+    end = time.time() + 5
+    while ours_running(menu) and time.time() < end:
+        time.sleep(0.05)
+    check(not ours_running(menu), "left running after the command processor was killed: %s" % ours_running(menu))
+    L.check_terminal_restored(menu, pane, "the command processor was killed")
+    pane.keys("x", "Enter")  # a key for an orphan to wake on, were there one
+    time.sleep(0.5)
+    s = pane.screen()
+    for text in ("Type 1 and then press", "karvo:", "karvo0:"):
+        check(not s.contains(text), "%r was drawn into the shell:\n%s" % (text, s.dump()))
+
+
+def scenario_processor_killed(ctx):
+    # sh reads the terminal as it finds it; bash sets its own modes back
+    # after a job a signal ended.
+    shells = ["/bin/sh"] + (["/bin/bash --norc --noprofile -i"] if os.access("/bin/bash", os.X_OK) else [])
+    for shell in shells:
+        for in_locator in (False, True):
+            try:
+                processor_killed_case(ctx, in_locator, shell)
+            except Failure as e:
+                expect(False, "%s, %s: %s" % (shell.split()[0], "in the File Location Service" if in_locator
+                                              else "in the menu", str(e).split("\n")[0]))
+            for pid, _ in ours_running(ctx.menus[-1]):
+                os.kill(pid, signal.SIGKILL)

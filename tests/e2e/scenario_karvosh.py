@@ -101,8 +101,9 @@ def scenario_sane_terminal(ctx):
 
 
 def scenario_menu_killed(ctx):
-    """SIGKILL of the menu under karvosh: the prompt comes back in its modes
-    (mouse reporting off, cursor shown) and echoes what is typed."""
+    """SIGKILL of the menu under karvosh: the chain ends there, and the
+    prompt comes back in the menu directory in its modes (mouse reporting
+    off, cursor shown) and echoes what is typed."""
     menu, pane, work = prepare(ctx)
     rc = menu.run_and_wait(pane, menu.exe("karvosh"))
     wait_prompt(pane, "C:\\MENU>")
@@ -110,11 +111,11 @@ def scenario_menu_killed(ctx):
     M.wait_menu(pane)
     check(pane.info("#{mouse_any_flag}") == "1", "the menu has no mouse reporting on")
     os.kill(wait_pid(menu.exe("karvo"), menu.dir), signal.SIGKILL)
-    wait_prompt(pane, "C:\\>")  # the idle launch batch went to the root
+    wait_prompt(pane, "C:\\MENU>")  # the chain ended at the killed menu's line
     modes = pane.info("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag} #{cursor_flag}")
     check(modes == "000 1", "after the menu was killed: mouse flags and cursor %s" % modes)
     pane.type("echo alive")
-    pane.wait_text("C:\\>echo alive", 5)
+    pane.wait_text("C:\\MENU>echo alive", 5)
     pane.keys("Enter")
     pane.wait(lambda s: s.text(s.cursor[0] - 2).startswith("alive"), 5, "the echo's output")
     pane.run("exit")

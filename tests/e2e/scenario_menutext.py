@@ -1,14 +1,16 @@
 """Menus as text: a hand-written menu file imported and launched, an entry
-added from the command line launched, and the imports that must change
-nothing (a read-only menu directory, a full disk)."""
+added from the command line launched, the imports that must change
+nothing (a read-only menu directory, a full disk), and a damaged password
+cleared."""
 
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import time
 
-from harness import Skip, check, lines_of
+from harness import Skip, check, lines_of, pids_of
 import menu_ops as M
 
 HAND_WRITTEN = r"""
@@ -197,3 +199,41 @@ def scenario_refusals(ctx):
     skipped = [why for why in (read_only_import(ctx), full_disk_import(ctx)) if why]
     if len(skipped) == 2:
         raise Skip("; ".join(skipped))
+
+
+def scenario_damaged_password(ctx):
+    """A DOS password field of 45 "Z" matches nothing: the start names it in
+    one line, no answer lets the menu be left, and karvo-menu passwords
+    refuses to clear it while the menu runs. Ended from outside, the field
+    cleared, Esc and YES leave without a prompt."""
+    menu = ctx.menu()
+    pane = menu.pane()
+    M.first_run(menu, pane)
+    data = bytearray(menu.read("KARVO.CNF"))
+    data[123:168] = b"Z" * 45
+    with open(menu.path("KARVO.CNF"), "wb") as f:
+        f.write(data)
+    pane.run("clear")
+    rc = M.start_menu(menu, pane)
+    s = pane.wait_text("Damaged DOS password (KARVO.CNF): see Forgotten passwords in karvo(1)", 5)
+    check(s.find("Damaged DOS password")[0] == 24, "the notice is not on the row above the status line")
+    for answer in ("Z" * 15, "ZZZ"):  # a 16th character would end the answer itself
+        M.exit_to_dos(pane, dos_password=answer)
+        time.sleep(1.5)  # a wrong answer costs a second
+        M.wait_menu(pane)
+    _, err = M.karvo_menu(menu, "passwords", menu.dir, "--clear", "dos", status=1)
+    check("is in use by a menu program; nothing was written" in err, "the refusal said %r" % err)
+    check(menu.read("KARVO.CNF") == bytes(data), "KARVO.CNF changed while the menu ran")
+    karvo = [p for p in pids_of(menu.exe("karvo"), menu.dir)]
+    for pid in karvo:
+        os.kill(pid, signal.SIGTERM)
+    menu.status(rc)
+    out, _ = M.karvo_menu(menu, "passwords", menu.dir, "--clear", "dos")
+    check("the DOS password of C:\\MENU is cleared (KARVO.CNF)" in out, "passwords said %r" % out)
+    check(menu.read("KARVO.CNF")[123:168] == b" " * 45, "the DOS password field is not blank")
+    pane.run("clear")
+    rc = M.start_menu(menu, pane)
+    check(not pane.screen().contains("Damaged"), "the notice is shown for a cleared field")
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "leaving after the clear")
+    check(not pane.screen().contains("Enter Password:"), "a password was asked after the clear")

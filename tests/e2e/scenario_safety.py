@@ -4,6 +4,8 @@ directory, one menu program at a time on a directory, and a zero-filled
 password field locks nobody out."""
 
 import os
+import pwd
+import shutil
 import signal
 import subprocess
 import time
@@ -276,3 +278,109 @@ def scenario_read_only_mount_and_full_disk(ctx):
             p.close()
         menu.panes = []
         subprocess.run(["umount", "-l", menu.dir], stderr=subprocess.DEVNULL)
+
+
+def as_menu_user(ctx, menu):
+    """The user the menu runs as where mode bits must count: root passes
+    every permission check, so as root it is nobody (the menu's folders
+    given to that user); else the user running the tests. None, with the
+    reason, where that cannot be."""
+    if os.geteuid() != 0:
+        return None, None
+    if not shutil.which("setpriv"):
+        return None, "needs setpriv to run the menu as another user"
+    try:
+        nobody = pwd.getpwnam("nobody")
+    except KeyError:
+        return None, "no user nobody"
+    probe = subprocess.run(["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid,
+                            "--clear-groups", "test", "-x", menu.exe("karvo")])
+    if probe.returncode != 0:
+        return None, "user nobody cannot run the programs in %s" % ctx.bindir
+    user = (nobody.pw_uid, nobody.pw_gid)
+    give_to(menu, user)
+    return user, None
+
+
+def give_to(menu, user):
+    """Everything of the menu's drive and name store to user (a uid, gid)."""
+    for top in (menu.root, menu.names):
+        for where, dirs, files in os.walk(top):
+            for name in [where] + [os.path.join(where, n) for n in dirs + files]:
+                os.lchown(name, user[0], user[1])
+
+
+def launch_onto_read_only(menu, pane, marks):
+    """Launches entry 1, whose program turns the menu's disk read-only, and
+    waits for the chain to end; the number of times the program ran."""
+    rc = M.start_menu(menu, pane)
+    M.launch_entry(pane, "The app", marks, 1)
+    end = time.time() + 20
+    while not os.path.exists(rc) and len(lines_of(marks)) < 2 and time.time() < end:
+        time.sleep(0.05)
+    time.sleep(0.5)  # a relaunch that was to come has come by now
+    runs = len(lines_of(marks))
+    check(runs == 1, "the program was launched %d times on a read-only disk, not once" % runs)
+    status = menu.status(rc, 5)
+    check(status != 0, "the chain ended with status 0 after a failed start")
+    return status
+
+
+def scenario_relaunch_on_read_only_disk(ctx):
+    """While a launched program runs, the menu directory turns read-only:
+    mode 555 with karvogo.bat 444, and a read-only remount. The menu's
+    restart cannot put karvogo.bat back to its idle form, and fails; the
+    chain ends there, so the program was launched once, not again and
+    again. The menu's files keep their bytes and nothing is left running."""
+    skipped = []
+
+    menu = ctx.menu()
+    user, why = as_menu_user(ctx, menu)
+    if why:
+        skipped.append("the permission case " + why)
+    else:
+        pane = menu.pane(user=user)
+        marks = with_app(menu, pane, "chmod 444 %s\nchmod 555 %s" % (menu.path("karvogo.bat"), menu.dir))
+        if user:
+            give_to(menu, user)  # the files the fixture made as root
+        try:
+            before = snapshot(menu)
+            launch_onto_read_only(menu, pane, marks)
+            pane.wait_text("cannot write karvogo.bat: Permission denied", 5)
+            after = snapshot(menu)
+            changed = sorted(n for n in set(before) | set(after)
+                             if n != "karvogo.bat" and (before.get(n) or (0, None))[1] != (after.get(n) or (0, None))[1])
+            check(not changed, "the menu's files changed on a read-only directory: %s" % changed)
+            check(not pids_of(menu.exe("karvo"), menu.dir), "a menu program is left running")
+            L.check_terminal_restored(menu, pane, "the read-only directory")
+        finally:
+            for p in menu.panes:
+                p.close()
+            menu.panes = []
+            os.chmod(menu.dir, 0o755)
+
+    menu = ctx.menu()
+    if os.geteuid() != 0:
+        skipped.append("the remount case needs root to mount")
+    elif not mounted(["mount", "--bind", menu.dir, menu.dir]):
+        skipped.append("the remount case cannot bind-mount here")
+    else:
+        try:
+            pane = menu.pane()
+            marks = with_app(menu, pane, "mount -o remount,ro,bind %s" % menu.dir)
+            before = snapshot(menu)
+            launch_onto_read_only(menu, pane, marks)
+            pane.wait_text("cannot write karvogo.bat: Read-only file system", 5)
+            check(all(menu.read(n) == before[n][1] for n in before if n != "karvogo.bat"),
+                  "the menu's files changed on a read-only mount")
+            check(not pids_of(menu.exe("karvo"), menu.dir), "a menu program is left running")
+            L.check_terminal_restored(menu, pane, "the read-only remount")
+        finally:
+            for p in menu.panes:
+                p.close()
+            menu.panes = []
+            subprocess.run(["umount", "-l", menu.dir], stderr=subprocess.DEVNULL)
+    if len(skipped) == 2:
+        raise Skip("; ".join(skipped))
+    for why in skipped:
+        print("     (%s: skipped)" % why)

@@ -166,6 +166,48 @@ TEST_F(EditingTest, WithoutAnAnswerFromTheLocatorTheEntryStaysAsItWas) {
     }
 }
 
+// A hand-back file that is a link out of the drive, left before the File
+// Location Service runs or made in its place: the failure names the link,
+// never a locator that could not be run; the entry and what the link
+// points to stay as they were.
+TEST_F(EditingTest, AHandBackFileThatIsALinkOutOfTheDriveIsNamedAsSuch) {
+    const testing_support::TempDir beyond;
+    const std::string target = beyond.path() + "/answer";
+    testing_support::WriteText(target, kHandBack);
+    struct Case {
+        const char* what;
+        bool before;  // left there before the run, else made by the locator
+        const char* failure;
+    };
+    for (const Case c : {Case{"left before", true, "cannot delete KARVO.$$$: it is a symbolic link leading outside the drive"},
+                         Case{"made by the locator", false,
+                              "cannot read KARVO.$$$: it is a symbolic link leading outside the drive"}}) {
+        SetEntries({"First"});
+        std::filesystem::remove(dir.file("KARVO.$$$"));
+        if (c.before) std::filesystem::create_symlink(target, dir.file("KARVO.$$$"));
+        testing_support::WriteText(dir.file("KARVO0.EXE"), "");
+        p().setCommandHandler([&](const std::string&, host::HeadlessPlatform&) {
+            std::filesystem::remove(dir.file("KARVO.$$$"));
+            std::filesystem::create_symlink(target, dir.file("KARVO.$$$"));
+            return host::ChildResult{true, 0, ""};
+        });
+        const Bytes before = Read("KARVO_.1");
+        Type("Games");
+        Enter();
+        std::string failure;
+        try {
+            menu::AddApplication(S());
+        } catch (const menu::RuntimeFailure& f) {
+            failure = f.what;
+        }
+        EXPECT_EQ(failure, c.failure) << c.what;
+        EXPECT_EQ(p().commands.empty(), c.before) << c.what;
+        EXPECT_EQ(before, Read("KARVO_.1")) << c.what;
+        EXPECT_EQ(testing_support::ReadText(target), kHandBack) << c.what;
+        p().commands.clear();
+    }
+}
+
 // ----------------------------------------------------------------- Edit --
 
 TEST_F(EditingTest, EditTurnsNamesBeginningWithDashOrSlashIntoSeparators) {

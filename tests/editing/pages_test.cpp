@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
+#include "console/files.h"
 #include "editing_fixture.h"
 
 namespace editing_test {
@@ -59,6 +61,62 @@ TEST_F(PagesTest, AddPageCreatesTheNextPageAndItsBatchAndShowsPageOne) {
     EXPECT_EQ("KARVO_.1", S().pageFileName);
     EXPECT_EQ(std::vector<std::string>{"Main app"}, Names());
     EXPECT_EQ(NameField("Main Menu"), StatusPageName());
+}
+
+// Add Page stopped after each of its writes, as a kill on a slow disk
+// stops it: the next start finds either no new page, or the page with the
+// name typed and the batch that brings the menu back to it; never a page
+// without its name ("Menu  3").
+TEST_F(PagesTest, AddPageStoppedAfterAnyWriteLeavesNoPageOrThePageWithItsName) {
+    struct Killed {};
+    AddPages({"Two"});
+    std::map<std::string, Bytes> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir.menuDir()))
+        before[e.path().filename().string()] = testing_support::ReadBytes(e.path().string());
+    int writes = 0;  // of a whole Add Page, counted on the first pass
+    for (int stopAfter = 0;; ++stopAfter) {
+        for (const auto& e : std::filesystem::directory_iterator(dir.menuDir())) std::filesystem::remove(e.path());
+        for (const auto& [name, bytes] : before) testing_support::WriteBytes(dir.file(name), bytes);
+        S() = menu::ProgramState{};
+        S().tables.texts[0][0] = menu::kProgramTitle;
+        menu::LoadMenuTables(S().tables);
+        menu::LoadSettings(S(), "KARVO.CNF");
+        menu::LoadPage(S());
+
+        int done = 0;
+        console::Dos().afterEachWrite([&](const std::string&) {
+            if (++done == stopAfter) throw Killed{};
+        });
+        Type("Games");
+        Enter();
+        bool killed = false;
+        try {
+            menu::AddPage(S());
+        } catch (const Killed&) {
+            killed = true;
+        }
+        console::Dos().afterEachWrite(nullptr);
+        if (stopAfter == 0) writes = done;
+        if (stopAfter > 0 && !killed) break;  // past the last write
+
+        // The next start.
+        menu::ProgramState next;
+        next.tables.texts[0][0] = menu::kProgramTitle;
+        menu::LoadMenuTables(next.tables);
+        menu::LoadSettings(next, "KARVO.CNF");
+        menu::LoadPage(next);
+        menu::RecoverPageNames(next);
+        const std::string name = next.tables.texts[3][2];
+        EXPECT_TRUE(name.empty() || name == "Games") << "stopped after write " << stopAfter << ": page 3 is " << name;
+        if (name == "Games") {
+            EXPECT_TRUE(Exists("3.BAT")) << "stopped after write " << stopAfter;
+            next.currentPage = 3;
+            menu::LoadPage(next);
+            EXPECT_EQ(next.tables.texts[1][1], "your application here") << "stopped after write " << stopAfter;
+        }
+        EXPECT_EQ(next.tables.texts[2][2], "Two") << "stopped after write " << stopAfter;
+    }
+    EXPECT_GE(writes, 3);  // the batch, the directory and the page file, each a kill point
 }
 
 TEST_F(PagesTest, ANewPageTakesNothingFromThePageShownBefore) {

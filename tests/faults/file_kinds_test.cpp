@@ -27,7 +27,7 @@ using testing_support::WriteText;
 
 namespace {
 
-enum class Kind { LinkOutside, DanglingLink, Fifo, Device, Directory };
+enum class Kind { LinkOutside, LinkOutOfDrive, DanglingLink, Fifo, Device, Directory };
 
 struct KindCase {
     Kind kind;
@@ -37,6 +37,7 @@ struct KindCase {
 
 const KindCase kKinds[] = {
     {Kind::LinkOutside, "a link to a file outside", "not a regular file but a symbolic link"},
+    {Kind::LinkOutOfDrive, "a link to a file outside the drive", "it is a symbolic link leading outside the drive"},
     {Kind::DanglingLink, "a link to nothing", "No such file or directory"},  // the view finds no file there
     {Kind::Fifo, "a FIFO", "not a regular file but a FIFO"},
     {Kind::Device, "a device", "not a regular file but a device"},
@@ -54,10 +55,12 @@ mode_t ModeOf(const std::string& path) {
 }
 
 // Puts an entry of kind at path; false where the system does not let this
-// process make it (a device node needs the right to).
-bool Make(Kind kind, const std::string& path, const std::string& outside) {
+// process make it (a device node needs the right to). outside is a file of
+// the drive outside the menu directory, outOfDrive one beyond the drive.
+bool Make(Kind kind, const std::string& path, const std::string& outside, const std::string& outOfDrive) {
     switch (kind) {
         case Kind::LinkOutside: return ::symlink(outside.c_str(), path.c_str()) == 0;
+        case Kind::LinkOutOfDrive: return ::symlink(outOfDrive.c_str(), path.c_str()) == 0;
         case Kind::DanglingLink: return ::symlink((outside + ".gone").c_str(), path.c_str()) == 0;
         case Kind::Fifo: return ::mkfifo(path.c_str(), 0644) == 0;
         case Kind::Device: return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // as /dev/null
@@ -81,10 +84,16 @@ protected:
     void SetUp() override {
         outside_ = dir_.root() + "/outside.txt";
         WriteText(outside_, "precious");
+        outOfDrive_ = beyond_.path() + "/outside.txt";
+        WriteText(outOfDrive_, "precious");
     }
+    bool Make(Kind kind, const std::string& path) const { return ::Make(kind, path, outside_, outOfDrive_); }
+    bool Untouched() const { return ReadText(outside_) == "precious" && ReadText(outOfDrive_) == "precious"; }
     HeadlessMenuDir dir_;
+    testing_support::TempDir beyond_;  // not on any drive
     menu::ProgramState state_;
     std::string outside_;
+    std::string outOfDrive_;
 };
 
 TEST_F(FileKindsTest, EntriesThatAreNotPlainFilesAreRefusedAndLeftAlone) {
@@ -102,14 +111,14 @@ TEST_F(FileKindsTest, EntriesThatAreNotPlainFilesAreRefusedAndLeftAlone) {
         for (const KindCase& k : kKinds) {
             const std::string path = dir_.file(op.file);
             std::filesystem::remove_all(path);
-            if (!Make(k.kind, path, outside_)) continue;
+            if (!Make(k.kind, path)) continue;
             const mode_t type = TypeOf(path);
             const std::string failure = FailureOf(op.run);
             EXPECT_EQ(failure, std::string("cannot ") + (op.file == std::string("KARVO.CNF") ? "read " : "write ") +
                                    op.file + ": " + k.reason)
                 << op.file << " as " << k.what;
             EXPECT_EQ(TypeOf(path), type) << op.file << " as " << k.what;
-            EXPECT_EQ(ReadText(outside_), "precious") << op.file << " as " << k.what;
+            EXPECT_TRUE(Untouched()) << op.file << " as " << k.what;
             EXPECT_FALSE(testing_support::Exists(outside_ + ".gone")) << op.file << " as " << k.what;
         }
     }
@@ -123,12 +132,15 @@ TEST_F(FileKindsTest, ALaunchBatchThatCannotBeResetIsDeleted) {
     const std::string path = dir_.file("karvogo.bat");
     for (const KindCase& k : kKinds) {
         std::filesystem::remove_all(path);
-        if (!Make(k.kind, path, outside_)) continue;
-        const mode_t stays = k.kind == Kind::Directory ? S_IFDIR : k.kind == Kind::DanglingLink ? S_IFLNK : 0;
+        if (!Make(k.kind, path)) continue;
+        // A link that leads out of the drive is not the view's to touch.
+        const mode_t stays = k.kind == Kind::Directory                                          ? S_IFDIR
+                             : k.kind == Kind::DanglingLink || k.kind == Kind::LinkOutOfDrive ? S_IFLNK
+                                                                                               : 0;
         EXPECT_EQ(FailureOf(menu::WriteIdleLaunchBatch), std::string("cannot write karvogo.bat: ") + k.reason)
             << k.what;
         EXPECT_EQ(TypeOf(path), stays) << k.what;
-        EXPECT_EQ(ReadText(outside_), "precious") << k.what;
+        EXPECT_TRUE(Untouched()) << k.what;
     }
     std::filesystem::remove_all(path);
     WriteText(path, "@echo off\r\nAPP\r\n1\r\n");

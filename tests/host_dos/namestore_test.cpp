@@ -294,6 +294,24 @@ TEST_F(StoreTest, AStoreThatCannotBeUsedIsSaidOnceAndNamesFollowTheSortedDirecto
     }));
 }
 
+// A store whose folders cannot be made (a home that is read-only): the line
+// names the folder and the reason, not the file missing from it.
+TEST_F(StoreTest, AStoreWhoseFolderCannotBeMadeSaysWhy) {
+    MakeProgram(dir + "/hello-world");
+    const std::string inside = storeDir / "state/karvo/names.db";
+    ::chmod(tmp.path().c_str(), 0755);
+    ::chmod(storeDir.path().c_str(), 0555);
+    ::setenv("KARVO_NAMES", inside.c_str(), 1);
+    EXPECT_TRUE(AsUnprivileged([&] {
+        auto dos = View();
+        Names(*dos);
+        return dos->storeProblem().rfind("name store " + inside + ": cannot make the folder " + storeDir / "state" +
+                                              ": Permission denied;",
+                                          0) == 0;
+    })) << "as an ordinary user";
+    ::chmod(storeDir.path().c_str(), 0755);
+}
+
 // A store an earlier version left in write-ahead logging keeps its names
 // and changes to the rollback journal at the first open that finds no
 // other program using it.
@@ -409,6 +427,52 @@ TEST_F(StoreTest, ACommandRunsTheProgramItsNameWasGivenToOrNothing) {
     const host::SearchPlaces path{"", dir};
     auto elsewhere = std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}}, tmp.path());
     EXPECT_EQ(host::ResolveCommand(*elsewhere, "HELLO-~1", path)->hostPath, dir + "/hello-world");
+}
+
+// A long-lived program keeps a large directory's names (the command
+// processor, while the menu runs): whatever changes in the directory
+// afterwards, its answers are those of a program that reads it anew.
+TEST_F(StoreTest, AKeptDirectoryAnswersAsAFreshReadingWhateverChangesInIt) {
+    for (int i = 0; i < 2000; ++i) WriteText(dir + "/data-file-" + std::to_string(i) + ".txt", "");
+    fs::create_directories(tmp / "elsewhere");
+    auto kept = View();
+    kept->names().keepNames(dir);
+    const host::SearchPlaces nowhere{"", ""};
+    const auto run = [&](host::DosFs& dos, const std::string& name) {
+        const auto cmd = host::ResolveCommand(dos, name, nowhere);
+        return cmd ? cmd->hostPath : std::string("nothing");
+    };
+    // The kept view answers first: a fresh view's answers go into the
+    // store, where the kept view would find them too.
+    const auto same = [&](const std::string& step) {
+        for (const char* name : {"TOOL", "TOOL2", "MOVED", "KARVOGO", "DATA-F~1.TXT"}) {
+            const std::string answer = run(*kept, name);
+            auto fresh = View();
+            EXPECT_EQ(answer, run(*fresh, name)) << step << ": " << name;
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"as read", [] {}},
+        {"a program made", [&] { MakeProgram(dir + "/tool"); }},
+        {"one that comes first", [&] { MakeProgram(dir + "/Tool.com"); }},
+        {"a batch file", [&] { WriteText(dir + "/karvogo.bat", "cd \\\r\n"); }},
+        {"the first removed", [&] { fs::remove(dir + "/Tool.com"); }},
+        {"renamed", [&] { fs::rename(dir + "/tool", dir + "/TOOL2"); }},
+        {"moved in", [&] {
+             MakeProgram(tmp / "elsewhere/moved");
+             fs::rename(tmp / "elsewhere/moved", dir + "/moved");
+         }},
+        {"moved out", [&] { fs::rename(dir + "/TOOL2", tmp / "elsewhere/TOOL2"); }},
+        {"the directory replaced", [&] {
+             fs::rename(dir, tmp / "old-bin");
+             fs::create_directories(dir);
+             MakeProgram(dir + "/tool");
+         }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        same(step);
+    }
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ protected:
                 [this](const karvosh::ProgramRequest& r) {
                     runs.push_back(r);
                     if (onRun) onRun(r);
-                    return karvosh::ProgramOutcome{true, 0, "", 0};
+                    const int status = statusOf ? statusOf(r) : 0;
+                    return karvosh::ProgramOutcome{true, status, "", status > 128 ? status - 128 : 0};
                 },
                 io, tmp / "self", codec);
         }
@@ -81,6 +82,7 @@ protected:
     host::TextCodec codec = host::TextCodec::Utf8();
     std::vector<karvosh::ProgramRequest> runs;
     std::function<void(const karvosh::ProgramRequest&)> onRun;
+    std::function<int(const karvosh::ProgramRequest&)> statusOf;  // the exit status; 0 when not set
     std::unique_ptr<host::DosFs> dos_;
     std::unique_ptr<karvosh::Interpreter> shell_;
 };
@@ -428,6 +430,45 @@ TEST_F(ShellTest, TheMenuLoopRunsUntilTheMenuLeavesTheIdleLaunchBatch) {
     EXPECT_EQ(programs, (std::vector<std::string>{k, a, k, a, k, a, k}));
     EXPECT_EQ(io.out, "\n\n\n");  // three "echo:" lines; echo stays off along the chain
     EXPECT_EQ(Shell().prompt(), "C:\\>");
+}
+
+// The menu's loop on a disk gone read-only: the menu cannot write
+// karvogo.bat, which still holds the last launch, and fails. Its failure
+// ends the chain at its line; KARVOGO does not run. A menu ended by a signal
+// ends it too. Another program's failure is no reason to stop.
+TEST_F(ShellTest, AMenuProgramThatFailsEndsTheChainAtItsLine) {
+    Executable("menu/karvo");
+    Executable("d/app");
+    WriteText(tmp / "menu/1.BAT", "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 1\r\nKARVOGO\r\n");
+    WriteText(tmp / "menu/karvogo.bat", "@echo off\r\nD:\r\nCD \\\r\nAPP\r\nC:\r\nCD \\MENU\r\n1\r\n");
+    const struct {
+        const char* what;
+        std::vector<int> menuStatus;  // of each start in turn
+        int appStatus;
+        std::vector<std::string> ran;
+        int status;  // the chain's
+    } cases[] = {
+        {"the first start fails", {1}, 0, {"karvo"}, 1},
+        {"the second start fails", {0, 1}, 0, {"karvo", "app", "karvo"}, 1},
+        {"the menu is killed", {0, 128 + 9}, 0, {"karvo", "app", "karvo"}, 128 + 9},
+        {"the application fails", {0, 2}, 3, {"karvo", "app", "karvo"}, 2},
+    };
+    for (const auto& c : cases) {
+        shell_.reset();
+        io.lostAt = 0;
+        std::vector<std::string> ran;
+        std::size_t starts = 0;
+        statusOf = [&](const karvosh::ProgramRequest& r) {
+            ran.push_back(fs::path(r.path).filename().string());
+            if (ran.size() > 8) io.lostAt = 1;  // a loop: the case ends
+            if (ran.back() == "app") return c.appStatus;
+            return starts < c.menuStatus.size() ? c.menuStatus[starts++] : 0;
+        };
+        Shell().run("1");
+        EXPECT_EQ(ran, c.ran) << c.what;
+        EXPECT_EQ(Shell().status(), c.status) << c.what;
+        EXPECT_EQ(Shell().prompt(), "C:\\MENU>") << c.what;
+    }
 }
 
 }  // namespace

@@ -158,9 +158,9 @@ TEST(KarvoshProgram, HelpAndVersion) {
     }
     EXPECT_EQ(run("--version", status).rfind("karvosh (KARVO) ", 0), 0u);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string unknown = run("--bogus", status);
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(unknown.find("unknown option"), std::string::npos);
+    // An unknown option: one line naming it, then the usage, status 2.
+    EXPECT_EQ(run("--bogus", status), "karvosh: unknown option --bogus\n" + usage);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

@@ -1,5 +1,7 @@
 // Files that are not a valid menu, and menu directories that cannot be
 // read or written: a clear error naming the place, and no file changed.
+#include <functional>
+
 #include "host/menudir.h"
 #include "menutext_fixture.h"
 
@@ -113,6 +115,86 @@ TEST_F(DirectoryTest, ADirectoryUnderAMenuFileNameStopsTheImportBeforeAnyWrite) 
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("KARVO_.3 in C:\\MENU is a directory, not a menu file"), std::string::npos) << Errors();
     EXPECT_EQ(Snapshot(), before);
+}
+
+// A page file that cannot be read is one line, never an empty page: for
+// list and export as for import.
+TEST_F(DirectoryTest, APageFileThatIsALinkOutOfTheDriveIsOneLineNotAnEmptyPage) {
+    MakeMenu(code);
+    const testing_support::TempDir outside;
+    std::filesystem::rename(dir.file("KARVO_.1"), outside.path() + "/KARVO_.1");
+    std::filesystem::create_symlink(outside.path() + "/KARVO_.1", dir.file("KARVO_.1"));
+    const Files before = Snapshot();
+    for (const char* command : {"list", "export", "import"}) {
+        menutext::Problems p;
+        const std::string which = command;
+        const bool done = which == "list"     ? menutext::ListText(dos(), p).has_value()
+                          : which == "export" ? menutext::ExportText(dos(), code, p).has_value()
+                                              : menutext::ImportText(dos(), kPage, code, p);
+        EXPECT_FALSE(done) << command;
+        ASSERT_EQ(p.errors().size(), 1u) << command;
+        EXPECT_EQ(p.errors()[0], "cannot read KARVO_.1: it is a symbolic link leading outside the drive") << command;
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// An import that rewrites KARVO_.1, KARVO_.0, 2.BAT and makes page 3, where
+// 2.BAT cannot be replaced: every target is checked, and every new file
+// written, before the first menu file is replaced; so nothing changes.
+TEST_F(DirectoryTest, AMenuFileThatCannotBeReplacedStopsTheImportBeforeAnyWrite) {
+    const testing_support::TempDir outside;
+    const std::string elsewhere = outside.path() + "/2.BAT";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* error;
+    } cases[] = {
+        {"2.BAT is read-only", [&] { std::filesystem::permissions(dir.file("2.BAT"), std::filesystem::perms::owner_read); },
+         "cannot write 2.BAT in C:\\MENU: Permission denied; no menu file was changed"},
+        {"2.BAT is a link out of the drive",
+         [&] {
+             std::filesystem::rename(dir.file("2.BAT"), elsewhere);
+             std::filesystem::create_symlink(elsewhere, dir.file("2.BAT"));
+         },
+         "2.BAT: it is a symbolic link leading outside the drive"},
+        {"2.BAT is a link in the drive",
+         [&] {
+             std::filesystem::rename(dir.file("2.BAT"), dir.root() + "/2.BAT");
+             std::filesystem::create_symlink(dir.root() + "/2.BAT", dir.file("2.BAT"));
+         },
+         "2.BAT: not a regular file but a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(elsewhere);
+        std::filesystem::remove(dir.root() + "/2.BAT");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.menuDir()))
+            std::filesystem::remove(entry.path());
+        MakeMenu(code);
+        Write("2.BAT", Bytes{'@', 'e', 'c', 'h', 'o', ' ', 'o', 'f', 'f', '\r', '\n'});  // to be rewritten
+        c.make();
+        const Files before = Snapshot();
+        const Bytes target = std::filesystem::exists(elsewhere) ? testing_support::ReadBytes(elsewhere) : Bytes{};
+        EXPECT_FALSE(Import(R"(
+[[page]]
+name = "Renamed"
+[[page.application]]
+name = "Changed"
+[[page]]
+name = "Two"
+[[page.application]]
+name = "B"
+[[page]]
+name = "Three"
+[[page.application]]
+name = "C"
+)")) << c.what;
+        ASSERT_EQ(errors.size(), 1u) << c.what << ": " << Errors();
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << c.what << ": " << errors[0];
+        EXPECT_EQ(Snapshot(), before) << c.what;  // no menu file, no temporary file left
+        if (!target.empty()) {
+            EXPECT_EQ(testing_support::ReadBytes(elsewhere), target) << c.what;
+        }
+    }
 }
 
 TEST_F(DirectoryTest, ADirectoryAMenuProgramHoldsIsNotWritten) {

@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "dialogs/boxes.h"
@@ -131,6 +133,30 @@ TEST(PasswordField, ReadablePasswordTextIsHonoured) {
     // anything could match.
     for (const std::string& entered : {std::string(16, '\0'), kBlanks16})
         EXPECT_FALSE(menu::PasswordMatches(entered, std::string(16, '\0')));
+}
+
+// A field that is set but neither a digest nor a readable PasswordText (45
+// "Z", random bytes, a digest's marker before bytes no digest has, a
+// control character among the password's) is
+// damaged: nothing the user can type matches it, not even its own bytes.
+TEST(PasswordField, ADamagedFieldMatchesNothing) {
+    std::vector<std::string> fields = {std::string(45, 'Z'), "ZZZZZZZZZZZZZZZZ" + std::string(28, ' ') + "Z",
+                                       "a" + std::string(44, '!'), "a" + std::string(15, '\x01'),
+                                       "SECRET\x07" + std::string(38, ' ')};
+    std::mt19937 random(25);
+    for (const std::size_t size : {16u, 45u, 16u, 45u}) {
+        std::string field(size, ' ');
+        for (char& c : field) c = static_cast<char>(random() % 256);
+        if (field[0] == '\x01') field[0] = 'Z';  // that marker makes any bytes a digest of the first release
+        fields.push_back(field);
+    }
+    for (const std::string& field : fields) {
+        EXPECT_EQ(menu::FormOf(field), menu::FieldForm::Other) << ::testing::PrintToString(field);
+        for (const std::string& entered : {std::string(), std::string(16, 'Z'), field, field.substr(0, 16),
+                                           menu::PasswordText(field.substr(0, 16)), std::string("Z")})
+            EXPECT_FALSE(menu::PasswordMatches(entered, field))
+                << ::testing::PrintToString(field) << " matched " << ::testing::PrintToString(entered);
+    }
 }
 
 TEST(PasswordField, CancelMarkNeverMatches) {

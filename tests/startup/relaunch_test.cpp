@@ -42,7 +42,9 @@ TEST(RelaunchTest, AStartThatFailsLeavesTheIdleLaunchBatch) {
         const char* what;
         const char* file;  // named in the failure line
         std::function<void(HeadlessMenuDir&)> damage;
+        const char* line = nullptr;  // the failure line, where the case gives it
     };
+    const testing_support::TempDir beyond;  // on no drive
     const Case cases[] = {
         {"KARVO.CNF is a FIFO", "KARVO.CNF",
          [](HeadlessMenuDir& d) {
@@ -59,6 +61,14 @@ TEST(RelaunchTest, AStartThatFailsLeavesTheIdleLaunchBatch) {
              std::filesystem::rename(d.file("KARVO_.0"), d.root() + "/elsewhere");
              std::filesystem::create_symlink(d.root() + "/elsewhere", d.file("KARVO_.0"));
          }},
+        // Only read at a start: the reason is the link's, not a write's.
+        {"the page file is a link out of the drive", "KARVO_.1",
+         [&beyond](HeadlessMenuDir& d) {
+             std::filesystem::copy_file(d.file("KARVO_.1"), beyond.path() + "/KARVO_.1");
+             std::filesystem::remove(d.file("KARVO_.1"));
+             std::filesystem::create_symlink(beyond.path() + "/KARVO_.1", d.file("KARVO_.1"));
+         },
+         "cannot read KARVO_.1: it is a symbolic link leading outside the drive"},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<HeadlessMenuDir> dir = AfterALaunch();
@@ -66,6 +76,9 @@ TEST(RelaunchTest, AStartThatFailsLeavesTheIdleLaunchBatch) {
         EXPECT_NE(menu::RunMenuProgram("1"), 0) << c.what;
         ASSERT_EQ(dir->platform().failures.size(), 1u) << c.what;
         EXPECT_NE(dir->platform().failures[0].find(c.file), std::string::npos) << dir->platform().failures[0];
+        if (c.line) {
+            EXPECT_EQ(dir->platform().failures[0], c.line);
+        }
         EXPECT_EQ(ReadText(dir->file("karvogo.bat")), kIdle) << c.what;
     }
 }

@@ -157,6 +157,46 @@ TEST(StartupTest, EditItemsStartLockedOnlyWhenASystemPasswordIsSet) {
     }
 }
 
+// A password field nothing can match (45 "Z", or any bytes that are no
+// digest and no readable password) is named in one line above the status
+// line at start, with where to read how to clear it.
+TEST(StartupTest, ADamagedPasswordFieldIsNamedInOneLineAtStart) {
+    const struct {
+        const char* file;  // "" for none
+        std::size_t offset;
+        std::size_t size;
+        char fill;
+        const char* line;
+    } cases[] = {
+        {"", 0, 0, 0, ""},
+        {"KARVO.CNF", 78, 45, 'Z', "Damaged system password (KARVO.CNF): see Forgotten passwords in karvo(1)"},
+        {"KARVO.CNF", 123, 45, 'Z', "Damaged DOS password (KARVO.CNF): see Forgotten passwords in karvo(1)"},
+        // 16 "Z" would be a readable password; a control character is none.
+        {"KARVO_.0", 665, 16, '\x07', "Damaged password of page 1 (KARVO_.0): see Forgotten passwords in karvo(1)"},
+        {"KARVO_.1", 2964, 16, '\x07', "Damaged password of entry 1 (KARVO_.1): see Forgotten passwords in karvo(1)"},
+    };
+    for (const auto& c : cases) {
+        HeadlessMenuDir dir;
+        menu::RunMenuProgram("");
+        dir.restart({});
+        dir.platform().keys("\x1B\r");
+        ASSERT_EQ(menu::RunMenuProgram("1"), 0);  // the page's files
+        if (*c.file != 0) {
+            std::vector<std::uint8_t> bytes = ReadBytes(dir.file(c.file));
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(c.offset), c.size, c.fill);
+            testing_support::WriteBytes(dir.file(c.file), bytes);
+        }
+        dir.restart({});
+        EXPECT_THROW(menu::RunMenuProgram("1"), host::ScriptExhausted);  // the first screen, waiting
+        const std::string row = testing_support::RowUtf8(dir.platform(), 24);
+        if (*c.line == 0) {
+            EXPECT_EQ(row.find("Damaged"), std::string::npos) << row;
+        } else {
+            EXPECT_EQ(row, menu::PadTo(c.line, 80)) << c.file;
+        }
+    }
+}
+
 TEST(StartupTest, PageArgumentTable) {
     struct Case { const char* arg; int page; };
     const Case cases[] = {
@@ -304,6 +344,35 @@ TEST(StartupTest, AHandOverWritesOnlyWhatTheStartNeeds) {
     testing_support::WriteText(dir.file("2.BAT"), "mine");
     EXPECT_EQ(menu::PrepareHandOver("2"), 2);
     EXPECT_EQ(ReadText(dir.file("2.BAT")), "mine");
+}
+
+// Only a page batch the menu wrote itself lets a start from a shell run
+// the menu at once: any other holds lines that must run as written.
+TEST(StartupTest, OnlyThePageBatchTheMenuWritesLetsTheMenuRunAtOnce) {
+    const std::string standard = "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 2\r\nKARVOGO\r\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> batch;  // 2.BAT; none: not there
+        bool standard;
+    };
+    const Case cases[] = {
+        {"as the menu writes it", standard, true},
+        {"not there", std::nullopt, false},
+        {"a line of the user's", "@echo off\r\nC:\r\ncd \\MENU\r\nSET X=1\r\nKARVO 2\r\nKARVOGO\r\n", false},
+        {"another directory's", "@echo off\r\nC:\r\ncd \\OLD\r\nKARVO 2\r\nKARVOGO\r\n", false},
+        {"another page's", "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 3\r\nKARVOGO\r\n", false},
+        {"a line more at its end", standard + "echo done\r\n", false},
+        {"cut short", standard.substr(0, standard.size() - 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessMenuDir dir;
+        if (c.batch) testing_support::WriteText(dir.file("2.BAT"), *c.batch);
+        EXPECT_EQ(menu::StandardPageBatch(2), c.standard);
+    }
+    HeadlessMenuDir dir;
+    menu::WritePageBatch(2);
+    EXPECT_TRUE(menu::StandardPageBatch(2));
 }
 
 TEST(StartupTest, AHandOverThatCannotWriteSaysWhy) {

@@ -6,13 +6,17 @@
 // executable script named numro: NUMRO.EXE in the DOS view). The entries
 // name their programs, so the command lines are made for this machine and
 // this directory. A directory that already holds a menu is left alone.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cmdline.h"
 #include "demo_texts.h"
+#include "host/output.h"
 #include "karvo/version.h"
 #include "menufiles/failure.h"
 #include "menufiles/names.h"
@@ -36,28 +40,11 @@ bool WriteCalculator(const fs::path& dir) {
     return !ec;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    static const char kUsage[] =
-        "usage: karvo-demo DIRECTORY\n"
-        "Makes DIRECTORY a ready KARVO menu directory (two pages and the NUMRO calculator).\n";
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::puts("karvo-demo (KARVO) " KARVO_VERSION);
-        return 0;
-    }
-    if (argc != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+int MakeDemo(const std::string& where) {
     std::error_code ec;
-    fs::create_directories(argv[1], ec);
+    fs::create_directories(where, ec);
     int status = 0;
-    std::optional<tools::OfflineMenu> menuDir = tools::OpenOfflineMenu("karvo-demo", argv[1], status);
+    std::optional<tools::OfflineMenu> menuDir = tools::OpenOfflineMenu("karvo-demo", where, status);
     if (!menuDir) return status;
     const fs::path& dir = menuDir->dir;
     host::DosFs& dos = *menuDir->dos;
@@ -82,4 +69,31 @@ int main(int argc, char** argv) {
     std::printf("karvo-demo: menu written in %s (%s); start it with: cd %s && karvo\n", dir.c_str(),
                 dos.currentDirectoryText().c_str(), dir.c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static const char kUsage[] =
+        "usage: karvo-demo [--] DIRECTORY\n"
+        "       karvo-demo --help | --version\n"
+        "Makes DIRECTORY a ready KARVO menu directory (two pages and the NUMRO calculator).\n";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    int status = 0;
+    // "/?" is help, as for the command processor; any other word that
+    // looks like an option is one (a directory of that name needs "--").
+    if (!args.empty() && tools::IsDosHelp(args[0])) {
+        std::fputs(kUsage, stdout);
+    } else {
+        static const tools::Option kOptions[] = {{"help", false, 'h'}, {"version"}};
+        const std::optional<tools::CommandLine> line = tools::ParseCommandLine("karvo-demo", args, kOptions);
+        if (!line || (!line->has("help") && !line->has("version") && line->operands.size() != 1)) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        if (line->has("help")) std::fputs(kUsage, stdout);
+        else if (line->has("version")) std::puts("karvo-demo (KARVO) " KARVO_VERSION);
+        else status = MakeDemo(line->operands[0]);
+    }
+    return host::FlushStandardOutput("karvo-demo") ? status : std::max(status, 1);
 }

@@ -1,7 +1,7 @@
-// Putting a plan's files in place. Every new file is first written whole
-// beside the menu files under a name of its own; only when all of them are
-// there (the disk had room, the directory took them) is each menu file
-// replaced, one whole file at a time, and the pages left over removed.
+// Putting a plan's files in place, as one change of the DOS view
+// (DosFs::replaceFiles): every menu file to write is checked, and every new
+// file written whole beside the menu files under a name of its own, before
+// the first menu file is replaced; then the pages left over are removed.
 #include "host/menudir.h"
 #include "menutext.h"
 
@@ -17,12 +17,9 @@ host::NewFileAccess AccessOf(const std::string& name) {
     return name.rfind("KARVO", 0) == 0 ? host::NewFileAccess::OwnerOnly : host::NewFileAccess::Shared;
 }
 
-std::string StageName(std::size_t index) {
-    const std::string number = std::to_string(index + 1);
-    return "KARVOM$.T" + std::string(2 - std::min<std::size_t>(2, number.size()), '0') + number;
-}
-
-// Stage files an interrupted run left behind.
+// Stage files that a run of an earlier version, interrupted, left behind
+// (KARVOM$.T01 and so on); the temporary files of today's writes are
+// swept as every save's are.
 void RemoveOldStages(host::DosFs& dos) {
     std::vector<std::string> old;
     host::FindResult found;
@@ -44,34 +41,31 @@ bool CommitPlan(host::DosFs& dos, const FilePlan& plan, Problems& problems) {
     const std::string where = dos.currentDirectoryText();
     if (plan.writes.empty() && plan.removals.empty()) return true;
     RemoveOldStages(dos);
-    std::size_t staged = 0;
-    for (; staged < plan.writes.size(); ++staged) {
-        const host::IoStatus status =
-            dos.replaceFile(StageName(staged), plan.writes[staged].second, host::NewFileAccess::OwnerOnly);
-        if (!status) {
-            problems.error({}, "cannot write in " + where + " (" + plan.writes[staged].first + "): " + status.error +
-                                   "; no menu file was changed");
-            break;
-        }
-    }
-    if (staged < plan.writes.size()) {
-        for (std::size_t i = 0; i <= staged && i < plan.writes.size(); ++i) dos.removeFile(StageName(i));
-        return false;
-    }
-
-    for (std::size_t i = 0; i < plan.writes.size(); ++i) {
-        // The staged copy makes room for the file's own replacement.
-        dos.removeFile(StageName(i));
-        const auto& [name, bytes] = plan.writes[i];
-        const host::IoStatus status = dos.replaceFile(name, bytes, AccessOf(name));
-        if (!status) {
-            std::string done;
-            for (std::size_t k = 0; k < i; ++k) done += (done.empty() ? "" : ", ") + plan.writes[k].first;
-            problems.error({}, "cannot write " + name + " in " + where + ": " + status.error +
-                                   (done.empty() ? "; no menu file was changed" : "; already written: " + done));
-            for (std::size_t k = i + 1; k < plan.writes.size(); ++k) dos.removeFile(StageName(k));
+    // A page to remove must be a file here: checked with the writes, before
+    // anything changes.
+    for (const std::string& name : plan.removals) {
+        std::string hostPath;
+        const std::optional<host::DosEntry> entry = dos.lookup(name, hostPath);
+        if (!entry || entry->directory) {
+            problems.error({}, "cannot remove " + name + " in " + where + ": " +
+                                   (entry ? "it is a directory" : "it cannot be found") + "; no menu file was changed");
             return false;
         }
+    }
+    std::vector<host::DosFs::Replacement> files;
+    for (const auto& [name, bytes] : plan.writes) files.push_back({name, bytes, AccessOf(name)});
+    const host::DosFs::ReplaceOutcome outcome = dos.replaceFiles(files);
+    using Step = host::DosFs::ReplaceOutcome::Step;
+    if (outcome.failedAt != Step::Done) {
+        const std::string& name = plan.writes[outcome.failed].first;
+        std::string done;
+        for (std::size_t k = 0; k < outcome.replaced; ++k) done += (done.empty() ? "" : ", ") + plan.writes[k].first;
+        const std::string consequence = done.empty() ? "; no menu file was changed" : "; already written: " + done;
+        if (outcome.failedAt == Step::Write)
+            problems.error({}, "cannot write in " + where + " (" + name + "): " + outcome.status.error + consequence);
+        else
+            problems.error({}, "cannot write " + name + " in " + where + ": " + outcome.status.error + consequence);
+        return false;
     }
     for (const std::string& name : plan.removals) {
         const host::IoStatus status = dos.removeFile(name);

@@ -2,11 +2,15 @@
 //
 //   karvo-menu export [DIR]            the menu of DIR as TOML on standard output
 //   karvo-menu import [DIR] [FILE]     DIR's menu files from FILE (or standard input)
-//   karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]
+//   karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]
 //   karvo-menu list [DIR]              the pages and entries as a table
+//   karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT
+//                                      a password field cleared
 //
 // DIR defaults to the current directory. The DOS drive view comes from
-// KARVO_DRIVES, as for the menu programs.
+// KARVO_DRIVES, as for the menu programs. Each subcommand is a row of
+// kCommands: its options, how many operands it takes, and its work.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -16,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "cmdline.h"
+#include "host/output.h"
 #include "karvo/version.h"
 #include "menufiles/failure.h"
 #include "menudir.h"
@@ -29,18 +35,27 @@ const char kProgram[] = "karvo-menu";
 const char kUsage[] =
     "usage: karvo-menu export [DIR]\n"
     "       karvo-menu import [DIR] [FILE]\n"
-    "       karvo-menu add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
+    "       karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
     "       karvo-menu list [DIR]\n"
+    "       karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT\n"
+    "       karvo-menu --help | --version\n"
     "\n"
     "export writes the menu of DIR as TOML on standard output; import writes\n"
     "DIR's menu files from FILE or standard input; add puts PROGRAM (a path or\n"
-    "a name on PATH) with its arguments in the first free slot of page N; list\n"
-    "shows the pages and their entries. DIR is the current directory when not\n"
-    "given. See karvo-menu(1).\n";
+    "a name on PATH) with its arguments in the first free slot of page N, or of\n"
+    "page 1; list shows the pages and their entries; passwords --clear removes\n"
+    "a password that is forgotten or damaged. DIR is the current directory\n"
+    "when not given. Options take their value as --page=N or --page N; --\n"
+    "ends them. See karvo-menu(1).\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    return 0;
 }
 
 void Report(const menutext::Problems& problems) {
@@ -87,7 +102,7 @@ int Export(const std::string& dir) {
     Report(problems);
     if (!text) return 1;
     std::fwrite(text->data(), 1, text->size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0;
 }
 
 int Import(const std::string& dir, const std::string& file) {
@@ -110,40 +125,7 @@ int Import(const std::string& dir, const std::string& file) {
     return 0;
 }
 
-int Add(const std::vector<std::string>& args) {
-    // add DIR --page N [--name NAME] [--pause] [--] PROGRAM [ARGS...]
-    if (args.empty()) return Usage();
-    const std::string dir = args[0];
-    menutext::AddRequest request;
-    std::size_t i = 1;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--") {
-            ++i;
-            break;
-        }
-        if (a == "--pause") {
-            request.pause = true;
-        } else if ((a == "--page" || a == "--name") && i + 1 < args.size()) {
-            const std::string& value = args[++i];
-            if (a == "--name") {
-                request.name = value;
-            } else if (auto n = PageNumber(value)) {
-                request.page = *n;
-            } else {
-                std::fprintf(stderr, "%s: --page %s: a page number is 1 to 19\n", kProgram, value.c_str());
-                return 2;
-            }
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Usage();
-        } else {
-            break;
-        }
-    }
-    if (request.page == 0 || i >= args.size()) return Usage();
-    request.program = args[i];
-    request.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-
+int Add(const std::string& dir, const menutext::AddRequest& request) {
     int status = 0;
     auto opened = tools::OpenOfflineMenu(kProgram, dir, status);
     if (!opened) return status;
@@ -167,27 +149,127 @@ int List(const std::string& dir) {
     return 0;
 }
 
-int Run(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
+// --- the subcommands ---
+
+std::string OperandOr(const tools::CommandLine& line, std::size_t i, const std::string& fallback) {
+    return i < line.operands.size() ? line.operands[i] : fallback;
+}
+
+int RunExport(const tools::CommandLine& line) { return Export(OperandOr(line, 0, ".")); }
+
+int RunImport(const tools::CommandLine& line) { return Import(OperandOr(line, 0, "."), OperandOr(line, 1, "-")); }
+
+int RunList(const tools::CommandLine& line) { return List(OperandOr(line, 0, ".")); }
+
+int RunAdd(const tools::CommandLine& line) {
+    menutext::AddRequest request;
+    const std::string page = line.value("page").value_or("1");
+    const std::optional<int> number = PageNumber(page);
+    if (!number || *number < 1 || *number > 19) {
+        std::fprintf(stderr, "%s: --page %s: a page number is 1 to 19\n", kProgram, page.c_str());
+        return 2;
     }
-    if (command == "--version") {
+    request.page = *number;
+    request.name = line.value("name");
+    request.pause = line.has("pause");
+    request.program = line.operands[1];
+    request.arguments.assign(line.operands.begin() + 2, line.operands.end());
+    return Add(line.operands[0], request);
+}
+
+// passwords DIR --clear system|dos|page N|application PAGE SLOT: the
+// numbers are the operands after DIR.
+int RunPasswords(const tools::CommandLine& line) {
+    using Kind = menutext::PasswordField::Kind;
+    const std::optional<std::string> clear = line.value("clear");
+    if (!clear) return Usage();
+    menutext::PasswordField field;
+    std::size_t numbers = 0;
+    if (*clear == "system") {
+        field.kind = Kind::System;
+    } else if (*clear == "dos") {
+        field.kind = Kind::Dos;
+    } else if (*clear == "page") {
+        field.kind = Kind::Page;
+        numbers = 1;
+    } else if (*clear == "application") {
+        field.kind = Kind::Application;
+        numbers = 2;
+    } else {
+        std::fprintf(stderr, "%s: --clear %s: system, dos, page or application\n", kProgram, clear->c_str());
+        return 2;
+    }
+    if (line.operands.size() != 1 + numbers) return Usage();
+    for (std::size_t i = 1; i <= numbers; ++i) {
+        const std::optional<int> n = PageNumber(line.operands[i]);
+        if (!n || *n < 1 || *n > 19) {
+            std::fprintf(stderr, "%s: %s: a %s number is 1 to 19\n", kProgram, line.operands[i].c_str(),
+                         i == 1 ? "page" : "slot");
+            return 2;
+        }
+        (i == 1 ? field.page : field.slot) = *n;
+    }
+    int status = 0;
+    auto opened = tools::OpenOfflineMenu(kProgram, line.operands[0], status);
+    if (!opened) return status;
+    menutext::Problems problems;
+    const std::optional<std::string> done = menutext::ClearPassword(*opened->dos, field, problems);
+    Report(problems);
+    if (!done) return 1;
+    std::printf("%s: %s\n", kProgram, done->c_str());
+    return 0;
+}
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+
+// A subcommand: its options besides --help, the fewest and most operands
+// it takes, the operand after which the rest is taken as it stands (0:
+// none), and its work.
+struct Command {
+    const char* name;
+    std::vector<tools::Option> options;
+    std::size_t fewest;
+    std::size_t most;
+    std::size_t lastParsed;
+    int (*run)(const tools::CommandLine&);
+};
+
+const Command kCommands[] = {
+    {"export", {}, 0, 1, 0, RunExport},
+    {"import", {}, 0, 2, 0, RunImport},
+    // add DIR PROGRAM [ARGS...]: the program's own arguments are its own.
+    {"add", {{"page", true}, {"name", true}, {"pause"}}, 2, kAny, 2, RunAdd},
+    {"list", {}, 0, 1, 0, RunList},
+    // passwords DIR --clear WHAT [PAGE [SLOT]]
+    {"passwords", {{"clear", true}}, 1, 3, 0, RunPasswords},
+};
+
+int RunCommand(const Command& command, const std::vector<std::string>& args) {
+    if (!args.empty() && tools::IsDosHelp(args[0])) return Help();
+    std::vector<tools::Option> known = command.options;
+    known.push_back({"help", false, 'h'});
+    const std::optional<tools::CommandLine> line = tools::ParseCommandLine(kProgram, args, known, command.lastParsed);
+    if (!line) return Usage();
+    if (line->has("help")) return Help();
+    if (line->operands.size() < command.fewest || line->operands.size() > command.most) return Usage();
+    return command.run(*line);
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (!args.empty() && tools::IsDosHelp(args[0])) return Help();
+    static const tools::Option kOptions[] = {{"help", false, 'h'}, {"version"}};
+    const std::optional<tools::CommandLine> line = tools::ParseCommandLine(kProgram, args, kOptions, 1);
+    if (!line) return Usage();
+    if (line->has("help")) return Help();
+    if (line->has("version")) {
         std::puts("karvo-menu (KARVO) " KARVO_VERSION);
         return 0;
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (command == "export" && rest.size() <= 1) return Export(rest.empty() ? "." : rest[0]);
-    if (command == "list" && rest.size() <= 1) return List(rest.empty() ? "." : rest[0]);
-    if (command == "import" && rest.size() <= 2)
-        return Import(rest.empty() ? "." : rest[0], rest.size() == 2 ? rest[1] : "-");
-    if (command == "add") return Add(rest);
+    if (line->operands.empty()) return Usage();
+    const std::string& name = line->operands[0];
+    for (const Command& command : kCommands)
+        if (name == command.name) return RunCommand(command, {line->operands.begin() + 1, line->operands.end()});
+    std::fprintf(stderr, "%s: unknown command '%s'\n", kProgram, name.c_str());
     return Usage();
 }
 
@@ -195,10 +277,14 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    int status;
     try {
-        return Run(args);
+        status = Run(args);
     } catch (const menu::RuntimeFailure& failure) {
         std::fprintf(stderr, "%s: %s\n", kProgram, failure.what.c_str());
-        return 1;
+        status = 1;
     }
+    // What went to standard output (an export, a listing, the usage) is
+    // all there, or the status says it is not.
+    return host::FlushStandardOutput(kProgram) ? status : std::max(status, 1);
 }

@@ -54,9 +54,10 @@ std::optional<FilePlan> PlanImport(host::DosFs& dos, const MenuFolder& folder, c
 // written (karvo holds it while it runs); nothing, with the error, when a
 // menu program has it.
 std::optional<host::DirectoryLock> HoldMenuDirectory(host::DosFs& dos, Problems& problems);
-// Writes the plan: every file is first written beside the menu files, so
-// that a full disk or a read-only directory is found before any menu file
-// changes; then each file is put in place whole.
+// Writes the plan: every file to write is checked (a read-only file, a
+// link) and written beside the menu files, so that a refusal, a full disk
+// or a read-only directory is found before any menu file changes; then each
+// file is put in place whole, and the pages left over are removed.
 bool CommitPlan(host::DosFs& dos, const FilePlan& plan, Problems& problems);
 // Holds the directory, reads, checks and writes in one go: false (and
 // nothing written) when anything is wrong.
@@ -81,5 +82,22 @@ std::optional<int> AddProgram(host::DosFs& dos, const AddRequest& request, const
 // --- list ---
 // The pages and their entries as one table of text (UTF-8).
 std::optional<std::string> ListText(host::DosFs& dos, Problems& problems);
+
+// --- passwords ---
+// A password field of the menu: the system or the DOS password of
+// KARVO.CNF, a page's password in KARVO_.0, or an application's in its
+// page file.
+struct PasswordField {
+    enum class Kind { System, Dos, Page, Application };
+    Kind kind = Kind::System;
+    int page = 0;  // Page, Application: 1 to 19
+    int slot = 0;  // Application: 1 to 19
+};
+// Clears the field (blanks: no password) with the directory held against a
+// menu program; every other byte of its file stays. The line that says
+// what was done (a field that is not set is left as it is), or nothing
+// with the error when the menu program runs, the page or the application
+// is not there, or the file cannot be written.
+std::optional<std::string> ClearPassword(host::DosFs& dos, const PasswordField& field, Problems& problems);
 
 }  // namespace menutext

@@ -75,10 +75,8 @@ private:
 // directory while this one runs; held until the returned object goes.
 DirectoryLock LockMenuDirectory();
 
-// Removes what saves killed part-way left in the current directory; in a
-// large directory while the program goes on, until the object goes.
-using LeftoverSweep = host::LeftoverSweep;
-LeftoverSweep SweepLeftoverSaves();
+// Removes what saves killed part-way left in the current directory.
+void RemoveLeftoverSaves();
 
 // Runs a command line through the command processor in the current
 // directory and waits for it.

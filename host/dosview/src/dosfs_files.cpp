@@ -101,7 +101,7 @@ IoStatus DosFs::writeAtStart(const std::string& name, const std::vector<std::uin
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    return ReplaceWhole(path, loc.entry.has_value(), data, access, durability, true);
+    return impl_->wrote(name, ReplaceWhole(path, loc.entry.has_value(), data, access, durability, true));
 }
 
 IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint8_t>& data, NewFileAccess access,
@@ -111,7 +111,56 @@ IoStatus DosFs::replaceFile(const std::string& name, const std::vector<std::uint
     int err = 0;
     std::string path;
     if (!impl_->locate(name, loc, false, err) || !WriteTarget(loc, path, err)) return Failure(err);
-    return ReplaceWhole(path, loc.entry.has_value(), data, access, durability, false);
+    return impl_->wrote(name, ReplaceWhole(path, loc.entry.has_value(), data, access, durability, false));
+}
+
+DosFs::ReplaceOutcome DosFs::replaceFiles(const std::vector<Replacement>& files) {
+    impl_->touch();
+    ReplaceOutcome outcome;
+    const auto fail = [&outcome](ReplaceOutcome::Step step, std::size_t i, IoStatus status) {
+        outcome.failedAt = step;
+        outcome.failed = i;
+        outcome.status = std::move(status);
+        return outcome;
+    };
+    struct Target {
+        std::string path;
+        bool exists = false;
+        struct stat st {};
+    };
+    std::vector<Target> targets(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        DosLocation loc;
+        int err = 0;
+        if (!impl_->locate(files[i].name, loc, false, err) || !WriteTarget(loc, targets[i].path, err))
+            return fail(ReplaceOutcome::Step::Check, i, Failure(err));
+        targets[i].exists = loc.entry.has_value();
+        if (!targets[i].exists) continue;
+        Fd fd;
+        if (IoStatus opened = OpenPlain(targets[i].path, O_RDWR, fd, targets[i].st); !opened)
+            return fail(ReplaceOutcome::Step::Check, i, opened);
+    }
+    std::vector<StagedFile> staged(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const SaveTarget old{-1, &targets[i].st, false, false};
+        bool noTemporary = false;
+        if (int e = staged[i].stage(targets[i].path, files[i].data, targets[i].exists ? &old : nullptr,
+                                    files[i].access, Durability::Flushed, noTemporary))
+            return fail(ReplaceOutcome::Step::Write, i, Failure(e));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (int e = staged[i].putInPlace()) return fail(ReplaceOutcome::Step::Rename, i, Failure(e));
+        outcome.replaced = i + 1;
+        impl_->wrote(files[i].name, {});
+    }
+    std::string synced;  // the directory flushed last: the files are mostly in one
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string dir = targets[i].path.substr(0, targets[i].path.rfind('/'));
+        if (dir == synced) continue;
+        if (int e = SyncDirectoryOf(targets[i].path)) return fail(ReplaceOutcome::Step::Rename, i, Failure(e));
+        synced = dir;
+    }
+    return outcome;
 }
 
 IoStatus DosFs::removeFile(const std::string& name) {
@@ -122,7 +171,7 @@ IoStatus DosFs::removeFile(const std::string& name) {
     if (loc.leaf.empty() || (loc.entry && loc.entry->directory)) return Failure(EISDIR);
     if (!loc.entry) return Failure(ENOENT);
     if (::unlink(JoinHostPath(loc.dirHost, loc.entry->hostName).c_str()) != 0) return Failure(errno);
-    return IoStatus{};
+    return impl_->wrote(name, {});
 }
 
 IoStatus DosFs::renameFile(const std::string& from, const std::string& to) {
@@ -153,7 +202,7 @@ IoStatus DosFs::renameFile(const std::string& from, const std::string& to) {
     if (!sameEntry && dst.createAs.empty()) return Failure(EEXIST);
     const std::string dstPath = JoinHostPath(dst.dirHost, sameEntry ? dst.leaf : dst.createAs);
     if (::rename(srcPath.c_str(), dstPath.c_str()) != 0) return Failure(errno);
-    return IoStatus{};
+    return impl_->wrote(to, {});
 }
 
 }  // namespace host

@@ -90,7 +90,10 @@ std::optional<std::string> RealPath(const std::string& path) {
     return s;
 }
 
-IoStatus Failure(int err) { return IoStatus{false, std::strerror(err)}; }
+IoStatus Failure(int err) {
+    if (err == kLinkLeadsOutside) return IoStatus{false, "it is a symbolic link leading outside the drive"};
+    return IoStatus{false, std::strerror(err)};
+}
 
 bool DosFs::Impl::parse(const std::string& dosPath, char& drive, std::vector<std::string>& parts,
                         std::vector<std::string>& comps, bool& trailingSeparator, int& err) const {
@@ -163,10 +166,15 @@ bool DosFs::Impl::locate(const std::string& dosPath, DosLocation& out, bool patt
     out.createAs = std::move(f.createAs);
     if (!f.entry) return true;
     out.entry = std::move(f.entry);
-    // A link to the entry must not lead out of the drive.
+    // A link to the entry must not lead out of the drive; a search lists
+    // the entry all the same, as a listing of its directory does.
+    if (pattern) return true;
     struct stat st {};
     const std::string path = JoinHostPath(out.dirHost, out.entry->hostName);
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ResolvesInside(root, path, err);
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !ResolvesInside(root, path, err)) {
+        if (err == EACCES) err = kLinkLeadsOutside;
+        return false;
+    }
     return true;
 }
 
@@ -313,6 +321,8 @@ const std::string& DosFs::storeProblem() const { return impl_->store.problem(); 
 void DosFs::onStoreProblem(std::function<void(const std::string&)> callback) {
     impl_->store.onProblem(std::move(callback));
 }
+
+void DosFs::afterEachWrite(std::function<void(const std::string&)> callback) { impl_->afterWrite = std::move(callback); }
 
 const DriveMap& DosFs::drives() const { return impl_->drives; }
 

@@ -39,7 +39,9 @@ const char kDirInsertSql[] = "INSERT OR IGNORE INTO dirs(path) VALUES(?1)";
 const char kDirIdSql[] = "SELECT id FROM dirs WHERE path = ?1";
 const char kNameInsertSql[] = "INSERT INTO names(dir, dos, host) VALUES(?1, ?2, ?3)";
 
-bool MakeDirectories(const std::string& dir) {
+// Makes dir and the folders above it that are missing; "" when they are
+// all there, else the one line that says which could not be made and why.
+std::string MakeDirectories(const std::string& dir) {
     std::string sofar;
     std::size_t i = 0;
     while (i < dir.size()) {
@@ -48,9 +50,10 @@ bool MakeDirectories(const std::string& dir) {
         sofar = dir.substr(0, j);
         i = j;
         if (sofar.empty()) continue;
-        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot make the folder " + sofar + ": " + std::strerror(errno);
     }
-    return true;
+    return "";
 }
 
 // A row as read back; a damaged database may hold anything.
@@ -72,20 +75,24 @@ struct StoreFile {
 // Opens the store's file: made here so that it is the user's alone (its
 // folders the first time only), or opened for reading where it cannot be
 // written; O_NONBLOCK so that a FIFO in its place cannot hold the program
-// up. -1, with errno, when it cannot be opened.
-int OpenStoreFile(const std::string& path, bool& writable) {
+// up. -1, with the reason in error, when it cannot be opened: a folder
+// that cannot be made is the reason then, not the file missing from it (a
+// read-only home).
+int OpenStoreFile(const std::string& path, bool& writable, std::string& error) {
     constexpr int kOpenFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     writable = true;
     int fd = ::open(path.c_str(), kOpenFlags, 0600);
     const std::size_t slash = path.rfind('/');
     if (fd < 0 && errno == ENOENT && slash != std::string::npos && slash > 0) {
-        MakeDirectories(path.substr(0, slash));
+        error = MakeDirectories(path.substr(0, slash));
+        if (!error.empty()) return -1;
         fd = ::open(path.c_str(), kOpenFlags, 0600);
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         writable = false;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
+    if (fd < 0) error = std::strerror(errno);
     return fd;
 }
 
@@ -93,11 +100,8 @@ int OpenStoreFile(const std::string& path, bool& writable) {
 // with the reason in error, otherwise.
 std::optional<StoreFile> LookAtStoreFile(const std::string& path, std::string& error) {
     StoreFile file;
-    const int fd = OpenStoreFile(path, file.writable);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+    const int fd = OpenStoreFile(path, file.writable, error);
+    if (fd < 0) return std::nullopt;
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // Bytes 18 and 19 of the header are 2 in a database in write-ahead

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace host {
 namespace {
@@ -133,8 +134,24 @@ int FillTemporary(int fd, const std::vector<std::uint8_t>& data, const SaveTarge
 
 }  // namespace
 
-int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, const SaveTarget* old,
-              NewFileAccess access, Durability durability, bool& noTemporary) {
+StagedFile::~StagedFile() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : temp_(std::exchange(other.temp_, {})), path_(std::move(other.path_)) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_ = std::exchange(other.temp_, {});
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+int StagedFile::stage(const std::string& path, const std::vector<std::uint8_t>& data, const SaveTarget* old,
+                      NewFileAccess access, Durability durability, bool& noTemporary) {
     const bool flush = durability == Durability::Flushed;
     noTemporary = false;
     const std::string dir = DirectoryOf(path);
@@ -148,13 +165,32 @@ int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, co
 
     int e = FillTemporary(fd.get(), data, old, flush);
     if (int c = fd.close(); e == 0) e = c;
-    if (e == 0 && old && old->unchanged) return ::unlink(temp.c_str()) == 0 ? 0 : errno;
-    if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
     if (e != 0) {
         ::unlink(temp.c_str());
         return e;
     }
-    return flush ? SyncDirectory(dir) : 0;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_ = temp;
+    path_ = path;
+    return 0;
+}
+
+int StagedFile::putInPlace() {
+    if (temp_.empty()) return EINVAL;
+    const int e = ::rename(temp_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+    if (e == 0) temp_.clear();
+    return e;
+}
+
+int SyncDirectoryOf(const std::string& path) { return SyncDirectory(DirectoryOf(path)); }
+
+int SaveWhole(const std::string& path, const std::vector<std::uint8_t>& data, const SaveTarget* old,
+              NewFileAccess access, Durability durability, bool& noTemporary) {
+    StagedFile staged;
+    if (int e = staged.stage(path, data, old, access, durability, noTemporary)) return e;
+    if (old && old->unchanged) return 0;  // the temporary file goes with staged
+    if (int e = staged.putInPlace()) return e;
+    return durability == Durability::Flushed ? SyncDirectoryOf(path) : 0;
 }
 
 int WriteInPlace(int fd, const std::vector<std::uint8_t>& data, bool truncate, Durability durability) {

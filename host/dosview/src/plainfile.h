@@ -45,6 +45,34 @@ struct SaveTarget {
     bool unchanged = false;
 };
 
+// A save's new content in its temporary file beside the target, made as
+// SaveWhole makes it (the mode it is to have before its first byte, then
+// the bytes, flushed unless Transient) but not yet in place: putInPlace()
+// renames it over the target. One that goes without being put in place is
+// removed.
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Arguments and result as for SaveWhole; old->unchanged is not looked at.
+    int stage(const std::string& path, const std::vector<std::uint8_t>& data, const SaveTarget* old,
+              NewFileAccess access, Durability durability, bool& noTemporary);
+    // 0 or the error number of the rename; the directory is not flushed.
+    int putInPlace();
+
+private:
+    std::string temp_;  // "" once in place, or before stage
+    std::string path_;
+};
+
+// Flushes the directory that holds path, so that the renames in it last.
+int SyncDirectoryOf(const std::string& path);
+
 // Saves data as the content of path (old: the file there now, or nullptr
 // for a new file). A new file is readable by its owner only when access
 // says so, else as the umask gives; an existing one keeps its mode and,

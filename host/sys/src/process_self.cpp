@@ -35,4 +35,9 @@ std::optional<std::string> WorkingDirectory(std::string& error) {
 
 char** ProcessEnvironment() { return environ; }
 
+bool IsMenuProgram(const std::string& hostPath) {
+    const std::size_t slash = hostPath.rfind('/');
+    return hostPath.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "karvo") == 0;
+}
+
 }  // namespace host

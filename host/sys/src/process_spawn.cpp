@@ -1,7 +1,10 @@
 #include "host/spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -69,9 +72,28 @@ void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const 
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The terminal is this process's to give and take while the process that
+// started it lives. Once that has gone, the shell above it takes the
+// terminal back, and this process must not take it from the shell.
+bool StarterLives(pid_t starter) { return ::getppid() == starter; }
+
+// True when the child is still there after ms milliseconds (a child that
+// stops meanwhile counts as there). Where its end cannot be watched
+// (a kernel without pidfd), false: the work waits for another time.
+bool RunsFor(pid_t pid, int ms) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    while ((r = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return r == 0;
+}
+
 // Waits until the child has ended, undoing every stop on the way (see
 // SpawnAndWait in the header).
-int WaitForEnd(pid_t pid, bool ownGroup, int terminal) {
+int WaitForEnd(pid_t pid, bool ownGroup, int terminal, pid_t starter) {
     int status = 0;
     for (;;) {
         if (::waitpid(pid, &status, WUNTRACED) < 0) {
@@ -82,7 +104,7 @@ int WaitForEnd(pid_t pid, bool ownGroup, int terminal) {
         const int stop = WSTOPSIG(status);
         const bool terminalStop = stop == SIGTTIN || stop == SIGTTOU;
         if (ownGroup) {
-            if (!SetForeground(terminal, pid) && terminalStop) {
+            if (!(StarterLives(starter) && SetForeground(terminal, pid)) && terminalStop) {
                 ::kill(-pid, SIGKILL);
                 continue;
             }
@@ -116,8 +138,19 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
     ::sigaction(SIGINT, &ignore, &oldInt);
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
 
+    const pid_t self = ::getpid();
+    const pid_t starter = ::getppid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (request.endsWithThisProcess) {
+            // Asked for first and checked second: a starter that ended
+            // before the request was made has made this process an orphan.
+            struct sigaction dfl{};
+            dfl.sa_handler = SIG_DFL;
+            sigemptyset(&dfl.sa_mask);
+            ::sigaction(SIGHUP, &dfl, nullptr);
+            if (::prctl(PR_SET_PDEATHSIG, SIGHUP) != 0 || ::getppid() != self) ::_exit(127);
+        }
         if (ownGroup) {
             ::setpgid(0, 0);
             SetForeground(terminal, ::getpid());
@@ -148,10 +181,11 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
             ::setpgid(pid, pid);
             SetForeground(terminal, pid);
         }
+        if (request.meanwhile && RunsFor(pid, SpawnRequest::kMeanwhileAfterMs)) request.meanwhile();
         // Waited for first: a child stopped before its exec would never
         // close the pipe. Its report, a few bytes, waits in the pipe.
-        const int status = WaitForEnd(pid, ownGroup, terminal);
-        if (ownGroup) SetForeground(terminal, ::getpgrp());
+        const int status = WaitForEnd(pid, ownGroup, terminal, starter);
+        if (ownGroup && (StarterLives(starter) || ::tcgetpgrp(terminal) == pid)) SetForeground(terminal, ::getpgrp());
         ChildReport failed{};
         if (ReadAll(report[0], &failed, sizeof failed)) {
             result.failure = failed.failure;

@@ -13,6 +13,7 @@
 #include "child.h"
 #include "clock.h"
 #include "environment.h"
+#include "host/process.h"
 #include "host/terminal.h"
 #include "terminfo.h"
 
@@ -87,6 +88,15 @@ std::string HandOverToCommandProcessor(const std::string& line) {
     const int error = errno;
     ::unsetenv(kHandOverVariable);
     return processor + ": " + std::strerror(error);
+}
+
+bool CommandProcessorFound() {
+    const std::string processor = term::CommandProcessor();
+    if (processor.find('/') != std::string::npos) return ::access(processor.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    for (const std::string& dir : PathDirectories(path ? path : ""))
+        if (::access((dir + "/" + processor).c_str(), X_OK) == 0) return true;
+    return false;
 }
 
 std::string TerminalProblem() {

@@ -30,6 +30,7 @@ constexpr std::size_t kRestoreMax = 512;
 struct Guard {
     int fd = -1;
     termios saved{};
+    termios raw{};  // the modes enterRaw set
     char restore[kRestoreMax] = {};
     std::size_t restoreLength = 0;
     volatile std::sig_atomic_t active = 0;  // the terminal is ours and raw
@@ -52,16 +53,66 @@ struct Guard {
 Guard guard;
 alignas(16) char signalStack[64 * 1024];
 
-// Async-signal-safe: gives the terminal back once, and the cursor goes on
-// to a fresh last line, so that the shell's prompt does not land in the
-// middle of the old screen.
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// True while this process's group has the terminal (or the terminal
+// cannot tell). Async-signal-safe.
+bool InForeground(int fd) {
+    const pid_t foreground = ::tcgetpgrp(fd);
+    return foreground <= 0 || foreground == ::getpgrp();
+}
+
+// Blocks SIGTTOU while it lives: a process outside the terminal's
+// foreground that writes to it or sets its modes is then never stopped.
+class TtouBlocked {
+public:
+    TtouBlocked() {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, &old_);
+    }
+    ~TtouBlocked() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    TtouBlocked(const TtouBlocked&) = delete;
+    TtouBlocked& operator=(const TtouBlocked&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// Puts the saved modes back and switches off what the restore text
+// switches off (mouse reporting, a hidden cursor). A process that has left
+// the foreground (the command processor above it was killed, and the shell
+// took the terminal back) does so too, since nobody else would, but sets
+// the saved modes only where the terminal still has its raw ones: a shell
+// that has set modes of its own keeps them; and the input typed since is
+// the shell's. There the modes go first: a shell reading the terminal at
+// this moment must find them. Async-signal-safe.
+void GiveBack(int fd, bool foreground) {
+    const TtouBlocked blocked;
+    if (foreground) {
+        host::WriteAll(fd, guard.restore, guard.restoreLength);
+        ::tcflush(fd, TCIFLUSH);
+        ::tcsetattr(fd, TCSANOW, &guard.saved);
+        return;
+    }
+    termios now{};
+    if (::tcgetattr(fd, &now) == 0 && SameModes(now, guard.raw)) ::tcsetattr(fd, TCSANOW, &guard.saved);
+    host::WriteAll(fd, guard.restore, guard.restoreLength);
+}
+
+// Async-signal-safe: gives the terminal back once. In the foreground the
+// cursor then goes on to a fresh last line, so that the shell's prompt does
+// not land in the middle of the old screen.
 void RestoreNow() {
     if (!guard.active) return;
     guard.active = 0;
-    host::WriteAll(guard.fd, guard.restore, guard.restoreLength);
-    host::WriteAll(guard.fd, kFreshLastLine.data(), kFreshLastLine.size());
-    ::tcflush(guard.fd, TCIFLUSH);
-    ::tcsetattr(guard.fd, TCSANOW, &guard.saved);
+    const bool foreground = InForeground(guard.fd);
+    GiveBack(guard.fd, foreground);
+    if (foreground) host::WriteAll(guard.fd, kFreshLastLine.data(), kFreshLastLine.size());
 }
 
 extern "C" void OnEndingSignal(int sig) {
@@ -222,10 +273,17 @@ void Tty::enterRaw(std::string_view setup, const std::string& restore) {
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     t.c_cflag |= CS8;
-    t.c_cc[VMIN] = 0;
+    // Every read here follows a poll that found input, so it does not wait
+    // either way. A read with nothing to read waits for a byte, not ends at
+    // once as an end of input: a shell that reads the terminal before this
+    // program has given it back (the command processor above was killed)
+    // waits for a key, by which time the modes are its own again.
+    t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     while (::tcsetattr(fd_, TCSANOW, &t) != 0 && errno == EINTR) {
     }
+    // As the terminal took them: it may not keep every flag asked for.
+    if (::tcgetattr(fd_, &guard.raw) != 0) guard.raw = t;
     raw_ = true;
     guard.active = 1;
     write(setup);
@@ -237,11 +295,13 @@ std::string Tty::leaveRaw(bool fence) {
     guard.active = 0;
     raw_ = false;
     // A program that is no longer in the terminal's foreground (its
-    // parent died and the shell took the terminal back) leaves it to the
-    // program that is: no restore text, no status request whose answer
-    // would reach the shell as typed text, no modes over the shell's.
-    const pid_t foreground = ::tcgetpgrp(fd_);
-    if (foreground > 0 && foreground != ::getpgrp()) return read;
+    // parent died and the shell took the terminal back) sends no status
+    // request, whose answer would reach the shell as typed text, and sets
+    // no modes over the shell's.
+    if (!InForeground(fd_)) {
+        GiveBack(fd_, false);
+        return read;
+    }
     host::WriteAll(fd_, guard.restore, guard.restoreLength);
     if (fence) {
         static constexpr char kStatusRequest[] = "\x1b[5n";
@@ -277,6 +337,8 @@ std::string Tty::leaveRaw(bool fence) {
 }
 
 void Tty::write(std::string_view bytes) { host::WriteAll(fd_, bytes.data(), bytes.size()); }
+
+bool Tty::foreground() const { return InForeground(fd_); }
 
 bool Tty::size(int& rows, int& cols) const {
     winsize ws{};

@@ -34,7 +34,8 @@ public:
     int fd() const { return fd_; }
 
     // Raw mode: no echo, no line editing, no signal keys, no flow control,
-    // reads that never wait. setup is written after the mode is set;
+    // a read returns what has come, at least one byte (the program reads
+    // only after a poll has found input). setup is written after the mode is set;
     // restore is the prepared text that gives the terminal back (written
     // by leaveRaw, at exit and from the signal handlers).
     void enterRaw(std::string_view setup, const std::string& restore);
@@ -46,14 +47,19 @@ public:
     // wait lasts as long as the terminal takes to answer, and gives up after
     // kFenceTimeoutMs for one that never does. Nothing after the answer
     // is read. Returns what was read before it. A process that is no
-    // longer in the terminal's foreground touches nothing. Until the next
-    // enterRaw (a child owns the terminal) the signal handlers leave it
-    // alone.
+    // longer in the terminal's foreground writes the restore text and sets
+    // the saved mode only where the terminal still has the raw one (a
+    // shell that took it over keeps its own); it asks nothing. Until the
+    // next enterRaw (a child owns the terminal) the signal handlers leave
+    // it alone.
     std::string leaveRaw(bool fence = false);
     static constexpr int kFenceTimeoutMs = 200;
     bool raw() const { return raw_; }
 
     void write(std::string_view bytes);
+    // True while this process's group is the terminal's foreground (or
+    // the terminal cannot tell).
+    bool foreground() const;
     // The terminal's size; false when it cannot tell.
     bool size(int& rows, int& cols) const;
 

@@ -26,6 +26,9 @@ struct ProgramRequest {
     std::vector<std::string> argv;  // argv[0] is path; host text
     std::string cwd;                // host directory it starts in
     std::vector<std::string> env;   // NAME=VALUE, host text
+    // The menu program: it ends when the command processor does, since
+    // nobody would run its batch chain any more.
+    bool endsWithProcessor = false;
 };
 
 struct ProgramOutcome {
@@ -68,6 +71,12 @@ public:
 
     // Runs one command line and every batch file it passes control to,
     // until the chain has ended (or EXIT).
+    //
+    // The menu program (host::IsMenuProgram) that ends with a status other
+    // than 0 ends the chain at its line: a menu that failed, was killed or
+    // could not start has not written the LaunchBatch for a launch (on a
+    // read-only disk it may not even have put it back to its idle form), so
+    // the line after it (KARVOGO) must not run.
     void run(const std::string& line);
 
     std::string prompt() const;  // "C:\MENU>"

@@ -31,8 +31,16 @@ enum class PageNames { Now, Later };
 void LoadPage(ProgramState& state, PageNames names = PageNames::Now);
 void RecoverPageNames(ProgramState& state);
 // Writes the names of the menu tables into the block and the directory,
-// and both to their files.
+// and both to their files: SaveApplications, then SavePageNames.
 void SavePage(ProgramState& state);
+// The application names into the block, and the block to the page file.
+void SaveApplications(ProgramState& state);
+// The page names into the directory, and the directory to KARVO_.0.
+void SavePageNames(ProgramState& state);
+// Page state.currentPage made anew in memory, as LoadPage makes a page that
+// is not there yet: entry 1 named, its password and the page's cleared,
+// every other field zero bytes.
+void InitialisePage(ProgramState& state);
 // The first page without a name in the menu tables; kPages + 1 when all
 // are in use.
 int FirstFreePage(const ProgramState& state);

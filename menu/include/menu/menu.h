@@ -42,6 +42,11 @@ std::optional<std::string> InformationText(const std::vector<std::string>& args)
 // batch n.BAT when it is missing. Returns n, or 0 after a failure, which
 // is reported through the platform.
 int PrepareHandOver(const std::string& commandLine);
+// True when the page batch of page holds exactly what WritePageBatch
+// writes for the current directory: running the menu on that page is then
+// what running the batch does up to the menu's end, and after a launch the
+// rest of the batch is "KARVOGO".
+bool StandardPageBatch(int page);
 
 // What a start with a page number does when the menu cannot run at all
 // (no terminal): the LaunchBatch is still put back to its idle form,

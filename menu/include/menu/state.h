@@ -13,6 +13,7 @@ namespace menu {
 struct ProgramState {
     std::string argument;      // upper-cased, leading blanks removed
     std::string wayBack = "1"; // what the closing notice tells the user to type
+    bool launched = false;     // the run ended in a launch: karvogo.bat holds what to run
     int screenLines = 25;
     int currentPage = 1;
     // The entry the last choice list ended on (or that Add Application

@@ -138,6 +138,30 @@ public:
     IoStatus removeFile(const std::string& name);
     IoStatus renameFile(const std::string& from, const std::string& to);
 
+    // Several files replaced whole as one change. First every target is
+    // checked (an existing entry must be a regular file this process may
+    // write, never a link, nor one leading out of the drive; a new one needs
+    // a name a file may take), then every new content is written to its
+    // temporary file beside its target and flushed; only when all of that
+    // has held is each temporary file renamed over its target, in order,
+    // and the directories flushed. A failure before the first rename
+    // changes nothing (no file is written in place here, not even in a
+    // directory that takes no new file); one in the renames leaves the
+    // files before it replaced.
+    struct Replacement {
+        std::string name;
+        std::vector<std::uint8_t> data;
+        NewFileAccess access = NewFileAccess::Shared;
+    };
+    struct ReplaceOutcome {
+        enum class Step { Done, Check, Write, Rename };
+        Step failedAt = Step::Done;
+        std::size_t failed = 0;    // the index of the file that failed
+        std::size_t replaced = 0;  // how many were put in place
+        IoStatus status;           // the failure's reason
+    };
+    ReplaceOutcome replaceFiles(const std::vector<Replacement>& files);
+
     // --- directory search ---
     // attrMask as DOS takes it: directories, hidden and system entries are
     // found only when their bits are in the mask (0x3F all, 0x27 files).
@@ -165,6 +189,12 @@ public:
     const std::string& storeProblem() const;
     // Called once with that line when it arises (and at once if it has).
     void onStoreProblem(std::function<void(const std::string&)> callback);
+
+    // Called with the name given after every write that has put a file in
+    // place (writeAtStart, replaceFile, each file of replaceFiles) or
+    // removed or renamed one. For tests, which stop a program there as a
+    // kill would, to see what each moment leaves on disk.
+    void afterEachWrite(std::function<void(const std::string& name)> callback);
 
     const DriveMap& drives() const;
 

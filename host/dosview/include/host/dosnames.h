@@ -167,6 +167,14 @@ public:
         DosNames& names_;
     };
 
+    // Reads the names of a large directory and keeps them up to date, by
+    // the changes the system reports, for every later answer of this
+    // process: a long-lived program (the command processor of a chain)
+    // calls it while it waits, so that its next lookups there need neither
+    // a reading nor a look at each case spelling. A small directory, or
+    // one that cannot be watched, is left as it is.
+    void keepNames(const std::string& hostDir);
+
     // The canonical path of a directory (links resolved), as its names are
     // kept under it; kept while the directory and that path stay the same
     // directory. Nothing where it cannot be resolved.

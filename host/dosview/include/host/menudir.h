@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <thread>
 
 namespace host {
 
@@ -43,23 +42,8 @@ private:
 
 // Removes from hostDir the temporary files of saves whose process has
 // ended (a save killed part-way); a save still running in another process
-// keeps its file. Made at start, before the program saves anything, so
-// files under its own pid are left over too. A small directory is swept
-// before the constructor returns; a large one, whose reading takes
-// milliseconds, in a thread of its own at idle priority while the program
-// starts (the program's own saves, under its pid, are then left alone).
-// The sweep is over when the object goes.
-class LeftoverSweep {
-public:
-    explicit LeftoverSweep(const std::string& hostDir);
-    ~LeftoverSweep();
-    LeftoverSweep(LeftoverSweep&&) noexcept = default;
-    LeftoverSweep& operator=(LeftoverSweep&&) = delete;
-    LeftoverSweep(const LeftoverSweep&) = delete;
-    LeftoverSweep& operator=(const LeftoverSweep&) = delete;
-
-private:
-    std::thread thread_;
-};
+// keeps its file. Called while the caller has no save of its own under
+// way, so files under the caller's own pid are left over too.
+void RemoveLeftoverSaves(const std::string& hostDir);
 
 }  // namespace host

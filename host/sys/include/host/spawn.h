@@ -5,6 +5,7 @@
 // programs start their children here.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ std::optional<std::string> WorkingDirectory(std::string& error);
 
 // This process's environment: NAME=VALUE texts ending in a null pointer.
 char** ProcessEnvironment();
+
+// True when the program file at hostPath is the menu program: its host
+// name is "karvo", as the page batches start it (KARVO).
+bool IsMenuProgram(const std::string& hostPath);
 
 // --- Starting a program and waiting for it ---
 
@@ -46,8 +51,22 @@ struct SpawnRequest {
     // that is given the terminal: the keyboard's signals (Ctrl+C, Ctrl+\,
     // Ctrl+Z) reach it and its children only, never this process or the
     // ones above it. The terminal comes back to this process's group when
-    // the program has ended, however it ended.
+    // the program has ended, however it ended, unless the process that
+    // started this one has ended meanwhile and the terminal has gone to
+    // another group (the shell above has taken it back).
     int terminal = -1;
+    // The program ends with this process: when this process ends, however
+    // it ends, the program gets SIGHUP (at its default action, even where
+    // this process ignores it), and a program whose starter has already
+    // gone is not run at all. For the menu program, which must not live on
+    // drawing into a terminal whose batch chain has gone.
+    bool endsWithThisProcess = false;
+    // Work this process does while the program runs, once the program has
+    // run for kMeanwhileAfterMs without ending: its own start, which may
+    // need the same files and directories, is not held up by it. Not done
+    // when the program ends before then.
+    std::function<void()> meanwhile;
+    static constexpr int kMeanwhileAfterMs = 20;
 };
 
 struct SpawnResult {
@@ -68,8 +87,10 @@ struct SpawnResult {
 // terminal given back to its group, so a stop can never hand the terminal
 // to whoever started this process. A program that stops because it used
 // a terminal it does not own (SIGTTIN, SIGTTOU) is continued with the
-// terminal when this process can give it; when it cannot, the program is
-// killed if it has a group of its own (it would stop again at once), and
+// terminal when this process can give it (never once the process that
+// started this one has ended: the terminal is the shell's again); when it
+// cannot, the program is killed if it has a group of its own (it would
+// stop again at once), and
 // otherwise, sharing this process's group in the background, it stays
 // stopped until the job control above resumes the group.
 SpawnResult SpawnAndWait(const SpawnRequest& request);

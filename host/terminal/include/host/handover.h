@@ -24,6 +24,8 @@ bool UnderHandOver();
 // the current directory, marked as a hand-over for the programs it starts.
 // Returns only when that fails, with the system's reason.
 std::string HandOverToCommandProcessor(const std::string& line);
+// True when that command processor is there to be started.
+bool CommandProcessorFound();
 
 
 // A platform with the DOS drive view and nothing of a terminal, for the
