@@ -257,6 +257,10 @@ def locator_keys(w):
     for k in ("Down", "Down", "Right", "Up", "Left", "Right", "Right", "Right", "Up"):
         w.key("%s in the File Location Service" % k, k)
     w.key("Left to the first column", "Left")
+    # The list laid out again for the rows of a window made larger and back.
+    for cols, rows in ((100, 40), (80, 25)):
+        w.step("a resize to %dx%d in the File Location Service" % (cols, rows), lambda: w.pane.resize(cols, rows),
+               expect=lambda s, rows=rows: s.text(rows).startswith(" Esc=Exit \u2502"))
     w.key("Enter on a directory", "Enter", expect=lambda s: s.contains("<parent>"))
     w.key("Esc in the File Location Service", "Escape")
     S.leave_to_menu(w, "the File Location Service")

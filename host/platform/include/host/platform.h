@@ -89,9 +89,11 @@ public:
     // while nothing is to be read: one timer tick at most while anything
     // is under way (a mouse button held), else up to the clock's next
     // minute (host/idlewait.h); input ends the wait at once. A poll that
-    // finds the display changed returns at once instead, so that what the
-    // caller draws next (the clock) joins that frame. waitKey blocks. Both
-    // throw TerminalLost when input has ended.
+    // has just sent a changed display, or that follows a poll which took
+    // input, does not wait at all: what the caller does next (the clock, a
+    // hot key's choice taken on the next pass) is shown before it sleeps.
+    // waitKey blocks. Both throw TerminalLost when input has ended, and
+    // LeaveAsked for Esc while the display is too small.
     virtual bool pollKey(KeyEvent& key) = 0;
     virtual KeyEvent waitKey() = 0;
     // A loop timed in ticks that does not wait for input (a pause) states
