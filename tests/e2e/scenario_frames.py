@@ -190,7 +190,7 @@ def line_editor(w):
 def edit_item(w, text):
     """Highlights the Edit menu's item of that text."""
     S.open_menu(w, 3)
-    items = S.box_items(w.pane.screen())
+    items = S.box_items(w.screen())
     S.highlight(w, next(i for i, item in enumerate(items) if item.text == text))
 
 
@@ -208,8 +208,8 @@ def password_prompt(w):
 def list_box(w):
     """A list box: a letter moves the highlight, Esc leaves, Enter chooses."""
     edit_item(w, "Edit Page")
-    s = w.key("Enter on Edit Page", "Enter", expect=lambda s: s.contains("Work"))
-    row, highlighted = M.highlighted_item(s)
+    w.key("Enter on Edit Page", "Enter", expect=lambda s: s.contains("Work"))
+    row, highlighted = M.highlighted_item(w.screen())
     w.text("typing the letter of the page not highlighted", "M" if highlighted == "Work" else "W")
     w.key("Esc in the page list", "Escape")
     S.leave_to_menu(w, "the page list")
@@ -226,7 +226,7 @@ def colour_picker(w):
         S.open_menu(w, 4)
         S.highlight(w, 0)
         s = w.key("Enter on Video", "Enter", expect=lambda s: s.contains("Monochrome"))
-        row, item = M.highlighted_item(s, 3, 4, 41, 54)
+        row, item = M.highlighted_item(w.screen(), 3, 4, 41, 54)
         if item != "Color":
             w.key("Down to Color", "Down")
         w.key("Enter on Color", "Enter", expect=lambda s: s.contains("Background color"))
@@ -279,16 +279,20 @@ def scenario_sweep(ctx):
     program, changes the screen within one frame time."""
     cases = []
     for way in ("hot", "enter", "click"):
-        for part in (0, 1):  # the Edit menu in two halves, at once
+        parts = 1 if way == "hot" else 3  # the Edit menu in parts, at once (few of its items have hot keys)
+        for part in range(parts):
             cases.append(sweep_case(ctx, "Edit by %s, part %d" % (way, part + 1),
-                                    lambda w, way=way, part=part: S.sweep_menu(w, 3, way, part=(part, 2))))
+                                    lambda w, way=way, part=part, parts=parts: S.sweep_menu(w, 3, way, part=(part, parts))))
 
-        def others(w, way=way):
+        def title_and_entries(w, way=way):
             S.sweep_menu(w, 0, way)
             S.sweep_menu(w, 1, way)
+
+        def pages_and_options(w, way=way):
             S.sweep_menu(w, 2, way, order=[1, 0])  # another page each time
             S.sweep_menu(w, 4, way)
-        cases.append(sweep_case(ctx, "the other menus by %s" % way, others))
+        cases.append(sweep_case(ctx, "About and the entries by %s" % way, title_and_entries))
+        cases.append(sweep_case(ctx, "Page and Options by %s" % way, pages_and_options))
     for box in (message_box, line_editor, password_prompt, list_box, colour_picker, confirmation_box):
         cases.append(sweep_case(ctx, box.__name__.replace("_", " "), box))
     cases.append(sweep_case(ctx, "karvo0", locator_keys, directories=60))

@@ -27,7 +27,7 @@ FRAME = 2.5
 IDLE = 1.1
 QUIET = 0.25     # the processes of the pane not woken for this long
 SETTLE_MAX = 15  # a program never asleep for this long counts as busy
-POLL = 0.04
+POLL = 0.1  # between looks at the screen: the one tmux server serves every pane
 
 
 def proc_state(pid):
@@ -52,6 +52,7 @@ class Watch:
         self.name = name
         self.last_input = 0.0
         self.steps = 0
+        self.settled = -1  # the inputs sent when the programs were last seen idle
 
     def processes(self):
         return [pid for pid, _ in descendants(self.pane.shell_pid())]
@@ -68,6 +69,8 @@ class Watch:
             if into > 60 - FRAME - 1.5:
                 time.sleep(60 - into + 0.5)
                 continue
+            if self.settled == self.steps:
+                return  # idle since the last input: nothing wakes it but input and the minute
             pids = self.processes()
             before = {p: proc_state(p) for p in pids}
             if any(s is not None and s[0] not in ("S", "T", "t", "Z") for s in before.values()):
@@ -76,9 +79,16 @@ class Watch:
                 time.sleep(QUIET)
                 after = {p: proc_state(p) for p in self.processes()}
                 if after == before:
+                    self.settled = self.steps
                     return
             if time.time() > end:
                 raise Failure("%s: the programs never went idle: %s" % (self.name, before))
+
+    def screen(self):
+        """The screen once the programs have settled: what the next input
+        is chosen from, never a frame on the way."""
+        self.settle()
+        return self.pane.screen()
 
     def signature(self):
         s = self.pane.screen()
@@ -212,20 +222,20 @@ def leave_to_menu(watch, what, limit=10):
     at a time: Enter where a program or the hot-key line waits for it,
     Esc everywhere else."""
     for _ in range(limit):
-        s = watch.pane.screen()
+        s = watch.screen()
         if at_menu(s):
             return s
         if s.contains("LAUNCHED") or s.contains("NUMRO") or s.contains("Change HOTKEY color"):
             watch.key("Enter to leave %s" % what, "Enter")
         else:
             watch.key("Esc to leave %s" % what, "Escape")
-    raise Failure("%s: never back at the menus after %s; screen:\n%s" % (watch.name, what, watch.pane.screen().dump()))
+    raise Failure("%s: never back at the menus after %s; screen:\n%s" % (watch.name, what, watch.screen().dump()))
 
 
 def open_menu(watch, title):
     """Opens the menu whose title is numbered title (0 to 4) with Right."""
     for _ in range(6):
-        s = watch.pane.screen()
+        s = watch.screen()
         if M.open_title(s) == title:
             return s
         watch.key("Right towards menu %d" % title, "Right", expect=lambda s: M.open_title(s) is not None)
@@ -235,7 +245,7 @@ def open_menu(watch, title):
 def highlight(watch, index):
     """Moves the highlight onto the index-th item of the open box."""
     for _ in range(25):
-        items = box_items(watch.pane.screen())
+        items = box_items(watch.screen())
         if items[index].highlighted:
             return items
         watch.key("Down towards %r" % items[index].text, "Down")
@@ -275,7 +285,8 @@ def sweep_menu(watch, title, way, order=None, part=(0, 1)):
         elif way == "enter":
             watch.key(what, "Enter")
         else:
-            left = next(c for c in range(1, 80) if watch.pane.screen().cell(2, c).ch == "\u250c")
+            s = watch.screen()
+            left = next(c for c in range(1, 80) if s.cell(2, c).ch == "\u250c")
             watch.click(what, item.row, left + 2)
         leave_to_menu(watch, item.text)
         chosen += 1
