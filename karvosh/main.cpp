@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
 
     host::IgnoreJobControlStops();
     karvosh::TerminalIo io(host::TextCodec::FromLocale());
+    // While a program runs, the names of the directory it was started from
+    // are read and kept: the chain's next commands (the menu's launch batch,
+    // the page batch, the menu itself) are looked up there, and in a
+    // directory of thousands of files that lookup is most of a launch.
+    io.whileRunning([&fs] { fs.names().keepNames(fs.currentHostDirectory()); });
     karvosh::Interpreter shell(
         fs, std::move(env), [&io](const karvosh::ProgramRequest& r) { return io.run(r); }, io, selfDir,
         io.codec());

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "host/batchfile.h"
+#include "host/commandmark.h"
 #include "karvosh/commandline.h"
 #include "host/cp437.h"
 #include "host/dosnames.h"
+#include "host/menurecord.h"
 #include "host/process.h"
 
 namespace karvosh {
@@ -264,6 +266,18 @@ void Interpreter::doSet(const std::string& rest) {
     env_.set(name, value);
 }
 
+// A menu's batch files lie in its menu directory, beside the menu's
+// record: the aliases of its lines that the name store cannot vouch for
+// resolve through the record's names, and through nothing else.
+void Interpreter::useRecordBeside(const std::string& batchFile) {
+    const std::size_t slash = batchFile.rfind('/');
+    const std::string dir = slash == 0 ? "/" : batchFile.substr(0, slash);
+    if (dir == recordDir_) return;
+    recordDir_ = dir;
+    const host::RecordReading r = fs_.readMenuRecord(dir);
+    fs_.useMenuRecord(r.state == host::RecordReading::State::Good ? r.record : host::MenuRecord{}, dir);
+}
+
 void Interpreter::external(const std::string& line, bool viaCall) {
     if (Trim(line).empty()) return;  // CALL alone
     // "%COMSPEC% /C ..." with the command processor installed under a path
@@ -296,6 +310,7 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     if (cmd->kind == host::Command::Kind::Batch) {
         std::vector<std::string> params = SplitParameters(words.tail);
         params.insert(params.begin(), words.name);
+        useRecordBeside(cmd->hostPath);
         Batch b{cmd->hostPath, 0, std::move(params)};
         if (viaCall && batches_.size() >= kMaxCallDepth) {
             // A batch that calls itself would otherwise grow without end.
@@ -315,6 +330,9 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     for (const std::string& arg : SplitArguments(words.tail)) request.argv.push_back(codec_.toHost(arg));
     request.cwd = fs_.currentHostDirectory();
     request.env = env_.entries();
+    std::vector<std::string> running;
+    for (const Batch& b : batches_) running.push_back(b.hostPath);
+    host::MarkChildEnvironment(request.env, cmd->hostPath, running);
     const bool menuProgram = host::IsMenuProgram(cmd->hostPath);
     request.endsWithProcessor = menuProgram;
     const ProgramOutcome outcome = runner_(request);

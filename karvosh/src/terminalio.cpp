@@ -49,7 +49,9 @@ LineRead TerminalIo::readLine(std::string& line) {
 }
 
 ProgramOutcome TerminalIo::run(const ProgramRequest& request) {
-    return OutcomeOf(terminal_.run(SpawnRequestFor(request)));
+    host::SpawnRequest spawn = SpawnRequestFor(request);
+    spawn.meanwhile = meanwhile_;
+    return OutcomeOf(terminal_.run(std::move(spawn)));
 }
 
 }  // namespace karvosh

@@ -47,14 +47,27 @@ void SortListing(BrowseState& state) {
         return c != 0 ? c < 0 : a.index < b.index;
     });
 
-    std::vector<std::string> entries(count), hostNames(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        entries[k] = std::move(list[keys[k].index]);
-        hostNames[k] = std::move(state.hostNames[keys[k].index]);
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        list[k + 1] = std::move(entries[k]);
-        state.hostNames[k + 1] = std::move(hostNames[k]);
+    // Put in that order where they are: the k-th of the order goes to
+    // place k + 1, each cycle of the order followed once, so that a
+    // listing of a hundred thousand entries is never held twice.
+    std::vector<std::size_t> from(count + 1);
+    for (std::size_t k = 0; k < count; ++k) from[k + 1] = keys[k].index;
+    std::vector<SortKey>().swap(keys);
+    std::vector<bool> placed(count + 1, false);
+    for (std::size_t start = 1; start <= count; ++start) {
+        if (placed[start]) continue;
+        std::string entry = std::move(list[start]), hostName = std::move(state.hostNames[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t next = from[at];
+            if (next == start) break;
+            list[at] = std::move(list[next]);
+            state.hostNames[at] = std::move(state.hostNames[next]);
+            at = next;
+        }
+        list[at] = std::move(entry);
+        state.hostNames[at] = std::move(hostName);
     }
 }
 

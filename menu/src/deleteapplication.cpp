@@ -4,6 +4,7 @@
 #include "menu/editing.h"
 #include "menu/files.h"
 #include "menu/menu.h"
+#include "menu/record.h"
 #include "menu/state.h"
 
 namespace menu {
@@ -20,6 +21,7 @@ void DeleteApplication(ProgramState& s, int slot) {
     for (int i = slot; i < kSlots; ++i) block.setSlot(i, block.slot(i + 1));
     block.blankSlot(kSlots);
     WriteApplicationBlock(s);
+    MoveRecordedSlots(s, [slot](int at) { return at == slot ? 0 : at > slot ? at - 1 : at; });
     LoadPage(s);
 }
 

@@ -11,6 +11,12 @@
 
 namespace menu {
 
+bool StandardPageBatch(int page) {
+    std::vector<std::uint8_t> held;
+    const std::vector<std::uint8_t> standard = BatchBytes(PageBatchLines(page));
+    return console::ReadFile(PageBatchName(page), held, standard.size() + 1) && held == standard;
+}
+
 int PrepareHandOver(const std::string& commandLine) {
     ProgramState s;
     s.argument = console::UpperCase(console::TrimLeft(commandLine));
@@ -25,7 +31,7 @@ int PrepareHandOver(const std::string& commandLine) {
             return 1;
         }
         const int page = PageFromArgument(s.argument);
-        if (!console::FileExists(PageBatchName(page))) WritePageBatch(page);
+        KeepPageBatch(page);
         return page;
     } catch (const RuntimeFailure& failure) {
         console::ReportFailure(failure.what);

@@ -13,6 +13,7 @@
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/passwords.h"
+#include "menu/record.h"
 #include "menu/state.h"
 #include "pulldown/pulldown.h"
 
@@ -62,13 +63,15 @@ void CheckCalculator(ProgramState& s) {
     if (!s.calculatorPresent) RemoveCommand(s.tables, Calculator);
 }
 
-// What the first screen does not show waits until it is on the terminal:
-// the names of the other pages and the Calculator command. In a menu
-// directory that holds thousands of other files, looking for those files
-// costs more than the rest of the start.
+// What the first screen does not need waits until it is on the terminal:
+// the names of the other pages, the Calculator command, and the removal of
+// what saves killed part-way left behind. In a menu directory that holds
+// thousands of other files, looking for those files and reading the
+// directory cost more than the rest of the start.
 void AfterFirstScreen(ProgramState& s) {
     RecoverPageNames(s);
     CheckCalculator(s);
+    console::RemoveLeftoverSaves();
 }
 
 // The start of a run, after the idle LaunchBatch: the first screen, the
@@ -146,7 +149,10 @@ void MainLoop(ProgramState& s) {
         switch (s.chosenMenu) {
             case Menu::System: About(s); break;
             case Menu::Applications:
-                if (ShownItem(s.tables, Menu::Applications, s.chosenItem) && Launch(s, s.chosenItem)) return;
+                if (ShownItem(s.tables, Menu::Applications, s.chosenItem) && Launch(s, s.chosenItem)) {
+                    s.launched = true;
+                    return;
+                }
                 break;
             case Menu::Page:
                 if (ShownItem(s.tables, Menu::Page, s.chosenItem)) ChoosePage(s, s.chosenItem);
@@ -209,7 +215,7 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
         // First of all, before anything that can fail: a start that fails
         // must never make the PageBatch run the last application again.
         if (!s.argument.empty()) WriteIdleLaunchBatch();
-        const console::LeftoverSweep sweep = console::SweepLeftoverSaves();
+        ReadMenuRecord(s);
         SetUpScheme(s, console::MouseReset());
         s.screenLines = 25;
         if (StartUp(s)) MainLoop(s);

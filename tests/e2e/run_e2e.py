@@ -25,6 +25,7 @@ import scenario_karvosh  # noqa: E402
 import scenario_input  # noqa: E402
 import scenario_launch  # noqa: E402
 import scenario_locator  # noqa: E402
+import scenario_meaning  # noqa: E402
 import scenario_menutext  # noqa: E402
 import scenario_names  # noqa: E402
 import scenario_options  # noqa: E402
@@ -70,6 +71,11 @@ SCENARIOS = [
     ("relaunch-on-read-only-disk", scenario_safety.scenario_relaunch_on_read_only_disk),
     ("stable-names", scenario_names.scenario_stable_names),
     ("start-outside-drives", scenario_names.scenario_start_outside_drives),
+    ("photo-viewer-any-store", scenario_meaning.scenario_photo_viewer),
+    ("drive-map-travels", scenario_meaning.scenario_drive_map),
+    ("copied-menu-returns", scenario_meaning.scenario_copied_menu),
+    ("nested-menu-from-shell", scenario_meaning.scenario_nested_menu),
+    ("writable-by-others", scenario_meaning.scenario_writable_by_others),
     ("menu-text-import-launch", scenario_menutext.scenario_import_and_launch),
     ("menu-text-add-env", scenario_menutext.scenario_add_env),
     ("menu-text-refusals", scenario_menutext.scenario_refusals),

@@ -150,7 +150,7 @@ def scenario_read_only(ctx):
     try:
         pane = menu.pane(user=(nobody.pw_uid, nobody.pw_gid))
         status_file = os.path.join(out, "rc")
-        pane.run("%s 1 2> %s/err; echo $? > %s" % (menu.exe("karvo"), out, status_file))
+        pane.run("%s /C KARVO 1 2> %s/err; echo $? > %s" % (menu.exe("karvosh"), out, status_file))
         status = menu.status(status_file)
         check(status != 0, "karvo in a read-only menu directory ended with status 0")
         s = pane.screen()
@@ -178,7 +178,7 @@ def scenario_full_disk(ctx):
     out = os.path.join(menu.root, "full")
     pane.run("clear")
     # 1 KiB: karvogo.bat fits, a 3686-byte page file does not.
-    pane.run("(ulimit -f 1; %s 2 2> %s.err; echo $? > %s)" % (menu.exe("karvo"), out, out))
+    pane.run("(ulimit -f 1; %s /C KARVO 2 2> %s.err; echo $? > %s)" % (menu.exe("karvosh"), out, out))
     status = menu.status(out)
     check(status != 0, "karvo ended with status 0 on a full disk")
     s = pane.screen()

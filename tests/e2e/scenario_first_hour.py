@@ -117,7 +117,8 @@ def scenario_from_shell(ctx):
     L.check_page_batch(menu, 1)
     M.exit_to_dos(pane)
     s = pane.wait_text("Type karvo and then press \u25c4\u2518 to return to the menu...", 5)
-    check(s.text(22).startswith("$") or s.text(23).startswith("$"), "no bash prompt under the notice:\n" + s.dump())
+    # Under it, the line that says the scenario's new name store was made.
+    check(any(s.text(r).startswith("$") for r in (22, 23, 24)), "no bash prompt under the notice:\n" + s.dump())
     check_back_in_shell(menu, pane, "the first exit")
 
     # Again, with an entry and without 1.BAT: a launch comes back to the menu.

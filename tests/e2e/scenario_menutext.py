@@ -61,8 +61,8 @@ def wait_marks(marks, count, pane):
 def scenario_import_and_launch(ctx):
     menu, work, marks = prepare(ctx)
     out, _ = M.import_menu(menu, HAND_WRITTEN)
-    check("6 files written" in out, "import said %r" % out)
-    for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1", "KARVO_.2", "1.BAT", "2.BAT"):
+    check("7 files written" in out, "import said %r" % out)
+    for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1", "KARVO_.2", "1.BAT", "2.BAT", "KARVO.REC"):
         check(menu.exists(name), "the import wrote no %s" % name)
     listing, _ = M.karvo_menu(menu, "list", menu.dir)
     check("Mark by program" in listing and "C: ; CD \\WORK ; MARK program ; echo: ; pause" in listing,

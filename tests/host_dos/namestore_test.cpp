@@ -361,7 +361,8 @@ TEST_F(StoreTest, AStoreDeletedWhileInUseIsMadeAgainWhereTheOthersLook) {
     EXPECT_EQ(names.at("hello-again"), "HELLO-~1.EXE");  // the new store knew no names
     EXPECT_TRUE(fs::exists(storePath));
     EXPECT_EQ(Names(*View()), names);
-    EXPECT_EQ(dos->storeProblem(), "");
+    // Said once, in one line: the names given before are not known.
+    EXPECT_NE(dos->storeProblem().find(storePath + " was not there"), std::string::npos) << dos->storeProblem();
 }
 
 TEST_F(StoreTest, EveryByteOfAHostNameAndLinksThatLoop) {
@@ -427,6 +428,52 @@ TEST_F(StoreTest, ACommandRunsTheProgramItsNameWasGivenToOrNothing) {
     const host::SearchPlaces path{"", dir};
     auto elsewhere = std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}}, tmp.path());
     EXPECT_EQ(host::ResolveCommand(*elsewhere, "HELLO-~1", path)->hostPath, dir + "/hello-world");
+}
+
+// A long-lived program keeps a large directory's names (the command
+// processor, while the menu runs): whatever changes in the directory
+// afterwards, its answers are those of a program that reads it anew.
+TEST_F(StoreTest, AKeptDirectoryAnswersAsAFreshReadingWhateverChangesInIt) {
+    for (int i = 0; i < 2000; ++i) WriteText(dir + "/data-file-" + std::to_string(i) + ".txt", "");
+    fs::create_directories(tmp / "elsewhere");
+    auto kept = View();
+    kept->names().keepNames(dir);
+    const host::SearchPlaces nowhere{"", ""};
+    const auto run = [&](host::DosFs& dos, const std::string& name) {
+        const auto cmd = host::ResolveCommand(dos, name, nowhere);
+        return cmd ? cmd->hostPath : std::string("nothing");
+    };
+    // The kept view answers first: a fresh view's answers go into the
+    // store, where the kept view would find them too.
+    const auto same = [&](const std::string& step) {
+        for (const char* name : {"TOOL", "TOOL2", "MOVED", "KARVOGO", "DATA-F~1.TXT"}) {
+            const std::string answer = run(*kept, name);
+            auto fresh = View();
+            EXPECT_EQ(answer, run(*fresh, name)) << step << ": " << name;
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"as read", [] {}},
+        {"a program made", [&] { MakeProgram(dir + "/tool"); }},
+        {"one that comes first", [&] { MakeProgram(dir + "/Tool.com"); }},
+        {"a batch file", [&] { WriteText(dir + "/karvogo.bat", "cd \\\r\n"); }},
+        {"the first removed", [&] { fs::remove(dir + "/Tool.com"); }},
+        {"renamed", [&] { fs::rename(dir + "/tool", dir + "/TOOL2"); }},
+        {"moved in", [&] {
+             MakeProgram(tmp / "elsewhere/moved");
+             fs::rename(tmp / "elsewhere/moved", dir + "/moved");
+         }},
+        {"moved out", [&] { fs::rename(dir + "/TOOL2", tmp / "elsewhere/TOOL2"); }},
+        {"the directory replaced", [&] {
+             fs::rename(dir, tmp / "old-bin");
+             fs::create_directories(dir);
+             MakeProgram(dir + "/tool");
+         }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        same(step);
+    }
 }
 
 }  // namespace

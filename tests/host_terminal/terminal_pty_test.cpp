@@ -29,7 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The helper program under a pty of 30 rows by 100 columns. Like a
-// terminal, it answers the status requests the program sends.
+// terminal, it answers the status requests the program sends. "{tty}" in
+// an environment entry becomes the terminal's device number; args of
+// {"sh", LINE} run LINE in /bin/sh instead, with "{helper}" the helper.
 class PtyProgram {
 public:
     PtyProgram(std::vector<std::string> args, std::vector<std::string> env, const fs::path& dir,
@@ -44,10 +46,27 @@ public:
             ::unsetenv("COMSPEC");
             ::setenv("TERM", "xterm-256color", 1);
             ::setenv("LANG", "C.UTF-8", 1);
-            for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+            struct stat tty {};
+            ::fstat(0, &tty);
+            const auto fill = [](std::string text, const std::string& key, const std::string& value) {
+                for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+                return text;
+            };
+            for (const auto& e : env) {
+                const std::string filled = fill(e, "{tty}", std::to_string(static_cast<unsigned long long>(tty.st_rdev)));
+                const std::size_t eq = filled.find('=');
+                ::setenv(filled.substr(0, eq).c_str(), filled.substr(eq + 1).c_str(), 1);
+            }
             if (::chdir(dir.c_str()) != 0) ::_exit(120);
             std::vector<char*> argv;
             std::string helper = KARVO_TERMINAL_HELPER;
+            std::string shell = "/bin/sh", dashC = "-c";
+            if (args.size() == 2 && args[0] == "sh") {
+                args[1] = fill(args[1], "{helper}", helper);
+                argv = {shell.data(), dashC.data(), args[1].data(), nullptr};
+                ::execv(shell.c_str(), argv.data());
+                ::_exit(121);
+            }
             argv.push_back(helper.data());
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -143,6 +162,7 @@ public:
     std::string beforeAnswer, afterAnswer;
     // The answer to a cursor position request; none when empty.
     std::string cursorAnswer;
+    bool answersStatus = true;
 
 private:
     std::string Status() const {
@@ -164,13 +184,18 @@ private:
         ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) return false;
         output_.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t at; (at = output_.find("\x1b[5n", answered_)) != std::string::npos;) {
-            answered_ = at + 4;
-            send(beforeAnswer + "\x1b[0n" + afterAnswer);
-        }
-        for (std::size_t at; !cursorAnswer.empty() && (at = output_.find("\x1b[6n", located_)) != std::string::npos;) {
-            located_ = at + 4;
-            send(cursorAnswer);
+        // Answered in the order they were asked, as a terminal answers.
+        for (;;) {
+            const std::size_t status = answersStatus ? output_.find("\x1b[5n", answered_) : std::string::npos;
+            const std::size_t cursor = cursorAnswer.empty() ? std::string::npos : output_.find("\x1b[6n", located_);
+            if (status == std::string::npos && cursor == std::string::npos) break;
+            if (cursor < status) {
+                located_ = cursor + 4;
+                send(cursorAnswer);
+            } else {
+                answered_ = status + 4;
+                send(beforeAnswer + "\x1b[0n" + afterAnswer);
+            }
         }
         return true;
     }
@@ -443,9 +468,12 @@ TEST_F(TerminalPlatformPty, ThePointerIsDrawnOnceTheTerminalHasToldWhereItIs) {
     p.wait();
 }
 
-// Where the terminal's entry declares the repeat control, a probe before
-// the first frame finds out which characters the terminal really repeats
-// (tmux repeats ASCII only): the frame uses the repeat only for those.
+// Where the terminal's entry declares the repeat control, a probe finds out
+// which characters the terminal really repeats (tmux repeats ASCII only).
+// Nothing waits for its answer: the first frame goes out without repeats,
+// a form every terminal draws, however late the answer comes or if it
+// never does; the frames after the answer use the repeat only for what
+// the terminal repeats.
 struct ProbeCase {
     const char* name;
     std::string answer;  // the cursor position after the probe; "" none
@@ -466,16 +494,33 @@ bool Repeats(const std::string& bytes, const std::string& glyph) {
     return false;
 }
 
-TEST_P(RepeatProbe, TheFirstFrameRepeatsOnlyWhatTheTerminalRepeats) {
+// The frame from the full clear at or after from, as it reads on a screen
+// that knows no repeat control: the line of box characters on row 3.
+void CheckShownWithoutRepeats(const std::string& frame) {
+    EXPECT_FALSE(Repeats(frame, "\xe2\x94\x80")) << frame;
+    EXPECT_FALSE(Repeats(frame, " ")) << frame;
+    vt::Screen s(30, 100);
+    s.feed(frame);
+    for (int c = 1; c <= 20; ++c) EXPECT_EQ(s.at(3, c).ch, U'\u2500') << c;
+    EXPECT_EQ(s.at(2, 1).ch, U'C');
+}
+
+TEST_P(RepeatProbe, TheFirstFrameDrawsOnEveryTerminalAndLaterOnesRepeatWhatItRepeats) {
     PtyProgram p({"clock"}, {}, dir);
     p.cursorAnswer = GetParam().answer;
     ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
     ASSERT_TRUE(p.asleep());
-    const std::string frame = p.output().substr(p.output().find("\x1b[2J"));
-    const std::string line = "\xe2\x94\x80";  // the box character, in UTF-8
-    EXPECT_EQ(Repeats(frame, line), GetParam().boxRepeated) << frame;
+    CheckShownWithoutRepeats(p.output().substr(p.output().find("\x1b[2J")));
+    // A resize makes the whole screen go out again, now that the answer
+    // has come (or has not).
+    const std::size_t mark = p.output().size();
+    p.resize(30, 101);
+    ASSERT_TRUE(p.waitFor("\x1b[2J", mark)) << p.output().substr(mark);
+    ASSERT_TRUE(p.asleep());
+    const std::string frame = p.output().substr(p.output().find("\x1b[2J", mark));
+    EXPECT_EQ(Repeats(frame, "\xe2\x94\x80"), GetParam().boxRepeated) << frame;
     EXPECT_EQ(Repeats(frame, " "), GetParam().asciiRepeated) << frame;
-    vt::Screen s(30, 100);
+    vt::Screen s(30, 101);
     s.feed(frame);
     for (int c = 1; c <= 20; ++c) EXPECT_EQ(s.at(3, c).ch, U'\u2500') << c;
     p.send("q");
@@ -486,7 +531,101 @@ INSTANTIATE_TEST_SUITE_P(Answers, RepeatProbe, ::testing::Values(
     ProbeCase{"repeats_everything", "\x1b[2;7R", true, true},
     ProbeCase{"repeats_ascii_only", "\x1b[2;5R", false, true},
     ProbeCase{"repeats_nothing", "\x1b[2;3R", false, false},
-    ProbeCase{"never_answers", "", false, true}),
+    ProbeCase{"never_answers", "", false, false}),
     [](const ::testing::TestParamInfo<ProbeCase>& param) { return std::string(param.param.name); });
+
+// The answer goes to the programs a program starts, for its terminal
+// only: one that knows it sends no probe and repeats from its first frame.
+TEST_F(TerminalPlatformPty, TheProbesAnswerIsKeptForTheProgramsItStartsOnThatTerminalOnly) {
+    fs::path script = dir / "fakesh";
+    fs::path out = dir / "kept.txt";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nprintf %s \"$KARVO_TERMINAL_REPEATS\" > \"" << out.string() << "\"\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    {
+        PtyProgram p({"run", "X"}, {"COMSPEC=" + script.string(), "KARVO_EXPECT={tty}"}, dir);
+        p.cursorAnswer = "\x1b[2;5R";
+        p.wait();
+    }
+    std::ifstream in(out);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept.rfind("ascii:", 0), 0u) << kept;
+
+    PtyProgram known({"clock"}, {"KARVO_TERMINAL_REPEATS=all:{tty}"}, dir);
+    ASSERT_TRUE(known.waitFor("CLOCK")) << known.output();
+    ASSERT_TRUE(known.asleep());
+    EXPECT_EQ(known.output().find("\x1b[6n"), std::string::npos) << "a probe although the answer was known";
+    EXPECT_TRUE(Repeats(known.output(), "\xe2\x94\x80")) << known.output();
+    known.send("q");
+    known.wait();
+
+    PtyProgram other({"clock"}, {"KARVO_TERMINAL_REPEATS=all:1"}, dir);  // another terminal's answer
+    ASSERT_TRUE(other.waitFor("CLOCK")) << other.output();
+    ASSERT_TRUE(other.asleep());
+    EXPECT_NE(other.output().find("\x1b[6n"), std::string::npos);
+    CheckShownWithoutRepeats(other.output().substr(other.output().find("\x1b[2J")));
+    other.send("q");
+    other.wait();
+}
+
+// A terminal that answers nothing and reports no mouse: once the probe has
+// gone unanswered for a second, the program's end sends no status request
+// to wait for, and the programs it starts know the terminal for silent.
+// Where the terminal has reported the mouse, the end still reads up to the
+// answer that does not come, for what the mouse may have sent meanwhile.
+TEST_F(TerminalPlatformPty, ASilentTerminalIsNotWaitedForWhereNothingCanBeInFlight) {
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "the mouse reported" : "no mouse report");
+        PtyProgram p({"clock"}, {}, dir);
+        p.answersStatus = false;
+        ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+        if (mouse) p.send("\x1b[<35;10;5M");
+        ::usleep(1'200'000);
+        ASSERT_TRUE(p.asleep());
+        const std::size_t mark = p.output().size();
+        p.send("q");
+        p.wait();
+        EXPECT_EQ(p.output().find("\x1b[5n", mark) != std::string::npos, mouse) << p.output().substr(mark);
+    }
+    PtyProgram known({"clock"}, {"KARVO_TERMINAL_REPEATS=silent:{tty}"}, dir);
+    known.answersStatus = false;
+    ASSERT_TRUE(known.waitFor("CLOCK")) << known.output();
+    ASSERT_TRUE(known.asleep());
+    known.send("q");
+    known.wait();
+    EXPECT_EQ(known.output().find("\x1b[6n"), std::string::npos) << "a probe to a terminal known to be silent";
+    EXPECT_EQ(known.output().find("\x1b[5n"), std::string::npos) << "a status request to a silent terminal";
+    CheckShownWithoutRepeats(known.output().substr(known.output().find("\x1b[2J")));
+}
+
+// At the end of a program, and at a launch, what the terminal still owes
+// (the probe's answer, mouse reports on their way before the restore text
+// took effect) never reaches the program that reads the terminal next, nor
+// the shell; what the user types afterwards does. The terminal here holds
+// its answer to the probe back until the end and sends mouse reports
+// right up to it.
+TEST_F(TerminalPlatformPty, NoAnswerOrMouseReportReachesTheNextReader) {
+    fs::path out = dir / "typed.txt";
+    const std::string next = "stty -icanon -echo min 0 time 3; head -c 64 > '" + out.string() + "'";
+    for (const char* mode : {"wait", "clock"}) {
+        SCOPED_TRACE(mode);
+        fs::remove(out);
+        PtyProgram p({"sh", std::string("{helper} ") + mode + "; " + next}, {}, dir);
+        ASSERT_TRUE(p.waitFor(mode == std::string("wait") ? "READY" : "CLOCK")) << p.output();
+        p.send("\x1b[<35;10;5M\x1b[<35;11;5M");  // the mouse moves as the user presses q
+        p.beforeAnswer = "\x1b[<35;12;5M\x1b[2;7R\x1b[<0;12;5M\x1b[<0;12;5m";
+        p.afterAnswer = "typed";
+        p.send("q\x1b[<35;13;5M");
+        const int status = p.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "typed");
+    }
+}
 
 }  // namespace

@@ -338,12 +338,45 @@ TEST(StartupTest, AHandOverWritesOnlyWhatTheStartNeeds) {
         }
     }
 
-    // A page batch that is there is left as it is.
+    // A page batch that is there is left as it is, unless it is the one
+    // the menu wrote in the directory this one was copied from.
     HeadlessMenuDir dir;
     testing_support::WriteText(dir.file("KARVO.CNF"), "kept");
     testing_support::WriteText(dir.file("2.BAT"), "mine");
     EXPECT_EQ(menu::PrepareHandOver("2"), 2);
     EXPECT_EQ(ReadText(dir.file("2.BAT")), "mine");
+    testing_support::WriteText(dir.file("2.BAT"), "@echo off\r\nD:\r\ncd \\OLD\\MENU\r\nKARVO 2\r\nKARVOGO\r\n");
+    EXPECT_EQ(menu::PrepareHandOver("2"), 2);
+    EXPECT_EQ(ReadText(dir.file("2.BAT")), "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 2\r\nKARVOGO\r\n");
+}
+
+// Only a page batch the menu wrote itself lets a start from a shell run
+// the menu at once: any other holds lines that must run as written.
+TEST(StartupTest, OnlyThePageBatchTheMenuWritesLetsTheMenuRunAtOnce) {
+    const std::string standard = "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 2\r\nKARVOGO\r\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> batch;  // 2.BAT; none: not there
+        bool standard;
+    };
+    const Case cases[] = {
+        {"as the menu writes it", standard, true},
+        {"not there", std::nullopt, false},
+        {"a line of the user's", "@echo off\r\nC:\r\ncd \\MENU\r\nSET X=1\r\nKARVO 2\r\nKARVOGO\r\n", false},
+        {"another directory's", "@echo off\r\nC:\r\ncd \\OLD\r\nKARVO 2\r\nKARVOGO\r\n", false},
+        {"another page's", "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 3\r\nKARVOGO\r\n", false},
+        {"a line more at its end", standard + "echo done\r\n", false},
+        {"cut short", standard.substr(0, standard.size() - 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessMenuDir dir;
+        if (c.batch) testing_support::WriteText(dir.file("2.BAT"), *c.batch);
+        EXPECT_EQ(menu::StandardPageBatch(2), c.standard);
+    }
+    HeadlessMenuDir dir;
+    menu::WritePageBatch(2);
+    EXPECT_TRUE(menu::StandardPageBatch(2));
 }
 
 TEST(StartupTest, AHandOverThatCannotWriteSaysWhy) {

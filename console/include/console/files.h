@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,10 +76,18 @@ private:
 // directory while this one runs; held until the returned object goes.
 DirectoryLock LockMenuDirectory();
 
-// Removes what saves killed part-way left in the current directory; in a
-// large directory while the program goes on, until the object goes.
-using LeftoverSweep = host::LeftoverSweep;
-LeftoverSweep SweepLeftoverSaves();
+// Removes what saves killed part-way left in the current directory.
+void RemoveLeftoverSaves();
+
+// Takes the names the record of the current directory (a menu directory's
+// KARVO.REC, host/menurecord.h) gives for the aliases the name store
+// cannot vouch for, where it has a good one.
+void UseMenuRecordOfCurrentDirectory();
+
+// What batch lines name on the host as they would run from the current
+// directory: the file of a menu record (host/menurecord.h) of one entry,
+// for the hand-back of a program chosen where its DOS names are known.
+std::vector<std::uint8_t> RecordOfLines(const std::vector<std::string>& lines);
 
 // Runs a command line through the command processor in the current
 // directory and waits for it.

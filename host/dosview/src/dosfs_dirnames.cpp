@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +28,9 @@ namespace {
 constexpr std::size_t kScansKept = 8;
 // Threads that look at directory entries at once.
 constexpr std::size_t kMostThreads = 4;
+// A directory this large (about 1000 entries) is worth keeping the names
+// of: below it a reading, where one is needed, costs little.
+constexpr long long kKeptDirectoryBytes = 32 * 1024;
 
 std::string Join(const std::string& dir, const std::string& name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
@@ -128,14 +132,26 @@ std::vector<DosEntry> ReadEntries(const std::string& hostDir) {
     std::vector<DosEntry> read;
     DIR* dir = ::opendir(hostDir.c_str());
     if (dir == nullptr) return read;
+    // The names first, one after another in one string, so that the
+    // entries are made once, as many as there are.
+    std::string names;
+    std::size_t count = 0;
     while (dirent* d = ::readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-        read.emplace_back().hostName = d->d_name;
+        names.append(d->d_name).push_back('\0');
+        ++count;
     }
+    read.resize(count);
+    for (std::size_t i = 0, at = 0; i < count; ++i) {
+        const std::size_t end = names.find('\0', at);
+        read[i].hostName.assign(names, at, end - at);
+        at = end + 1;
+    }
+    std::string().swap(names);
     LookAtAll(::dirfd(dir), read);
     ::closedir(dir);
     // Sorted by keys of their first 16 bytes (most names differ there), each
-    // entry moved once.
+    // entry moved once, within the one vector.
     struct Key {
         std::uint64_t high, low;
         std::uint32_t index;
@@ -154,10 +170,23 @@ std::vector<DosEntry> ReadEntries(const std::string& hostDir) {
         if (a.low != b.low) return a.low < b.low;
         return read[a.index].hostName < read[b.index].hostName;
     });
-    std::vector<DosEntry> entries;
-    entries.reserve(read.size());
-    for (const Key& k : keys) entries.push_back(std::move(read[k.index]));
-    return entries;
+    // Put in that order where they are: entry k goes to place k, each
+    // cycle of the order followed once.
+    std::vector<bool> placed(read.size(), false);
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (placed[start]) continue;
+        DosEntry held = std::move(read[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = keys[at].index;
+            if (from == start) break;
+            read[at] = std::move(read[from]);
+            at = from;
+        }
+        read[at] = std::move(held);
+    }
+    return read;
 }
 
 bool MatchesKind(const std::vector<std::string>& stored, const DosEntry& e, std::string* pick = nullptr) {
@@ -221,8 +250,27 @@ struct DosNames::Impl {
         bool trusted = false;  // its modification time is old enough to tell a later change
         std::uint64_t epoch = 0;
         std::vector<std::string> names;
+        int watch = -1;        // kept up to date by the changes the watch reports (keepNames)
     };
     std::unordered_map<std::string, Scan> scans;
+
+    // The watches of kept directories: each change of their entries the
+    // system reports is applied to the names read, so that they answer
+    // for the rest of the run without a reading or a look at a spelling.
+    int notify = -1;
+    std::unordered_map<int, std::string> watched;  // watch to directory
+    ~Impl() {
+        if (notify >= 0) ::close(notify);
+    }
+    void applyChanges();
+    void forget(Scan& s) {
+        if (s.watch < 0) return;
+        ::inotify_rm_watch(notify, s.watch);
+        watched.erase(s.watch);
+        s.watch = -1;
+        s.trusted = false;
+    }
+    void keep(const std::string& dir);
     // The last whole listing, for the rest of one answer.
     std::string tableDir;
     std::uint64_t tableEpoch = 0;
@@ -307,18 +355,59 @@ struct DosNames::Impl {
         return rowsRead ? &*rowsRead : nullptr;
     }
     std::optional<std::string> holderOf(const std::string& canon, const std::string& dos) {
-        const std::vector<StoredName>* rows = fewRows(canon);
-        if (rows == nullptr) return store.holderOf(canon, dos);
-        for (const StoredName& r : *rows)
+        if (const std::vector<StoredName>* rows = fewRows(canon)) {
+            for (const StoredName& r : *rows)
+                if (r.dos == dos) return r.host;
+        } else if (std::optional<std::string> host = store.holderOf(canon, dos)) {
+            return host;
+        }
+        for (const StoredName& r : extraRows(canon))
             if (r.dos == dos) return r.host;
         return std::nullopt;
     }
     std::vector<std::string> namesOf(const std::string& canon, const std::string& host) {
-        const std::vector<StoredName>* rows = fewRows(canon);
-        if (rows == nullptr) return store.namesOf(canon, host);
         std::vector<std::string> out;
-        for (const StoredName& r : *rows)
-            if (r.host == host) out.push_back(r.dos);  // by DOS name, as the rows are
+        if (const std::vector<StoredName>* rows = fewRows(canon)) {
+            for (const StoredName& r : *rows)
+                if (r.host == host) out.push_back(r.dos);  // by DOS name, as the rows are
+        } else {
+            out = store.namesOf(canon, host);
+        }
+        for (const StoredName& r : extraRows(canon))
+            if (r.host == host) out.push_back(r.dos);
+        return out;
+    }
+
+    // The names the store cannot vouch for: those of the menu's record
+    // (without the ones it gives two entries), and those this process gave
+    // where the store could not keep them.
+    RecordNames recordNames;
+    std::unordered_map<std::string, std::vector<StoredName>> unkept;
+    // The host name the record gives an alias in dir.
+    std::optional<std::string> recordHolder(const std::string& canon, const std::string& dos) const {
+        const auto it = recordNames.find(canon);
+        if (it == recordNames.end()) return std::nullopt;
+        for (const StoredName& r : it->second)
+            if (r.dos == dos) return r.host;
+        return std::nullopt;
+    }
+    // Where the store keeps nothing, the rows that stand in for it: what
+    // this process gave, then the record's names, each only where no row
+    // before it has its DOS name or gives its host name one of that kind.
+    std::vector<StoredName> extraRows(const std::string& canon) {
+        std::vector<StoredName> out;
+        if (store.keeping()) return out;
+        const std::vector<StoredName> stored = store.rows(canon);
+        const auto add = [&](const StoredName& r) {
+            for (const std::vector<StoredName>* rows : {&stored, static_cast<const std::vector<StoredName>*>(&out)})
+                for (const StoredName& x : *rows)
+                    if (x.dos == r.dos || (x.host == r.host && DosExtension(x.dos) == DosExtension(r.dos))) return;
+            out.push_back(r);
+        };
+        if (const auto it = unkept.find(canon); it != unkept.end())
+            for (const StoredName& r : it->second) add(r);
+        if (const auto it = recordNames.find(canon); it != recordNames.end())
+            for (const StoredName& r : it->second) add(r);
         return out;
     }
     // Rows are added through here, so that what was read of them is read again.
@@ -359,10 +448,20 @@ std::optional<std::string> DosNames::Impl::canonicalNow(const std::string& dir) 
 }
 
 const std::vector<std::string>* DosNames::Impl::currentNames(const std::string& dir, const struct stat* st) {
+    applyChanges();
     auto it = scans.find(dir);
     if (it == scans.end()) return nullptr;
     Scan& s = it->second;
     if (s.epoch == epoch) return &s.names;
+    if (s.watch >= 0) {
+        // The path may lead to another directory now (one of its parents
+        // was renamed): then the watch tells nothing of it.
+        if (st != nullptr && st->st_dev == s.dev && st->st_ino == s.ino) {
+            s.epoch = epoch;
+            return &s.names;
+        }
+        forget(s);
+    }
     if (s.trusted && st != nullptr && st->st_dev == s.dev && st->st_ino == s.ino &&
         st->st_mtim.tv_sec == s.mtime.tv_sec && st->st_mtim.tv_nsec == s.mtime.tv_nsec) {
         s.epoch = epoch;  // still good: the rest of this answer takes it as it is
@@ -404,12 +503,88 @@ const std::vector<std::string>& DosNames::Impl::namesIn(const std::string& dir) 
     if (scans.size() >= kScansKept && !scans.count(dir)) {
         auto oldest = scans.begin();
         for (auto i = scans.begin(); i != scans.end(); ++i)
-            if (i->second.epoch < oldest->second.epoch) oldest = i;
+            if ((i->second.watch < 0) > (oldest->second.watch < 0) ||
+                ((i->second.watch < 0) == (oldest->second.watch < 0) && i->second.epoch < oldest->second.epoch))
+                oldest = i;
+        forget(oldest->second);
         scans.erase(oldest);
     }
     Scan& slot = scans[dir];
+    forget(slot);
     slot = std::move(s);
     return slot.names;
+}
+
+void DosNames::Impl::applyChanges() {
+    if (notify < 0 || watched.empty()) return;
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(notify, buf, sizeof buf);
+        if (n <= 0) return;  // nothing more (EAGAIN), or the descriptor failed
+        for (ssize_t at = 0; at < n;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            if (ev->mask & IN_Q_OVERFLOW) {  // changes were lost: every kept reading goes
+                for (auto& [dir, scan] : scans) forget(scan);
+                continue;
+            }
+            const auto w = watched.find(ev->wd);
+            if (w == watched.end()) continue;
+            Scan& scan = scans[w->second];
+            if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                if (ev->mask & IN_IGNORED) {  // the system has dropped the watch itself
+                    watched.erase(w);
+                    scan.watch = -1;
+                    scan.trusted = false;
+                } else {
+                    forget(scan);
+                }
+                scan.epoch = 0;
+                continue;
+            }
+            if (ev->len == 0) continue;
+            const std::string name(ev->name);
+            std::vector<std::string>& names = scan.names;
+            const auto found = std::find(names.begin(), names.end(), name);
+            if (ev->mask & (IN_CREATE | IN_MOVED_TO)) {
+                if (found == names.end()) names.push_back(name);
+            } else if (ev->mask & (IN_DELETE | IN_MOVED_FROM)) {
+                if (found != names.end()) {
+                    *found = std::move(names.back());
+                    names.pop_back();
+                }
+            }
+        }
+    }
+}
+
+void DosNames::Impl::keep(const std::string& dir) {
+    applyChanges();
+    if (auto it = scans.find(dir); it != scans.end() && it->second.watch >= 0) return;
+    if (notify < 0) notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (notify < 0) return;
+    // Watched before it is read: a change while it is read is reported,
+    // and applying it to what was read gives the directory as it is.
+    const int watch = ::inotify_add_watch(notify, dir.c_str(),
+                                          IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                              IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK);
+    if (watch < 0) return;
+    if (auto it = watched.find(watch); it != watched.end() && it->second != dir) {
+        // The same directory under another path: kept under this one now.
+        if (auto other = scans.find(it->second); other != scans.end()) {
+            other->second.watch = -1;
+            other->second.epoch = 0;
+        }
+    }
+    ++epoch;  // the reading is made anew
+    namesIn(dir);
+    Scan& s = scans[dir];
+    if (s.dev == 0 && s.ino == 0) {  // it could not be looked at
+        ::inotify_rm_watch(notify, watch);
+        return;
+    }
+    s.watch = watch;
+    watched[watch] = dir;
 }
 
 std::vector<std::string> DosNames::Impl::caseTwins(const std::string& dir, const std::string& name) {
@@ -473,10 +648,15 @@ std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
     t->entries = ReadEntries(dir);
     const std::optional<std::string> canon = canonicalOf(dir);
     std::vector<StoredName> rows;
-    if (canon) rows = store.rows(*canon);
+    std::vector<StoredName> extra;
+    if (canon) {
+        rows = store.rows(*canon);
+        extra = extraRows(*canon);
+        rows.insert(rows.end(), extra.begin(), extra.end());
+    }
     std::vector<StoredName> added = NameEntries(t->entries, rows);
     if (!added.empty() && canon) {
-        assign(*canon, [&](const std::vector<StoredName>& current) {
+        const bool kept = extra.empty() && assign(*canon, [&](const std::vector<StoredName>& current) {
             // Named again only when another program has added rows since.
             if (current != rows) {
                 rows = current;
@@ -484,6 +664,11 @@ std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
             }
             return added;
         });
+        // Not kept: this process keeps the names it shows for itself.
+        if (!kept) {
+            std::vector<StoredName>& mine = unkept[*canon];
+            mine.insert(mine.end(), added.begin(), added.end());
+        }
     }
     rows.insert(rows.end(), added.begin(), added.end());
     t->reserved = ReservedNames(t->entries, rows);
@@ -535,8 +720,19 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
         l.present = true;
         return l;
     }
-    // An alias no one has recorded: only the whole directory tells.
-    if (dos.find('~') != std::string::npos) return fromTable(dir, dos);
+    // An alias the store holds no row for: the name of some entry to
+    // someone else, or to this user once, in a store that is gone. Only the
+    // menu's record can vouch for it; the sorted directory cannot.
+    if (dos.find('~') != std::string::npos) {
+        DosEntry e;
+        const std::optional<std::string> host = recordHolder(canon, dos);
+        if (host && StatEntry(dir, *host, e) && MatchesKind({dos}, e)) {
+            l.state = State::Held;
+            l.entry = e;
+            l.entry.dosName = dos;
+        }
+        return l;
+    }
 
     // A plain name: the host name itself claims it before any other. A
     // small directory's names read in this answer tell when it is not there.
@@ -586,12 +782,24 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
 DosNames::DosNames(NameStore& store) : store_(store), impl_(std::make_unique<Impl>(store)) {}
 DosNames::~DosNames() = default;
 
+void DosNames::useRecordNames(RecordNames names) {
+    impl_->tick();
+    impl_->lastTable.reset();
+    impl_->recordNames = std::move(names);
+}
+
 DosNames::Hold::Hold(DosNames& names) : names_(names) {
     if (names_.impl_->holds++ == 0) ++names_.impl_->epoch;
 }
 DosNames::Hold::~Hold() { --names_.impl_->holds; }
 
 std::optional<std::string> DosNames::canonical(const std::string& hostDir) { return impl_->canonicalOf(hostDir); }
+
+void DosNames::keepNames(const std::string& hostDir) {
+    struct stat st {};
+    if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_size < kKeptDirectoryBytes) return;
+    impl_->keep(hostDir);
+}
 
 DosTable DosNames::table(const std::string& hostDir) {
     impl_->tick();

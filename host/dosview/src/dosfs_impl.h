@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,17 +29,28 @@ struct DosLocation {
     std::string createAs;
 };
 
+// The packed date and time of the last modification time made into them
+// (the entries of a directory often share their times).
+struct DateCache {
+    bool valid = false;
+    std::time_t t = 0;
+    std::uint16_t date = 0;
+    std::uint16_t time = 0;
+};
+
 struct DosFs::Impl {
     DriveMap drives;                                  // canonical host roots
     char current = 'C';
     std::map<char, std::vector<std::string>> dirs;    // each drive's directory, host names below its root
-    // A directory search's results: its own, then those it picked from a
-    // listing's.
+    // A directory search's results: its own, then the entries it picked
+    // from a listing, each made into a result as it is handed out (a
+    // listing of a hundred thousand entries is not copied).
     struct Search {
         std::vector<FindResult> own;
-        std::shared_ptr<const std::vector<FindResult>> shared;
+        std::shared_ptr<const DosTable> listing;
         std::vector<std::uint32_t> picks;
         std::size_t next = 0;
+        DateCache dates;
         std::size_t size() const { return own.size() + picks.size(); }
     };
     Search found;  // the running directory search
@@ -53,14 +65,11 @@ struct DosFs::Impl {
 
     // The listing of the last wildcard search, reused by the searches that
     // follow it directly (a browser lists *.*, then *.BAT, *.COM, *.EXE),
-    // with the results made of its entries so far. Every other operation
-    // ends it.
+    // with the pattern fields of its names. Every other operation ends it.
     std::uint64_t serial = 0;
     std::uint64_t listingSerial = 0;
     std::string listingDir;
     std::shared_ptr<const DosTable> listing;
-    std::shared_ptr<std::vector<FindResult>> listingResults;
-    std::vector<bool> listingMade;
     std::vector<DosPattern::Fields> listingFields;
     void touch() { ++serial; }
 

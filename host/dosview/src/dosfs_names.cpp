@@ -132,57 +132,74 @@ std::string_view ExtensionOf(std::string_view dosName) {
     return dot == std::string_view::npos ? std::string_view() : dosName.substr(dot + 1);
 }
 
-// A set of names (or a map of names to indexes) in one flat table, for the
-// tens of thousands of names of a large directory. The names are views of
-// strings that outlive the set.
+// A set of names kept elsewhere (the rows' DOS names, the entries' names),
+// indexed by number, in one flat table of 8 bytes a slot: the hundreds of
+// thousands of names of a large directory are never copied for it. nameOf
+// gives the name of a number; each number added keeps its name while the
+// index is in use.
+template <typename NameOf>
 class NameIndex {
 public:
-    explicit NameIndex(std::size_t expected) {
+    NameIndex(std::size_t expected, NameOf nameOf) : nameOf_(nameOf) {
         std::size_t capacity = 16;
         while (capacity < expected * 2) capacity *= 2;
         slots_.resize(capacity);
     }
-    // The index stored with name, or null.
-    const std::uint32_t* find(std::string_view name) const {
-        const Slot& s = slots_[locate(name, Hash(name))];
-        return s.used ? &s.value : nullptr;
+    // The number stored under name, or null.
+    std::uint32_t* find(std::string_view name) {
+        Slot& s = slots_[locate(name, Hash(name))];
+        return s.used() ? &s.number : nullptr;
     }
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
-    // Adds name with value unless it is there; the stored value, and
-    // whether it was added.
-    std::pair<std::uint32_t*, bool> emplace(std::string_view name, std::uint32_t value = 0) {
+    bool contains(std::string_view name) const { return slots_[locate(name, Hash(name))].used(); }
+    // Adds the name of number unless a number of that name is there; the
+    // stored number, and whether it was added.
+    std::pair<std::uint32_t*, bool> emplace(std::uint32_t number) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
-        const std::size_t h = Hash(name);
+        const std::string_view name = nameOf_(number);
+        const std::uint32_t h = Hash(name);
         Slot& s = slots_[locate(name, h)];
-        if (s.used) return {&s.value, false};
-        s = Slot{name, h, value, true};
+        if (s.used()) return {&s.number, false};
+        s = Slot{h, number};
         ++count_;
-        return {&s.value, true};
+        return {&s.number, true};
     }
 
 private:
+    static constexpr std::uint32_t kUsed = 1;  // the low bit of every stored hash
     struct Slot {
-        std::string_view name;
-        std::size_t hash = 0;
-        std::uint32_t value = 0;
-        bool used = false;
+        std::uint32_t hash = 0;  // 0 in a free slot
+        std::uint32_t number = 0;
+        bool used() const { return hash != 0; }
     };
-    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
-    std::size_t locate(std::string_view name, std::size_t h) const {
+    static std::uint32_t Hash(std::string_view name) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name)) | kUsed;
+    }
+    std::size_t locate(std::string_view name, std::uint32_t h) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = (h >> 1) & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (!s.used || (s.hash == h && s.name == name)) return i;
+            if (!s.used() || (s.hash == h && nameOf_(s.number) == name)) return i;
         }
     }
     void grow() {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         for (const Slot& s : old)
-            if (s.used) slots_[locate(s.name, s.hash)] = s;
+            if (s.used()) slots_[locate(nameOf_(s.number), s.hash)] = s;
     }
+    NameOf nameOf_;
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
+};
+
+// The names the indexes look at: a row's DOS name, an entry's.
+struct RowName {
+    const std::vector<StoredName>* rows;
+    std::string_view operator()(std::uint32_t r) const { return (*rows)[r].dos; }
+};
+struct EntryName {
+    const std::vector<DosEntry>* entries;
+    std::string_view operator()(std::uint32_t i) const { return (*entries)[i].dosName; }
 };
 
 }  // namespace
@@ -254,14 +271,15 @@ std::uint16_t DosNameHash(const std::string& hostName) {
 namespace {
 
 // The naming of a directory's entries after its stored rows, in three
-// rounds: stored names, plain names, aliases. The indexes hold views of
-// the names they are given, so every name taken stays here (or in the
-// entries and rows) until the naming is over.
+// rounds: stored names, plain names, aliases. The indexes look at the
+// names where the rows and the entries hold them: an entry's name is set
+// before it goes into an index, and stays until the naming is over. An
+// entry not yet named keeps its plain name in its own field meanwhile.
 class Naming {
 public:
     Naming(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows)
-        : entries_(entries), rows_(rows), order_(rows.size()), reserved_(rows.size()), held_(entries.size()),
-          fromStore_(entries.size(), false), plains_(entries.size()) {
+        : entries_(entries), rows_(rows), order_(rows.size()), reserved_(rows.size(), RowName{&rows}),
+          held_(entries.size(), EntryName{&entries}), named_(entries.size(), false), fromStore_(entries.size(), false) {
         // The rows by host name, then DOS name (as the store reads them).
         const auto rowLess = [&](std::uint32_t a, std::uint32_t b) {
             const int c = rows_[a].host.compare(rows_[b].host);
@@ -269,7 +287,7 @@ public:
         };
         for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
         if (!std::is_sorted(order_.begin(), order_.end(), rowLess)) std::sort(order_.begin(), order_.end(), rowLess);
-        for (const StoredName& r : rows_) reserved_.emplace(r.dos);
+        for (std::uint32_t r = 0; r < rows_.size(); ++r) reserved_.emplace(r);
     }
 
     // 1. Each entry takes a stored name of the extension its kind gives.
@@ -289,33 +307,40 @@ public:
     // 2. Plain names no one holds or held; of several the same, the host
     // name that is the plain name itself, else the first.
     void takePlainNames() {
-        NameIndex winner(entries_.size());
+        // By plain name, the entry that takes it (its plain name is in its
+        // DOS name field).
+        NameIndex winner(entries_.size(), EntryName{&entries_});
         std::vector<std::uint32_t> claimed;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (fromStore_[i]) continue;
+            if (named_[i]) continue;
             std::optional<std::string> plain = PlainDosName(entries_[i].hostName, entries_[i].executable);
             if (!plain || reserved_.contains(*plain) || held_.contains(*plain)) continue;
-            plains_[i] = std::move(*plain);
-            auto [w, added] = winner.emplace(plains_[i], static_cast<std::uint32_t>(i));
+            entries_[i].dosName = std::move(*plain);
+            auto [w, added] = winner.emplace(static_cast<std::uint32_t>(i));
             if (added)
                 claimed.push_back(static_cast<std::uint32_t>(i));
-            else if (entries_[i].hostName == plains_[i])
+            else if (entries_[i].hostName == entries_[i].dosName)
                 *w = static_cast<std::uint32_t>(i);
         }
         for (std::uint32_t first : claimed) {
-            const std::uint32_t i = *winner.find(plains_[first]);
-            entries_[i].dosName = plains_[i];
-            held_.emplace(plains_[i]);
+            const std::uint32_t i = *winner.find(entries_[first].dosName);
+            named_[i] = true;
+            held_.emplace(i);
         }
+        // The plain names that lost were never held.
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!named_[i]) entries_[i].dosName.clear();
     }
 
     // 3. Aliases for the entries still without a name.
     void giveAliases() {
         const auto taken = [&](std::string_view c) { return held_.contains(c) || reserved_.contains(c); };
-        for (DosEntry& e : entries_) {
-            if (!e.dosName.empty()) continue;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (named_[i]) continue;
+            DosEntry& e = entries_[i];
             e.dosName = Alias(e.hostName, e.executable, taken);
-            held_.emplace(e.dosName);
+            named_[i] = true;
+            held_.emplace(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -343,8 +368,8 @@ private:
             const std::string& d = rows_[order_[k]].dos;
             if (ExtensionOf(d) != ext || held_.contains(d)) continue;
             e.dosName = d;
-            held_.emplace(d);
-            fromStore_[i] = true;
+            held_.emplace(static_cast<std::uint32_t>(i));
+            named_[i] = fromStore_[i] = true;
             return;
         }
     }
@@ -352,10 +377,9 @@ private:
     std::vector<DosEntry>& entries_;
     const std::vector<StoredName>& rows_;
     std::vector<std::uint32_t> order_;
-    NameIndex reserved_;
-    NameIndex held_;
-    std::vector<bool> fromStore_;
-    std::vector<std::string> plains_;
+    NameIndex<RowName> reserved_;
+    NameIndex<EntryName> held_;
+    std::vector<bool> named_, fromStore_;
 };
 
 }  // namespace
@@ -370,8 +394,8 @@ std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::v
 
 std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
                                                  const std::vector<StoredName>& rows) {
-    NameIndex held(entries.size());
-    for (const DosEntry& e : entries) held.emplace(e.dosName);
+    NameIndex held(entries.size(), EntryName{&entries});
+    for (std::uint32_t i = 0; i < entries.size(); ++i) held.emplace(i);
     std::map<std::string, std::string> reserved;
     for (const StoredName& r : rows)
         if (!held.contains(r.dos)) reserved.emplace(r.dos, r.host);

@@ -8,15 +8,7 @@
 namespace host {
 namespace {
 
-// The packed date and time of a modification time; the last one is kept,
-// since the entries of a directory often share their times.
-struct DateCache {
-    bool valid = false;
-    std::time_t t = 0;
-    std::uint16_t date = 0;
-    std::uint16_t time = 0;
-};
-
+// The packed date and time of a modification time; the last one is kept.
 void PackDateTime(std::time_t t, FindResult& r, DateCache& cache) {
     if (cache.valid && cache.t == t) {
         r.date = cache.date;
@@ -116,24 +108,17 @@ bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, Sear
         if (!continuing || listingDir != loc.dirHost || !listing) {
             listing = names.listing(loc.dirHost);
             listingDir = loc.dirHost;
-            listingResults = std::make_shared<std::vector<FindResult>>(listing->entries.size());
-            listingMade.assign(listing->entries.size(), false);
             listingFields.resize(listing->entries.size());
             for (std::size_t i = 0; i < listing->entries.size(); ++i)
                 listingFields[i] = DosPattern::FieldsOf(listing->entries[i].dosName);
         }
         listingSerial = serial;
-        std::vector<FindResult>& results = *listingResults;
         for (std::size_t i = 0; i < listing->entries.size(); ++i) {
             const DosEntry& e = listing->entries[i];
             if (!match.matches(listingFields[i]) || !Wanted(AttrOf(e), attrMask)) continue;
-            if (!listingMade[i]) {
-                results[i] = ResultOf(e, dates);
-                listingMade[i] = true;
-            }
             out.picks.push_back(static_cast<std::uint32_t>(i));
         }
-        out.shared = listingResults;
+        out.listing = listing;
     } else if (wild) {
         // A fixed first character: only the host names that can have such
         // a name are looked at.
@@ -155,7 +140,10 @@ bool DosFs::findFirst(const std::string& pattern, std::uint8_t attrMask, FindRes
 bool DosFs::findNext(FindResult& out) {
     Impl::Search& s = impl_->found;
     if (s.next >= s.size()) return false;
-    out = s.next < s.own.size() ? s.own[s.next] : (*s.shared)[s.picks[s.next - s.own.size()]];
+    if (s.next < s.own.size())
+        out = s.own[s.next];
+    else
+        out = ResultOf(s.listing->entries[s.picks[s.next - s.own.size()]], s.dates);
     ++s.next;
     return true;
 }

@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <utility>
 
 #include "plainfile.h"
@@ -61,18 +58,14 @@ DirectoryLock DirectoryLock::Take(const std::string& hostDir) {
 
 namespace {
 
-// A directory this large is swept in a thread (about a thousand entries).
-constexpr off_t kSweepAsideBytes = 32 * 1024;
-
-// A process of this pid is running (one of another user counts too); the
-// caller's own counts where ownRuns says so.
-bool Running(long pid, bool ownRuns) {
-    if (pid <= 0) return false;
-    if (pid == static_cast<long>(::getpid())) return ownRuns;
+// A process of this pid other than the caller is running (one of another
+// user counts too).
+bool Running(long pid) {
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-void Sweep(int dirFd, bool ownRuns) {
+void Sweep(int dirFd) {
     DIR* dir = ::fdopendir(dirFd);
     if (!dir) {
         ::close(dirFd);
@@ -80,7 +73,7 @@ void Sweep(int dirFd, bool ownRuns) {
     }
     while (const dirent* e = ::readdir(dir)) {
         long pid = 0;
-        if (!IsSaveTemporary(e->d_name, pid) || Running(pid, ownRuns)) continue;
+        if (!IsSaveTemporary(e->d_name, pid) || Running(pid)) continue;
         struct stat st {};
         if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(dirFd, e->d_name, 0);
@@ -90,34 +83,9 @@ void Sweep(int dirFd, bool ownRuns) {
 
 }  // namespace
 
-LeftoverSweep::LeftoverSweep(const std::string& hostDir) {
+void RemoveLeftoverSaves(const std::string& hostDir) {
     const int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return;
-    struct stat st {};
-    if (::fstat(dirFd, &st) == 0 && st.st_size >= kSweepAsideBytes) {
-        try {
-            thread_ = std::thread([dirFd] {
-                // Only the time nothing else of the program wants: the
-                // start must not wait while it reads.
-                sched_param idle{};
-                ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
-                Sweep(dirFd, true);
-            });
-            return;
-        } catch (const std::system_error&) {
-            // no thread to be had: swept here
-        }
-    }
-    Sweep(dirFd, false);
-}
-
-LeftoverSweep::~LeftoverSweep() {
-    if (!thread_.joinable()) return;
-    // Waited for now: at the ordinary priority, so that a busy machine
-    // cannot hold it back.
-    sched_param normal{};
-    ::pthread_setschedparam(thread_.native_handle(), SCHED_OTHER, &normal);
-    thread_.join();
+    if (dirFd >= 0) Sweep(dirFd);
 }
 
 }  // namespace host

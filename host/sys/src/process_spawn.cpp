@@ -1,7 +1,9 @@
 #include "host/spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -74,6 +76,20 @@ void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const 
 // started it lives. Once that has gone, the shell above it takes the
 // terminal back, and this process must not take it from the shell.
 bool StarterLives(pid_t starter) { return ::getppid() == starter; }
+
+// True when the child is still there after ms milliseconds (a child that
+// stops meanwhile counts as there). Where its end cannot be watched
+// (a kernel without pidfd), false: the work waits for another time.
+bool RunsFor(pid_t pid, int ms) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    while ((r = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return r == 0;
+}
 
 // Waits until the child has ended, undoing every stop on the way (see
 // SpawnAndWait in the header).
@@ -165,6 +181,7 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
             ::setpgid(pid, pid);
             SetForeground(terminal, pid);
         }
+        if (request.meanwhile && RunsFor(pid, SpawnRequest::kMeanwhileAfterMs)) request.meanwhile();
         // Waited for first: a child stopped before its exec would never
         // close the pipe. Its report, a few bytes, waits in the pipe.
         const int status = WaitForEnd(pid, ownGroup, terminal, starter);

@@ -13,6 +13,8 @@
 #include "child.h"
 #include "clock.h"
 #include "environment.h"
+#include "host/commandmark.h"
+#include "host/process.h"
 
 namespace host {
 namespace {
@@ -63,10 +65,7 @@ private:
 
 }  // namespace
 
-bool OutsideCommandProcessor() {
-    const char* comspec = std::getenv("COMSPEC");
-    return comspec == nullptr || *comspec == 0;
-}
+bool OutsideCommandProcessor() { return !StartedByCommandProcessor(); }
 
 bool UnderHandOver() {
     const char* value = std::getenv(kHandOverVariable);
@@ -85,6 +84,15 @@ std::string HandOverToCommandProcessor(const std::string& line) {
     const int error = errno;
     ::unsetenv(kHandOverVariable);
     return processor + ": " + std::strerror(error);
+}
+
+bool CommandProcessorFound() {
+    const std::string processor = term::CommandProcessor();
+    if (processor.find('/') != std::string::npos) return ::access(processor.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    for (const std::string& dir : PathDirectories(path ? path : ""))
+        if (::access((dir + "/" + processor).c_str(), X_OK) == 0) return true;
+    return false;
 }
 
 bool HaveTerminal() {

@@ -3,6 +3,8 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,7 +76,7 @@ public:
         // A program that has lost the terminal's foreground (the chain
         // above it has gone) says nothing into a screen that is another's.
         const bool speak = tty_->foreground() || ::isatty(STDERR_FILENO) == 0;
-        tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
+        tty_->leaveRaw(fenceNeeded());
         tty_.reset();
         if (!speak) return;
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
@@ -207,7 +209,6 @@ private:
             bytes = kMouseOn;
             mouseReporting_ = true;
         }
-        if (!probeAwaited_) awaitProbe();
         PointerOverlay pointer;
         pointer.visible = mouse_.pointerVisible() && mouse_.positionKnown();
         pointer.row = mouse_.pointerRow();
@@ -248,57 +249,119 @@ private:
     // terminal is ours: on row 2, "x" repeated twice, then (on a UTF-8
     // terminal) a shade character repeated twice, a request for the cursor
     // position, and the row erased again. Its answer, a round trip later,
-    // tells which repeats the terminal does; it usually arrives while the
-    // program reads its files. The first frame waits for it a short while
-    // (a local terminal answers within a millisecond or two); without an
-    // answer by then it goes out repeating ASCII only, and a late answer
-    // still counts for later frames.
+    // tells which repeats the terminal does. Nothing waits for it: until it
+    // has come, frames go out without repeats, a form every terminal draws;
+    // the frames after it use what it says. The answer is kept in the
+    // environment for the programs this one starts (the command processor
+    // of the chain, and through it every menu it starts again), which then
+    // know it from their first frame and send no probe.
     enum class Probe { None, Sent };
-    static constexpr int kProbeWaitMs = 10;
+    static constexpr char kRepeatsVariable[] = "KARVO_TERMINAL_REPEATS";
+    // Silent: the terminal never answered the probe.
+    enum class Repeats { All, Ascii, None, Silent };
+
+    // The answer an earlier program of the chain kept, where it was said
+    // of this terminal ("all", "ascii" or "none", a colon, the terminal's
+    // device number).
+    std::optional<Repeats> keptRepeats() const {
+        const char* kept = std::getenv(kRepeatsVariable);
+        const std::string device = TerminalDevice();
+        if (kept == nullptr || device.empty()) return std::nullopt;
+        for (const auto& [name, repeats] : {std::pair{"all", Repeats::All}, {"ascii", Repeats::Ascii},
+                                            {"none", Repeats::None}, {"silent", Repeats::Silent}}) {
+            std::string value = name;
+            value += ':';
+            value += device;
+            if (value == kept) return repeats;
+        }
+        return std::nullopt;
+    }
+
+    void keepRepeats(Repeats repeats) const {
+        const std::string device = TerminalDevice();
+        if (device.empty()) return;
+        std::string value = repeats == Repeats::All     ? "all"
+                            : repeats == Repeats::Ascii ? "ascii"
+                            : repeats == Repeats::None  ? "none"
+                                                        : "silent";
+        value += ':';
+        value += device;
+        ::setenv(kRepeatsVariable, value.c_str(), 1);
+    }
+
+    // The device number of the terminal itself (the pseudo-terminal, not
+    // /dev/tty, which is one device for every terminal), "" where no
+    // standard stream is on it.
+    std::string TerminalDevice() const {
+        struct stat own {};
+        if (::fstat(tty_->fd(), &own) != 0) return {};
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            struct stat st {};
+            if (::isatty(fd) && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) != 5)
+                return std::to_string(static_cast<unsigned long long>(st.st_rdev));
+        }
+        if (major(own.st_rdev) != 5) return std::to_string(static_cast<unsigned long long>(own.st_rdev));
+        return {};
+    }
+
+    void useRepeats(Repeats repeats) {
+        RenderMode mode = renderer_.mode();
+        mode.repeat = repeats == Repeats::All || repeats == Repeats::Ascii;
+        mode.repeatAsciiOnly = repeats == Repeats::Ascii;
+        // From none to some: what was sent still shows right.
+        renderer_.setMode(mode, false);
+    }
 
     void sendProbe() {
         if (!renderer_.mode().repeat || !tty_->raw()) return;
+        if (const std::optional<Repeats> kept = keptRepeats()) {
+            useRepeats(*kept);
+            silent_ = *kept == Repeats::Silent;
+            return;
+        }
         tty_->write(std::string("\x1b[2Hx\x1b[2b") + (traits_.utf8 ? "\xe2\x96\x91\x1b[2b" : "") +
                     "\x1b[6n\r\x1b[2K");
         probe_ = Probe::Sent;
+        probeSentAt_ = term::MonotonicMs();
+        useRepeats(Repeats::None);
     }
 
-    void awaitProbe() {
-        probeAwaited_ = true;
-        const std::int64_t deadline = term::MonotonicMs() + kProbeWaitMs;
-        while (probe_ == Probe::Sent && !lost_) {
-            const std::int64_t left = deadline - term::MonotonicMs();
-            if (left <= 0) break;
-            pollfd p{tty_->fd(), POLLIN, 0};
-            int r = ::poll(&p, 1, static_cast<int>(left));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            if (!readInput()) break;
-        }
-        redraw_ = false;  // the frame about to be drawn is the first
-        if (probe_ == Probe::Sent) {
-            RenderMode mode = renderer_.mode();
-            mode.repeatAsciiOnly = true;
-            renderer_.setMode(mode, false);
-        }
+    // A terminal that has left the probe unanswered as long as the fence
+    // would wait (or that an earlier program of the chain found so) does
+    // not answer in time: the fence at a hand-over would only time out.
+    // Where it has sent no mouse report either, there is nothing in flight
+    // to read up to one, and the hand-over does not wait. A silent terminal
+    // that does report the mouse keeps the fence's wait, which reads what
+    // comes meanwhile. Unanswered for a second, the finding goes to the
+    // programs started from here.
+    static constexpr int kSilentForChainMs = 1000;
+    bool silentTerminal() {
+        if (probe_ != Probe::Sent) return silent_;
+        const std::int64_t waited = term::MonotonicMs() - probeSentAt_;
+        if (waited >= term::Tty::kFenceTimeoutMs) silent_ = true;
+        if (waited >= kSilentForChainMs) keepRepeats(Repeats::Silent);
+        return silent_;
+    }
+
+    bool fenceNeeded() {
+        if (!mouseReporting_ && probe_ != Probe::Sent) return false;
+        return !(silentTerminal() && !sawMouse_);
     }
 
     void probeAnswered(const CursorReport& at) {
         if (probe_ != Probe::Sent || at.row != 2) return;
-        probe_ = Probe::None;
         // The column the probe ended at: every repeat done, ASCII ones only,
         // or none.
         const int all = traits_.utf8 ? 7 : 4, ascii = 5, none = traits_.utf8 ? 3 : 2;
-        RenderMode mode = renderer_.mode();
-        if (at.col == all) mode.repeatAsciiOnly = false;
-        else if (at.col == ascii && traits_.utf8) mode.repeatAsciiOnly = true;
-        else if (at.col == none) mode.repeat = false;
+        silent_ = false;
+        Repeats repeats;
+        if (at.col == all) repeats = Repeats::All;
+        else if (at.col == ascii && traits_.utf8) repeats = Repeats::Ascii;
+        else if (at.col == none) repeats = Repeats::None;
         else return;
-        if (mode == renderer_.mode()) return;
-        // Fewer repeats than assumed: what was sent may show wrong.
-        const bool fewer = !mode.repeat || (mode.repeatAsciiOnly && !renderer_.mode().repeatAsciiOnly);
-        renderer_.setMode(mode, fewer);
-        if (fewer) redraw_ = true;
+        probe_ = Probe::None;
+        useRepeats(repeats);
+        keepRepeats(repeats);
     }
 
     // How long a poll that found nothing may wait (host/idlewait.h).
@@ -331,12 +394,16 @@ private:
     // The terminal goes back to its ordinary state for a child program.
     void giveTerminal() {
         send({});
-        const std::string late = tty_->leaveRaw(mouseReporting_ || probe_ == Probe::Sent);
+        const std::string late = tty_->leaveRaw(fenceNeeded());
         mouseReporting_ = false;
         // Keys typed before the terminal stopped reporting the mouse are
-        // kept; the reports it sent until then are dropped.
-        for (const InputEvent& e : decoder_.feed(late, term::MonotonicMs()))
+        // kept; the reports it sent until then are dropped. The probe's
+        // answer, where it came only now, still counts: the child learns
+        // it from the environment.
+        for (const InputEvent& e : decoder_.feed(late, term::MonotonicMs())) {
             if (e.kind == InputEvent::Kind::Key && keys_.size() < kMaxKeys) keys_.push_back(e.key);
+            if (e.kind == InputEvent::Kind::Cursor) probeAnswered(e.cursor);
+        }
         // A button held when the child started is released by the time it
         // ends, but the release went to the child.
         if (decoder_.buttons() != 0) mouse_.queueReport(mouse_.pointerRow(), mouse_.pointerCol(), 0);
@@ -430,10 +497,6 @@ private:
                 return;
             }
             if (!readInput()) return;
-            if (redraw_) {  // the screen must be drawn again: the caller's next poll does it
-                redraw_ = false;
-                return;
-            }
         }
     }
 
@@ -463,6 +526,7 @@ private:
                 probeAnswered(e.cursor);
                 continue;
             }
+            sawMouse_ = true;
             // A run of moves with the same buttons down keeps only its end.
             int before = moves.size() >= 2 ? moves[moves.size() - 2].buttons : lastButtons_;
             if (!moves.empty() && moves.back().buttons == e.mouse.buttons && before == e.mouse.buttons)
@@ -488,8 +552,9 @@ private:
     std::string held_;      // a frame held back by the last poll
     bool holding_ = false;
     Probe probe_ = Probe::None;
-    bool probeAwaited_ = false;
-    bool redraw_ = false;   // the renderer changed its mode: end the wait
+    std::int64_t probeSentAt_ = 0;  // monotonic ms
+    bool silent_ = false;           // the terminal does not answer
+    bool sawMouse_ = false;         // the terminal has sent a mouse report
     std::int64_t wakeBy_ = 0;  // monotonic ms a timed loop runs until; 0 none
     int termRows_ = kMinRows, termCols_ = Display::kColumns;
     bool tooSmall_ = false;

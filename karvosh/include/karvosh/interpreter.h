@@ -96,6 +96,7 @@ private:
     void dispatch(const std::string& line);
     void external(const std::string& line, bool viaCall);
     std::string expand(const std::string& line, bool fromBatch) const;
+    void useRecordBeside(const std::string& batchFile);
 
     void doEcho(const std::string& rest);
     void doChangeDirectory(const std::string& rest);
@@ -110,6 +111,7 @@ private:
     std::string selfDir_;
     host::TextCodec codec_;
     std::vector<Batch> batches_;  // the running batch on top; lower ones were CALLed from
+    std::string recordDir_;       // where the menu record in use was read
     bool echo_ = true;
     bool exit_ = false;
     int status_ = 0;

@@ -7,6 +7,7 @@
 // locale's encoding (TextCodec).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/shellterminal.h"
@@ -35,12 +36,16 @@ public:
     // Starts the program in the recorded modes and sets them again, with
     // the reset text, when it has ended.
     ProgramOutcome run(const ProgramRequest& request);
+    // Work done while each program runs (the command processor's look
+    // ahead at the directory its next commands are found in).
+    void whileRunning(std::function<void()> work) { meanwhile_ = std::move(work); }
 
     const host::TextCodec& codec() const { return codec_; }
 
 private:
     host::TextCodec codec_;
     host::ShellTerminal terminal_;
+    std::function<void()> meanwhile_;
 };
 
 }  // namespace karvosh

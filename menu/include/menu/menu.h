@@ -42,6 +42,11 @@ std::optional<std::string> InformationText(const std::vector<std::string>& args)
 // batch n.BAT when it is missing. Returns n, or 0 after a failure, which
 // is reported through the platform.
 int PrepareHandOver(const std::string& commandLine);
+// True when the page batch of page holds exactly what WritePageBatch
+// writes for the current directory: running the menu on that page is then
+// what running the batch does up to the menu's end, and after a launch the
+// rest of the batch is "KARVOGO".
+bool StandardPageBatch(int page);
 
 // What a start with a page number does when the menu cannot run at all
 // (no terminal): the LaunchBatch is still put back to its idle form,
@@ -70,19 +75,25 @@ const char* const* MakerLines();
 // (CommandLines and the other batch lines: menufiles/menufiles.h).
 std::vector<std::string> PageBatchLines(int page);
 void WritePageBatch(int page);
+// Writes the PageBatch of page where it is missing, or where it has the
+// form the menu writes for another directory (one this directory was
+// copied from); a PageBatch of any other content is left alone.
+void KeepPageBatch(int page);
 // Replaces karvogo.bat by its idle form "cd \"; where that cannot be
 // written, deletes it, then fails.
 void WriteIdleLaunchBatch();
 // The same on a failure path: a second failure changes nothing.
 void ResetLaunchBatchQuietly();
-// The LaunchBatch karvogo.bat for slot of CurrentPage: "@echo off", then
-// the lines of the slot's command field.
-void WriteLaunchBatch(const ProgramState& state, int slot);
+// The LaunchBatch karvogo.bat: "@echo off", then the lines of the slot's
+// command field, each path the menu's record knows as it is named now.
+void WriteLaunchBatch(const std::vector<std::string>& commandLines);
 // Deletes the file when it is there; a refused deletion is a run-time
 // failure.
 void RemoveIfPresent(const std::string& name);
 // Launches slot of CurrentPage. Returns true when the program must end
-// (the LaunchBatch has been written), false when access was refused.
+// (the LaunchBatch has been written), false when access was refused or a
+// MessageBox said why the entry cannot run now (a recorded program is no
+// longer there).
 bool Launch(ProgramState& state, int slot);
 void ChoosePage(ProgramState& state, int page);
 

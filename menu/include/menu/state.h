@@ -6,6 +6,7 @@
 
 #include "dialogs/theme.h"
 #include "menu/files.h"
+#include "menufiles/entryrecord.h"
 #include "pulldown/pulldown.h"
 
 namespace menu {
@@ -13,6 +14,7 @@ namespace menu {
 struct ProgramState {
     std::string argument;      // upper-cased, leading blanks removed
     std::string wayBack = "1"; // what the closing notice tells the user to type
+    bool launched = false;     // the run ended in a launch: karvogo.bat holds what to run
     int screenLines = 25;
     int currentPage = 1;
     // The entry the last choice list ended on (or that Add Application
@@ -29,6 +31,11 @@ struct ProgramState {
     PageDirectory directory;
     ApplicationBlock block;
     std::string pageFileName;
+
+    // The menu directory's record of what its entries name (menu/record.h),
+    // and the directory's canonical host path, which it is relative to.
+    host::RecordReading record;
+    std::string menuDir;
 
     pulldown::MenuTables tables;
     pulldown::MenuScheme scheme;

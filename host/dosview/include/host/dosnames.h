@@ -32,7 +32,15 @@
 // the same without listing where it can): a name of the 8.3 form is first
 // a DOS name, and a DOS name reserved for a vanished entry resolves to
 // nothing; then the exact host name; then a host name that differs only in
-// case.
+// case. An alias (a DOS name with "~") that the store holds no row for
+// resolves through the names of the menu's record (menurecord.h), and
+// through nothing else: whatever entry the sorted directory would give it
+// now may be another than the one it was given to.
+//
+// Where the store keeps nothing, the names a process gives are kept for
+// the rest of its run, so that what it shows can be chosen again; the
+// record's names come first there, so that what it shows and writes
+// agrees with what the record vouches for.
 #pragma once
 
 #include <array>
@@ -167,12 +175,25 @@ public:
         DosNames& names_;
     };
 
+    // Reads the names of a large directory and keeps them up to date, by
+    // the changes the system reports, for every later answer of this
+    // process: a long-lived program (the command processor of a chain)
+    // calls it while it waits, so that its next lookups there need neither
+    // a reading nor a look at each case spelling. A small directory, or
+    // one that cannot be watched, is left as it is.
+    void keepNames(const std::string& hostDir);
+
     // The canonical path of a directory (links resolved), as its names are
     // kept under it; kept while the directory and that path stay the same
     // directory. Nothing where it cannot be resolved.
     std::optional<std::string> canonical(const std::string& hostDir);
 
     NameStore& store() { return store_; }
+
+    // The names a menu's record gives: by canonical host directory, the
+    // host names and DOS names of its entries.
+    using RecordNames = std::map<std::string, std::vector<StoredName>>;
+    void useRecordNames(RecordNames names);
 
 private:
     struct Impl;

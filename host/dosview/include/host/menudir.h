@@ -1,10 +1,10 @@
 // What keeps a menu directory sound while a menu program uses it: the
-// advisory lock that keeps a second menu program out, and the clearing of
-// the temporary files a killed save left behind.
+// advisory lock that keeps a second menu program out, the clearing of the
+// temporary files a killed save left behind, and the check that no other
+// user can change what its entries run.
 #pragma once
 
 #include <string>
-#include <thread>
 
 namespace host {
 
@@ -43,23 +43,16 @@ private:
 
 // Removes from hostDir the temporary files of saves whose process has
 // ended (a save killed part-way); a save still running in another process
-// keeps its file. Made at start, before the program saves anything, so
-// files under its own pid are left over too. A small directory is swept
-// before the constructor returns; a large one, whose reading takes
-// milliseconds, in a thread of its own at idle priority while the program
-// starts (the program's own saves, under its pid, are then left alone).
-// The sweep is over when the object goes.
-class LeftoverSweep {
-public:
-    explicit LeftoverSweep(const std::string& hostDir);
-    ~LeftoverSweep();
-    LeftoverSweep(LeftoverSweep&&) noexcept = default;
-    LeftoverSweep& operator=(LeftoverSweep&&) = delete;
-    LeftoverSweep(const LeftoverSweep&) = delete;
-    LeftoverSweep& operator=(const LeftoverSweep&) = delete;
+// keeps its file. Called while the caller has no save of its own under
+// way, so files under the caller's own pid are left over too.
+void RemoveLeftoverSaves(const std::string& hostDir);
 
-private:
-    std::thread thread_;
-};
+// Why a user other than this one (root aside) can write the file or
+// directory at path (not followed when it is a link); "" when none can.
+// As ssh takes a loose authorized_keys: an owner who is another user, a
+// write bit for everyone, a write bit for a group that has members other
+// than this user (a user-private group of one, as a umask of 002 makes
+// them, is fine), or an access control list that can let others write.
+std::string WritableByOthers(const std::string& path);
 
 }  // namespace host

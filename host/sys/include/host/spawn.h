@@ -5,6 +5,7 @@
 // programs start their children here.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ struct SpawnRequest {
     // gone is not run at all. For the menu program, which must not live on
     // drawing into a terminal whose batch chain has gone.
     bool endsWithThisProcess = false;
+    // Work this process does while the program runs, once the program has
+    // run for kMeanwhileAfterMs without ending: its own start, which may
+    // need the same files and directories, is not held up by it. Not done
+    // when the program ends before then.
+    std::function<void()> meanwhile;
+    static constexpr int kMeanwhileAfterMs = 20;
 };
 
 struct SpawnResult {
