@@ -10,6 +10,7 @@ import pwd
 import shutil
 import subprocess
 import tempfile
+import time
 
 from harness import Pane, Skip, check, lines_of, log_text_of, pids_of
 import menu_ops as M
@@ -85,6 +86,7 @@ def scenario_photo_viewer(ctx):
     home = os.path.join(menu.root, "home-" + user)
     if subprocess.run(["useradd", "-M", "-d", home, "-s", "/bin/sh", user], stderr=subprocess.DEVNULL).returncode != 0:
         return
+    p = None
     try:
         os.mkdir(home)
         copy = os.path.join(home, "MENU")
@@ -93,7 +95,6 @@ def scenario_photo_viewer(ctx):
         subprocess.run(["chown", "-R", "%d:%d" % (pw.pw_uid, pw.pw_gid), home], check=True)
         env = menu.env({"HOME": home, "KARVO_NAMES": None})
         p = Pane(copy, env, user=(pw.pw_uid, pw.pw_gid))
-        menu.panes.append(p)
         before = len(lines_of(marks))
         rc = os.path.join(home, "rc")
         p.run("%s; echo $? > %s" % (menu.exe("karvo"), rc))  # from a shell, as a user starts it
@@ -106,7 +107,13 @@ def scenario_photo_viewer(ctx):
         got = lines_of(marks)[before:]
         check(got == ["VIEWER"], "another user: the entry ran %r" % got)
     finally:
-        subprocess.run(["userdel", user], stderr=subprocess.DEVNULL)
+        # The user's shell ends first: userdel refuses a user that runs.
+        if p is not None:
+            p.close()
+        for _ in range(50):
+            if subprocess.run(["userdel", user], stderr=subprocess.DEVNULL).returncode != 8:
+                break  # 8: a process of the user still runs
+            time.sleep(0.1)
 
 
 def scenario_drive_map(ctx):
