@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 seed=${FUZZ_SEED:-1}
 build=build-fuzz
-targets=(menufiles handback karvosh keydecoder dosnames menutext menurecord)
+targets=(menufiles handback karvosh keydecoder dosnames menutext menurecord desktop)
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 fi

@@ -10,7 +10,10 @@
 namespace menu {
 
 void DeleteApplicationCommand(ProgramState& s) {
-    const int slot = s.chosenSlot = ChooseApplication(s).slot;
+    const Choice choice = ChooseApplication(s);
+    s.chosenSlot = choice.slot;
+    if (choice.escaped()) return;  // Esc in the list: nothing is deleted
+    const int slot = choice.slot;
     const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Delete this application?");
     DrawStatusLine(s);
     if (answer == dialogs::kConfirmLeft && slot >= 2) DeleteApplication(s, slot);

@@ -31,6 +31,7 @@ int PrepareHandOver(const std::string& commandLine) {
             return 1;
         }
         const int page = PageFromArgument(s.argument);
+        RefuseMissingPage(page);
         KeepPageBatch(page);
         return page;
     } catch (const RuntimeFailure& failure) {

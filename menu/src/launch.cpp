@@ -46,7 +46,7 @@ bool Launch(ProgramState& s, int slot) {
     // The restart line runs the page's PageBatch, which must start this
     // menu, wherever the directory was copied from.
     KeepPageBatch(s.currentPage);
-    WriteLaunchBatch(*lines);
+    WriteLaunchBatch(WithReturn(*lines, s.currentPage));
     // An entry the record does not know (an older menu, a command made by
     // hand) runs as its lines say, and from now on what they name now.
     if (!known) {

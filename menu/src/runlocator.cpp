@@ -80,6 +80,7 @@ HandBack HandBackField(const std::vector<std::uint8_t>& bytes, int page) {
     if (lines.size() > kCommandLine && lines.back() == "1") lines.back() = std::to_string(page);
     HandBack handBack;
     handBack.pause = lines.size() >= 5 && lines[4] == "pause";
+    handBack.program = lines.size() >= kCommandLine;
     for (const std::string& line : lines) handBack.field += line + "}";
     handBack.field = PadTo(handBack.field, ApplicationBlock::kCommandSize);
     return handBack;
@@ -104,6 +105,11 @@ bool RunLocator(ProgramState& s, int slot) {
     host::IoStatus st = console::ReadFile(kHandBackFile, bytes, kMostHandBackBytes);
     if (!st) Fail("cannot read " + kHandBackFile + ": " + st.error);
     const HandBack handBack = HandBackField(bytes, s.currentPage);
+    // Esc in the File Location Service: the entry stays as it was.
+    if (!handBack.program) {
+        RemoveIfPresent(kHandBackRecordFile);
+        return false;
+    }
     s.block.setCommand(slot, handBack.field);
     if (handBack.pause) s.block.setPauseFlag(slot, '1');
     // The record first: a page saved without it would run the entry by

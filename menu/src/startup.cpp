@@ -97,6 +97,7 @@ bool StartUp(ProgramState& s) {
     }
     SetUpMenuTables(s);
     s.currentPage = PageFromArgument(s.argument);
+    RefuseMissingPage(s.currentPage);
     s.tables.text(Menu::Applications, 0) = "Applications";
     if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
     LoadPage(s, PageNames::Later);

@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
+import scenario_day_two  # noqa: E402
 import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
@@ -80,6 +81,13 @@ SCENARIOS = [
     ("menu-text-add-env", scenario_menutext.scenario_add_env),
     ("menu-text-refusals", scenario_menutext.scenario_refusals),
     ("damaged-password", scenario_menutext.scenario_damaged_password),
+    ("typed-names-and-end", scenario_day_two.scenario_typed_names_and_end),
+    ("cancel-changes-nothing", scenario_day_two.scenario_cancel_changes_nothing),
+    ("failures-are-seen", scenario_day_two.scenario_failures_are_seen),
+    ("path-programs-start-at-home", scenario_day_two.scenario_path_programs_start_at_home),
+    ("missing-page-refused", scenario_day_two.scenario_missing_page_refused),
+    ("names-beyond-ascii", scenario_day_two.scenario_names_beyond_ascii),
+    ("import-desktop", scenario_day_two.scenario_import_desktop),
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
     ("command-processor-killed", scenario_input.scenario_processor_killed),

@@ -174,6 +174,11 @@ def scenario_full_disk(ctx):
     rc = M.start_menu(menu, pane)
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
+    # Page 2 is named, but its file is not there yet: the start makes it.
+    directory = bytearray(menu.read("KARVO_.0"))
+    directory[35:70] = b"Two".ljust(35)
+    with open(menu.path("KARVO_.0"), "wb") as f:
+        f.write(directory)
     before = {name: menu.read(name) for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1")}
     out = os.path.join(menu.root, "full")
     pane.run("clear")
@@ -229,15 +234,17 @@ def scenario_stale_hand_back(ctx):
     pane.run("clear")
     rc = M.start_menu(menu, pane)
 
-    # Esc at the first listing: the new answer (root of C:) is stored.
+    # Esc at the first listing: the new answer (root of C:, no program) is
+    # written, and taken as a cancel: nothing is added, the stale answer
+    # not taken either.
     with open(menu.path("KARVO.$$$"), "wb") as f:
         f.write(stale)
+    before = menu.read("KARVO_.1")
     M.name_new_application(pane, "Fresh")
     pane.keys("Escape")
     M.wait_menu(pane)
     check(menu.read("KARVO.$$$") == L.crlf("C:", "CD \\"), "KARVO.$$$ after Esc is %r" % menu.read("KARVO.$$$"))
-    ab = L.ApplicationBlock(menu.read("KARVO_.1"))
-    check(ab.command(2) == L.padded("C:}CD \\}", 120), "slot 2 command %r" % ab.command(2))
+    check(menu.read("KARVO_.1") == before, "Esc in the File Location Service changed the page")
 
     # A locator that dies before answering: the stale file is not taken.
     with open(menu.path("KARVO.$$$"), "wb") as f:
@@ -248,8 +255,8 @@ def scenario_stale_hand_back(ctx):
     pane.keys("Enter")
     M.wait_menu(pane, timeout=10)
     ab = L.ApplicationBlock(menu.read("KARVO_.1"))
-    check(b"STALE" not in ab.command(3), "a stale KARVO.$$$ was taken as the answer: %r" % ab.command(3))
-    check(ab.name(3) == L.padded("", 35), "the entry without an answer was saved: %r" % ab.name(3))
+    check(b"STALE" not in ab.command(2), "a stale KARVO.$$$ was taken as the answer: %r" % ab.command(2))
+    check(ab.name(2) == L.padded("", 35), "the entry without an answer was saved: %r" % ab.name(2))
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
     L.check_terminal_restored(menu, pane, "the stale hand-back")

@@ -121,7 +121,9 @@ def scenario_add_env(ctx):
     rc = M.start_menu(menu, pane)
     M.launch_entry(pane, "Env mark", marks, 1)
     M.wait_menu(pane)
-    check(lines_of(marks) == ['[two words][100%][say "hi"] from-env /usr/bin'], "env ran argv as %r" % lines_of(marks))
+    # env is a program of the PATH: it starts at home.
+    check(lines_of(marks) == ['[two words][100%%][say "hi"] from-env %s' % menu.root],
+          "env ran argv as %r" % lines_of(marks))
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
 

@@ -820,7 +820,7 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
         f.createAs = name;
         return f;
     }
-    const std::string upper = DosUpper(name);
+    const std::string upper = DosNameForm(name);
     bool tried = false;  // name itself is known to be absent
     if (IsDosName(upper)) {
         Impl::Lookup l = impl_->lookupDos(*canon, hostDir, upper);

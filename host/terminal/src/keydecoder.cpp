@@ -49,6 +49,13 @@ InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0, bool alt = false) {
     return e;
 }
 
+// A character typed that no key can stand for.
+InputEvent Untypable() {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Untypable;
+    return e;
+}
+
 InputEvent Extended(const KeyCodes& k, int mods) {
     bool alt = (mods & (kModAlt | kModMeta)) != 0;
     std::uint8_t scan = k.plain;
@@ -266,6 +273,7 @@ KeyDecoder::Step KeyDecoder::decodeText(std::string_view in, std::size_t start, 
     if (!utf8_) {
         int code = b >= 0xA0 ? UnicodeToCp437(b) : -1;
         if (code > 0) out.push_back(Key(static_cast<std::uint8_t>(code), 0, alt));
+        else if (b >= 0xA0) out.push_back(Untypable());
         used = start + 1;
         return Step::Done;
     }
@@ -297,6 +305,7 @@ KeyDecoder::Step KeyDecoder::decodeText(std::string_view in, std::size_t start, 
     // without a CP437 form.
     int code = UnicodeToCp437(c);
     if (code >= 0x20 && code != 0x7F) out.push_back(Key(static_cast<std::uint8_t>(code), 0, alt));
+    else out.push_back(Untypable());
     return Step::Done;
 }
 

@@ -69,10 +69,13 @@ public:
         if (tty_->size(rows, cols) && rows > kMinRows) display_.resize(rows);
         takeTerminal();
         sendProbe();
+        untouched_ = display_.version();
     }
 
     ~TerminalPlatform() override {
-        flush();
+        // A program that wrote nothing into the grid (a start refused
+        // before its first screen) leaves the screen as it found it.
+        if (display_.version() != untouched_) flush();
         // A program that has lost the terminal's foreground (the chain
         // above it has gone) says nothing into a screen that is another's.
         const bool speak = tty_->foreground() || ::isatty(STDERR_FILENO) == 0;
@@ -526,6 +529,12 @@ private:
                 probeAnswered(e.cursor);
                 continue;
             }
+            // No screen can take it: a field, the only place where
+            // characters are typed, would have dropped it unheard.
+            if (e.kind == InputEvent::Kind::Untypable) {
+                beep();
+                continue;
+            }
             sawMouse_ = true;
             // A run of moves with the same buttons down keeps only its end.
             int before = moves.size() >= 2 ? moves[moves.size() - 2].buttons : lastButtons_;
@@ -563,6 +572,7 @@ private:
     std::string lostReason_;
     int lastButtons_ = 0;
     std::string failure_;
+    std::uint64_t untouched_ = 0;  // the grid's version before the program wrote into it
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 // SS3 forms, with the ";modifier" forms), VT220, rxvt, screen/tmux and the
 // Linux console, SGR mouse reports (and the legacy ESC [ M form), UTF-8
 // text (converted to CP437; a character without a CP437 form, or whose
-// code would read as a control key, is dropped) or, when told the terminal
+// code would read as a control key, gives no key but an Untypable event,
+// so that the user hears it was not taken) or, when told the terminal
 // is not UTF-8, Latin-1 text.
 //
 // Keys come out as the BIOS delivers them: an ordinary key is its CP437
@@ -62,7 +63,8 @@ struct CursorReport {
 };
 
 struct InputEvent {
-    enum class Kind { Key, Mouse, Cursor };
+    // Untypable: a character was typed that has no CP437 code.
+    enum class Kind { Key, Mouse, Cursor, Untypable };
     Kind kind = Kind::Key;
     KeyEvent key{};
     MouseReport mouse{};
