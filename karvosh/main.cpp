@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
     karvosh::Interpreter shell(
         fs, std::move(env), [&io](const karvosh::ProgramRequest& r) { return io.run(r); }, io, selfDir,
         io.codec());
+    // Run once from a Linux shell (as karvo hands itself over), the chain
+    // ends there, where karvo brings the menu back.
+    if (mode == Mode::Once) shell.setMenuCommand("karvo");
     if (mode != Mode::Prompt) {
         shell.run(io.codec().toDos(line));  // typed at a Linux shell: the locale's text
         if (mode == Mode::Once || shell.exitRequested() || io.lost()) return shell.status();

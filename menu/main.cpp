@@ -11,8 +11,12 @@
 #include "host/terminal.h"
 #include "menu/menu.h"
 #include "menu/state.h"
+#include "menufiles/entryrecord.h"
 
 namespace {
+
+// The status of a start refused before anything was shown or written.
+constexpr int kRefusedStatus = 2;
 
 // Started from a Linux shell, when the menu cannot run at once: the files
 // the start needs, then the command processor in this program's place,
@@ -82,7 +86,22 @@ int main(int argc, char** argv) {
     }
     std::string commandLine;
     for (std::size_t i = 0; i < args.size(); ++i) commandLine += (i > 0 ? " " : "") + args[i];
-    if (host::OutsideCommandProcessor()) return StartFromShell(commandLine);
+    const bool fromShell = host::OutsideCommandProcessor();
+    // A menu of another directory, started from the shell a launch started,
+    // brought its own drives: this one starts from its own.
+    if (fromShell) host::ForgetRecordedDrives();
+    if (const std::string refusal = host::StartRefusal(menu::FilesThatRun(), fromShell); !refusal.empty()) {
+        // A batch chain that started it ends here.
+        std::string unused;
+        if (!fromShell)
+            if (std::unique_ptr<host::Platform> files = host::OpenDosViewPlatform(unused)) {
+                console::Session session(*files);
+                menu::EndWithoutTerminal(commandLine);
+            }
+        std::fprintf(stderr, "karvo: %s\n", refusal.c_str());
+        return kRefusedStatus;
+    }
+    if (fromShell) return StartFromShell(commandLine);
 
     std::string error;
     std::unique_ptr<host::Platform> platform = host::OpenTerminalPlatform(error);

@@ -16,6 +16,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A short bounded fuzz run of the file loaders, the hand-back reader, the
 # command processor's line handling, the terminal input decoder, the DOS
-# names with their store and the menu text importer.
+# names with their store, the menu text importer and the desktop entries.
 FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

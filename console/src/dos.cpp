@@ -5,6 +5,7 @@
 #include "console/files.h"
 #include "context.h"
 #include "host/cp437.h"
+#include "host/menurecord.h"
 
 namespace console {
 host::DosFs& Dos() { return Platform().dos(); }
@@ -58,6 +59,19 @@ void RemoveLeftoverSaves() { host::RemoveLeftoverSaves(Dos().currentHostDirector
 char CurrentDrive() { return Dos().currentDrive(); }
 bool SetDrive(char letter) { return Dos().setDrive(letter); }
 bool ChangeDirectory(std::string_view dosPath) { return Dos().changeDirectory(S(dosPath)); }
+
+void UseMenuRecordOfCurrentDirectory() {
+    const std::string dir = Dos().currentHostDirectory();
+    const host::RecordReading r = Dos().readMenuRecord(dir);
+    if (r.state == host::RecordReading::State::Good) Dos().useMenuRecord(r.record, dir);
+}
+
+std::vector<std::uint8_t> RecordOfLines(const std::vector<std::string>& lines) {
+    host::MenuRecord record;
+    record.drives = Dos().drives();
+    record.entries.push_back({0, 0, lines, host::RecordLines(Dos(), lines, Dos().currentHostDirectory())});
+    return host::MenuRecordBytes(record);
+}
 
 host::ChildResult RunCommand(std::string_view commandLine) {
     return Platform().runCommand(S(commandLine));

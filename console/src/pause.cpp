@@ -1,4 +1,5 @@
-// A pause of some timer ticks that keeps what is typed meanwhile.
+// Waits timed in ticks: a pause that keeps what is typed meanwhile, and a
+// key wait that gives up.
 #include "console/console.h"
 #include "context.h"
 
@@ -25,6 +26,16 @@ void PauseTicks(int ticks) {
         if (Platform().pollKey(key) && held.size() < kMostHeldKeys) held.push_back(key);
     }
     Platform().wakeWithin(0);
+}
+
+std::string WaitKeyFor(int ticks) {
+    std::string key = InKey();
+    if (!key.empty() || ticks <= 0) return key;
+    const std::uint32_t start = TickCount();
+    Platform().wakeWithin(ticks);
+    while (key.empty() && TicksSince(start, TickCount()) < static_cast<std::uint32_t>(ticks)) key = InKey();
+    Platform().wakeWithin(0);
+    return key;
 }
 
 }  // namespace console

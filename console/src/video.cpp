@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "host/hosttext.h"
 #include "context.h"
 
 namespace console {
@@ -78,6 +79,19 @@ bool SetLineCount(int n) {
 void WriteText(std::string_view text, int row, int column, int attribute) {
     EnsureDetected();
     WriteCells(text, row, column, attribute);
+}
+
+void WriteHostText(std::string_view cells, std::string_view hostText, int row, int column, int attribute) {
+    WriteText(cells, row, column, attribute);
+    const host::Display& d = Screen();
+    if (cells.empty() || !d.inside(row, column)) return;
+    host::HostText text;
+    text.row = row;
+    text.col = column;
+    const int last = std::min(host::Display::kColumns, column + static_cast<int>(cells.size()) - 1);
+    for (int c = column; c <= last; ++c) text.cells.push_back(d.at(row, c));
+    text.utf8 = host::FitToColumns(hostText, text.cells.size());
+    Screen().setHostText(std::move(text));
 }
 
 void WriteTextAtCursor(std::string_view text, int attribute) {

@@ -1,13 +1,16 @@
 #include "karvosh/interpreter.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "host/batchfile.h"
+#include "host/commandmark.h"
 #include "karvosh/commandline.h"
 #include "host/cp437.h"
 #include "host/dosnames.h"
+#include "host/menurecord.h"
 #include "host/process.h"
 
 namespace karvosh {
@@ -58,6 +61,17 @@ bool IsDriveOnly(const std::string& s) {
 const char kInvalidDrive[] = "Invalid drive\n";
 const char kBadCommand[] = "Bad command or file name\n";
 
+// The file name of a host path.
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The programs of this system: the menu program and the File Location
+// Service work in the menu directory, and the command processor runs its
+// batch files in the directory it is given.
+bool OwnProgram(const std::string& path) {
+    const std::string name = BaseName(path);
+    return name == "karvo" || name == "karvo0" || name == "karvosh";
+}
+
 }  // namespace
 
 Interpreter::Interpreter(host::DosFs& fs, Environment env, ProgramRunner runner, Io& io, std::string selfDir,
@@ -73,6 +87,7 @@ std::string Interpreter::prompt() const { return fs_.currentDirectoryText() + ">
 
 void Interpreter::run(const std::string& line) {
     const bool echoBefore = echo_;
+    failed_ = menuRan_ = menuLast_ = false;
     execute(line, false);
     const bool chain = !batches_.empty();
     while (!batches_.empty() && !exit_) {
@@ -88,7 +103,7 @@ void Interpreter::run(const std::string& line) {
             batches_.pop_back();
             break;
         case host::BatchRead::Missing:
-            io_.write("Batch file missing\n");
+            fail("Batch file missing\n");
             batches_.clear();
             break;
         case host::BatchRead::Line:
@@ -98,6 +113,33 @@ void Interpreter::run(const std::string& line) {
     }
     batches_.clear();
     if (chain) echo_ = echoBefore;
+    if (menuRan_ && !menuLast_ && !io_.lost())
+        io_.write("The menu has not come back; type " + (menuCommand_.empty() ? menuPage_ : menuCommand_) +
+                  " to return to it.\n");
+}
+
+void Interpreter::fail(const std::string& message) {
+    io_.write(message);
+    status_ = 1;
+    failed_ = true;
+}
+
+void Interpreter::pause() {
+    io_.write("Press any key to continue . . .");
+    io_.waitKey();
+    io_.write("\n");
+    failed_ = false;
+}
+
+std::string Interpreter::startDirectory(const std::string& programPath) const {
+    const std::string here = fs_.currentHostDirectory();
+    if (OwnProgram(programPath)) return here;
+    // A program on the PATH never needs its own directory, and a file the
+    // user saves from it must not land there.
+    const std::string dir = programPath.substr(0, std::max<std::size_t>(programPath.rfind('/'), 1));
+    if (!host::OnSearchPath(dir, env_.get("PATH").value_or(""))) return here;
+    const std::string home = host::HomeDirectory(env_.get("HOME").value_or(""));
+    return home.empty() ? here : home;
 }
 
 std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
@@ -149,7 +191,7 @@ void Interpreter::execute(const std::string& rawLine, bool fromBatch) {
 void Interpreter::dispatch(const std::string& line) {
     const std::string trimmed = Trim(line);
     if (IsDriveOnly(trimmed)) {
-        if (!fs_.setDrive(trimmed[0])) io_.write(kInvalidDrive);
+        if (!fs_.setDrive(trimmed[0])) fail(kInvalidDrive);
         return;
     }
     if (IsEchoWithMark(line)) return doEcho(line.substr(4));
@@ -159,12 +201,7 @@ void Interpreter::dispatch(const std::string& line) {
     const std::string rest = line.substr(end);
     if (word == "ECHO") return doEcho(rest);
     if (word == "REM") return;
-    if (word == "PAUSE") {
-        io_.write("Press any key to continue . . .");
-        io_.waitKey();
-        io_.write("\n");
-        return;
-    }
+    if (word == "PAUSE") return pause();
     if (word == "CLS") return io_.clearScreen();
     if (word == "CD" || word == "CHDIR") return doChangeDirectory(rest);
     if (word == "CALL") return external(Trim(rest), true);
@@ -201,16 +238,21 @@ void Interpreter::doChangeDirectory(const std::string& rest) {
         if (fs_.driveExists(arg[0]))
             io_.write(fs_.directoryTextOf(arg[0]) + "\n");
         else
-            io_.write(kInvalidDrive);
+            fail(kInvalidDrive);
         return;
     }
     if (arg.size() >= 2 && arg[1] == ':' && !fs_.driveExists(arg[0])) {
-        io_.write(kInvalidDrive);
+        fail(kInvalidDrive);
         return;
     }
-    std::string hostPath;
-    if (!hostForm(arg, hostPath)) return;
-    if (!fs_.changeDirectory(hostPath)) io_.write("Invalid directory\n");
+    // A path beyond ASCII is tried as the DOS path it is (CP437) before the
+    // host path it stands for in the locale's encoding, which must hold it
+    // exactly.
+    std::string hostArg;
+    const bool exact = codec_.toHostExact(arg, hostArg);
+    if ((!exact || hostArg != arg) && fs_.changeDirectory(arg)) return;
+    if (!hostForm(arg, hostArg)) return;
+    if (!fs_.changeDirectory(hostArg)) fail("Invalid directory\n");
 }
 
 void Interpreter::doExit(const std::string& rest) {
@@ -245,7 +287,7 @@ void Interpreter::doGoto(const std::string& rest) {
             }
         }
     }
-    io_.write("Label not found\n");
+    fail("Label not found\n");
     batches_.pop_back();
 }
 
@@ -262,7 +304,7 @@ void Interpreter::doSet(const std::string& rest) {
     const std::size_t before = env_.size();
     const std::size_t after = env_.sizeWith(name, value);
     if (after > before && after > kEnvironmentSpace) {
-        io_.write("Out of environment space\n");
+        fail("Out of environment space\n");
         return;
     }
     env_.set(name, value);
@@ -270,9 +312,20 @@ void Interpreter::doSet(const std::string& rest) {
 
 bool Interpreter::hostForm(const std::string& text, std::string& out) {
     if (codec_.toHostExact(text, out)) return true;
-    io_.write(text + ": a character of it has no form in the locale's encoding (" + codec_.codeset() + ")\n");
-    status_ = 1;
+    fail(text + ": a character of it has no form in the locale's encoding (" + codec_.codeset() + ")\n");
     return false;
+}
+
+// A menu's batch files lie in its menu directory, beside the menu's
+// record: the aliases of its lines that the name store cannot vouch for
+// resolve through the record's names, and through nothing else.
+void Interpreter::useRecordBeside(const std::string& batchFile) {
+    const std::size_t slash = batchFile.rfind('/');
+    const std::string dir = slash == 0 ? "/" : batchFile.substr(0, slash);
+    if (dir == recordDir_) return;
+    recordDir_ = dir;
+    const host::RecordReading r = fs_.readMenuRecord(dir);
+    fs_.useMenuRecord(r.state == host::RecordReading::State::Good ? r.record : host::MenuRecord{}, dir);
 }
 
 void Interpreter::external(const std::string& line, bool viaCall) {
@@ -290,33 +343,48 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         words = SplitCommand(line);
     }
     if (words.name.empty()) {  // "" alone
-        io_.write(kBadCommand);
-        status_ = 1;
+        menuLast_ = false;
+        fail(kBadCommand);
         return;
     }
     // A name that came from the host (COMSPEC) is looked up as the host
-    // has it, even where it has characters without a CP437 form.
+    // has it, even where it has characters without a CP437 form. Any other
+    // name beyond ASCII is tried as the DOS name it is (CP437) first, then
+    // as the host name it stands for, which the locale's encoding must hold
+    // exactly.
+    const bool fromHost = !comspec.empty() && words.name == comspec;
     std::string hostName = comspecHost;
-    if ((comspec.empty() || words.name != comspec) && !hostForm(words.name, hostName)) return;
+    const bool exact = fromHost || codec_.toHostExact(words.name, hostName);
     host::SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
-    const std::optional<host::Command> cmd = host::ResolveCommand(fs_, hostName, places);
+    std::optional<host::Command> cmd;
+    if (!fromHost && (!exact || hostName != words.name)) cmd = host::ResolveCommand(fs_, words.name, places);
+    if (!cmd && !fromHost && !hostForm(words.name, hostName)) return;
+    if (!cmd) cmd = host::ResolveCommand(fs_, hostName, places);
     if (!cmd) {
-        io_.write(kBadCommand);
-        status_ = 1;
+        menuLast_ = false;
+        fail(kBadCommand);
         return;
     }
     if (cmd->kind == host::Command::Kind::Batch) {
+        // The menu's own LaunchBatch runs what the menu left (a chain that
+        // starts with it is the menu's, handed over at a launch); any other
+        // batch file after it means the menu has gone on to something else.
+        if (host::DosUpper(BaseName(cmd->hostPath)) != "KARVOGO.BAT")
+            menuLast_ = false;
+        else if (batches_.empty())
+            menuRan_ = menuLast_ = true;
         std::vector<std::string> params = SplitParameters(words.tail);
         params.insert(params.begin(), words.name);
+        useRecordBeside(cmd->hostPath);
         Batch b{cmd->hostPath, 0, std::move(params)};
         if (viaCall && batches_.size() >= kMaxCallDepth) {
             // A batch that calls itself would otherwise grow without end.
-            io_.write("CALL nesting too deep\n");
+            fail("CALL nesting too deep\n");
             batches_.clear();
-            status_ = 1;
         } else if (viaCall || batches_.empty()) {
             batches_.push_back(std::move(b));
         } else {
+            if (failed_) pause();  // before the next batch (the menu) draws over it
             batches_.back() = std::move(b);  // the caller does not resume
         }
         return;
@@ -329,18 +397,27 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         if (!hostForm(arg, hostArg)) return;
         request.argv.push_back(std::move(hostArg));
     }
-    request.cwd = fs_.currentHostDirectory();
+    request.cwd = startDirectory(cmd->hostPath);
     request.env = env_.entries();
-    const bool menuProgram = host::IsMenuProgram(cmd->hostPath);
-    request.endsWithProcessor = menuProgram;
+    std::vector<std::string> running;
+    for (const Batch& b : batches_) running.push_back(b.hostPath);
+    host::MarkChildEnvironment(request.env, cmd->hostPath, running);
+    const bool menu = host::IsMenuProgram(cmd->hostPath);
+    request.endsWithProcessor = menu;
+    if (menu) {
+        menuRan_ = true;
+        menuPage_ = Trim(words.tail).empty() ? "1" : SplitBlanks(words.tail)[0];
+    }
     const ProgramOutcome outcome = runner_(request);
+    menuLast_ = menu && outcome.started;
     if (!outcome.started) {
-        io_.write(words.name + ": " + codec_.toDos(outcome.error) + "\n");
-        status_ = 1;
+        fail(words.name + ": " + codec_.toDos(outcome.error) + "\n");
         return;
     }
     status_ = outcome.status;
-    if (status_ != 0 && menuProgram) batches_.clear();
+    if (status_ != 0 && menu) batches_.clear();
+    // A child command processor has told of its failures itself.
+    if (BaseName(cmd->hostPath) == "karvosh" && outcome.status != 0) failed_ = true;
 }
 
 }  // namespace karvosh

@@ -7,11 +7,11 @@
 namespace locator {
 namespace {
 
-// The hand-back file in the start directory ("C:\MENU" or "C:\").
-std::string HandBackPath(const std::string& startDirectory) {
+// A file of the start directory ("C:\MENU" or "C:\").
+std::string StartPath(const std::string& startDirectory, const std::string& name) {
     std::string path = startDirectory;
     if (!path.empty() && path.back() != '\\') path += '\\';
-    return path + "KARVO.$$$";
+    return path + name;
 }
 
 }  // namespace
@@ -41,9 +41,15 @@ console::IoStatus WriteHandBack(const BrowseState& state, const std::optional<Pr
         data.push_back('\n');
     }
     // The file is replaced whole. When that fails, an earlier hand-back
-    // must not be taken for this run's answer, so it goes too.
-    std::string path = HandBackPath(state.startDirectory);
-    console::IoStatus status = console::ReplaceFile(path, data);
+    // must not be taken for this run's answer, so it goes too. Beside it,
+    // what its lines name on the host, as this program's DOS names gave
+    // it (where the name store keeps nothing, no other program knows
+    // them); the menu resolves the lines itself where that is missing.
+    const std::string path = StartPath(state.startDirectory, "KARVO.$$$");
+    const std::string record = StartPath(state.startDirectory, "KARVO.$$R");
+    const console::IoStatus status = console::ReplaceFile(path, data);
+    if (!status || !console::ReplaceFile(record, console::RecordOfLines(HandBackLines(state, program))))
+        console::RemoveFile(record);
     if (!status) console::RemoveFile(path);
     return status;
 }

@@ -43,6 +43,9 @@ int Browse(BrowseState& state) {
 
 int RunFileLocationService() {
     console::DetectAdapter();
+    // Started in the menu directory: the names its record gives come first
+    // where the name store keeps nothing, so the hand-back agrees with it.
+    console::UseMenuRecordOfCurrentDirectory();
     BrowseState state;
     StartBrowsing(state);
     try {

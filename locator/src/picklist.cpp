@@ -82,16 +82,25 @@ PickListResult PickList(PickListState& s, const std::vector<std::string>& list) 
     for (;;) {
         if (s.beforeDraw) s.beforeDraw(s);
         Draw(s, list);
-        const std::string k = console::WaitKey();
+        const std::string k = s.waitTicks > 0 ? console::WaitKeyFor(s.waitTicks) : console::WaitKey();
+        if (k.empty()) return {0, s.current};
         if (!console::IsExtendedKey(k)) return {static_cast<unsigned char>(k.empty() ? 0 : k[0]), s.current};
         if (!Move(s, console::ScanCode(k))) return {-console::ScanCode(k), s.current};
     }
+}
+
+void HighlightEntry(PickListState& s, int entry) {
+    const int rows = s.layout.rows;
+    s.current = std::clamp(entry, 1, std::max(1, s.count));
+    while (s.current - s.pageFirst >= PerPage(s.layout)) s.pageFirst += rows;
+    while (s.current < s.pageFirst) s.pageFirst -= rows;
 }
 
 PickListResult ChooseEntry(const BrowseState& state, int rows) {
     PickListLayout layout;
     layout.rows = rows - 2;
     PickListState pick = StartPickList(state.browseList, 1, state.count, 1, layout);
+    TypedName typed;
     pick.beforeDraw = [&](PickListState& s) {
         const int now = ScreenRows();
         if (now != rows) {
@@ -101,6 +110,7 @@ PickListResult ChooseEntry(const BrowseState& state, int rows) {
             s.layout.rows = rows - 2;
             s.pageFirst = PageStart(s.layout, s.current);
             DrawFrame(rows);
+            ShowTypedName(rows, typed.text);
             ClearListArea(rows);
         }
         const auto current = static_cast<std::size_t>(s.current);
@@ -114,9 +124,14 @@ PickListResult ChooseEntry(const BrowseState& state, int rows) {
         Draw(pick, state.browseList);
     });
     PickListResult picked;
-    do {
+    for (;;) {
+        pick.waitTicks = typed.text.empty() ? 0 : kTypedNameTicks;
         picked = PickList(pick, state.browseList);
-    } while (picked.key != kKeyEnter && picked.key != kKeyEscape);
+        if (picked.key == kKeyEnter || picked.key == kKeyEscape) break;
+        BrowseKey(pick, state, picked.key, typed);  // every other key is ignored
+        ShowTypedName(rows, typed.text);
+    }
+    if (!typed.text.empty()) ShowTypedName(rows, "");
     return picked;
 }
 

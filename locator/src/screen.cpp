@@ -22,7 +22,9 @@ int ScreenRows() { return std::max(console::kMinRows, console::QueryVideoState()
 
 std::string TitleLine() { return Line80(std::string(" ") + KARVO_TITLE + " │ File Location Service... │"); }
 
-std::string HintLine() { return Line80(" Esc=Exit │ Point to the executable for this menu entry..."); }
+const char kHintStart[] = " Esc=Exit │ ";
+
+std::string HintLine() { return Line80(std::string(kHintStart) + "Point to the executable for this menu entry..."); }
 
 void DrawTitle() {
     console::WriteText(TitleLine(), 1, 1, kBarColour);
@@ -52,9 +54,30 @@ std::string HostNameCells(std::string_view hostName, std::size_t width) {
     return cells.substr(0, head) + cut + cells.substr(cells.size() - tail);
 }
 
+void ShowTypedName(int rows, std::string_view typed) {
+    // The hint's text up to the host name's separator.
+    const std::size_t width = kHostNameColumn - 3;
+    if (typed.empty()) {
+        console::WriteText(HintLine().substr(0, width), rows, 1, kBarColour);
+        return;
+    }
+    const std::string start = console::Cp437(kHintStart) + "Find: ";
+    const std::size_t room = width - start.size();
+    // A long name shows its end, where the typing goes on.
+    const std::string_view shown = typed.size() > room ? typed.substr(typed.size() - room) : typed;
+    console::WriteText(console::PadTo(start + std::string(shown), width), rows, 1, kBarColour);
+}
+
 void ShowHostName(int rows, std::string_view hostName) {
-    std::string text = hostName.empty() ? std::string() : console::Cp437("│ ") + HostNameCells(hostName, kHostNameWidth);
-    console::WriteText(console::PadTo(text, kHostNameWidth + 2), rows, kHostNameColumn - 2, kBarColour);
+    if (hostName.empty()) {
+        console::WriteText(std::string(kHostNameWidth + 2, ' '), rows, kHostNameColumn - 2, kBarColour);
+        return;
+    }
+    console::WriteText(console::Cp437("│ "), rows, kHostNameColumn - 2, kBarColour);
+    // The cells show what CP437 has of the name; the terminal shows the
+    // name itself.
+    console::WriteHostText(console::PadTo(HostNameCells(hostName, kHostNameWidth), kHostNameWidth), hostName, rows,
+                           kHostNameColumn, kBarColour);
 }
 
 }  // namespace locator

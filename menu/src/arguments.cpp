@@ -3,6 +3,7 @@
 
 #include "menu/files.h"
 #include "menu/menu.h"
+#include "menu/state.h"
 
 namespace menu {
 
@@ -36,6 +37,15 @@ int PageFromArgument(const std::string& argument) {
     if (negative && value != 0) return 1;
     if (value < 1 || value > kPages) return 1;
     return value;
+}
+
+void RefuseMissingPage(int page) {
+    if (page == 1) return;  // made on the first start
+    const int pages = PagesInUseOnDisk();
+    if (page <= pages) return;
+    Fail("there is no page " + std::to_string(page) + ": the menu has " +
+         (pages == 1 ? std::string("page 1 only") : "pages 1 to " + std::to_string(pages)) +
+         " (Edit, Add Page adds one)");
 }
 
 }  // namespace menu

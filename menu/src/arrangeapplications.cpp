@@ -3,6 +3,7 @@
 #include "edithelpers.h"
 #include "menu/editing.h"
 #include "menu/files.h"
+#include "menu/record.h"
 #include "menu/state.h"
 
 namespace menu {
@@ -21,6 +22,12 @@ void ArrangeApplications(ProgramState& s) {
     s.block.setSlot(to, moving);
 
     WriteApplicationBlock(s);
+    MoveRecordedSlots(s, [&](int slot) {
+        if (slot == from) return to;
+        if (step > 0 && slot > from && slot <= to) return slot - 1;
+        if (step < 0 && slot < from && slot >= to) return slot + 1;
+        return slot;
+    });
     LoadPage(s);
     s.chosenMenu = pulldown::Menu::Applications;
     s.chosenItem = 1;

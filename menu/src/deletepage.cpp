@@ -49,7 +49,12 @@ void RemovePage(ProgramState& s, int page, int count) {
 void DeletePage(ProgramState& s) {
     const std::vector<std::string> lines = PaddedPageNames(s);
     const int count = static_cast<int>(lines.size());
-    const int page = s.chosenSlot = PageChoiceList(s, lines).slot;  // Esc takes the highlighted page as well
+    const Choice choice = PageChoiceList(s, lines);
+    s.chosenSlot = choice.slot;
+    // Esc in the list is a cancel: nothing is deleted and the menu stays on
+    // the page it shows.
+    if (choice.escaped()) return;
+    const int page = choice.slot;
 
     const dialogs::ConfirmAnswer answer = dialogs::ConfirmBox("Delete this page?");
     DrawStatusLine(s);

@@ -31,7 +31,8 @@ int PrepareHandOver(const std::string& commandLine) {
             return 1;
         }
         const int page = PageFromArgument(s.argument);
-        if (!console::FileExists(PageBatchName(page))) WritePageBatch(page);
+        RefuseMissingPage(page);
+        KeepPageBatch(page);
         return page;
     } catch (const RuntimeFailure& failure) {
         console::ReportFailure(failure.what);

@@ -112,6 +112,16 @@ int FirstFreePage(const ProgramState& state) {
     return kPages + 1;
 }
 
+int PagesInUseOnDisk() {
+    PageDirectory directory = PageDirectory::Template();
+    if (console::FileExists(kDirectoryFile)) ReadRecord(console::Dos(), kDirectoryFile, directory.bytes);
+    int pages = 1;
+    while (pages < kPages &&
+           (!IsBlank(directory.name(pages + 1)) || PageFilePresent(console::Dos(), pages + 1)))
+        ++pages;
+    return pages;
+}
+
 void WriteApplicationBlock(const ProgramState& state) {
     WriteRecord(console::Dos(), state.pageFileName, state.block.bytes);
 }

@@ -9,6 +9,7 @@
 #include "dialogs/wait.h"
 #include "menu/files.h"
 #include "menu/menu.h"
+#include "menu/record.h"
 #include "menu/state.h"
 
 namespace menu {
@@ -49,6 +50,25 @@ void NoAnswer(const ProgramState& s, const std::string& reason) {
     dialogs::MessageBox("", kNoAnswerRow, width, colour);
 }
 
+// What the File Location Service said its lines name: the paths of its
+// record when that is whole and names these very lines, each kept where
+// the field holds its line as handed back (not the restart line, which
+// became the page number); nothing else.
+std::optional<std::vector<host::RecordedPath>> HandBackPaths(const std::vector<std::uint8_t>& handBack,
+                                                             const std::vector<std::string>& field) {
+    if (!console::FileExists(kHandBackRecordFile)) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    if (!console::ReadFile(kHandBackRecordFile, bytes, host::kMostMenuRecordBytes)) return std::nullopt;
+    const host::RecordReading r = host::ParseMenuRecord(bytes, kHandBackRecordFile);
+    if (r.state != host::RecordReading::State::Good || r.record.entries.size() != 1) return std::nullopt;
+    const host::RecordedEntry& e = r.record.entries[0];
+    if (e.lines != SplitLines(handBack)) return std::nullopt;
+    std::vector<host::RecordedPath> paths;
+    for (const host::RecordedPath& p : e.paths)
+        if (p.line < field.size() && field[p.line] == e.lines[p.line]) paths.push_back(p);
+    return paths;
+}
+
 }  // namespace
 
 // The restart line is the hand-back's last line, "1", after the drive,
@@ -60,6 +80,7 @@ HandBack HandBackField(const std::vector<std::uint8_t>& bytes, int page) {
     if (lines.size() > kCommandLine && lines.back() == "1") lines.back() = std::to_string(page);
     HandBack handBack;
     handBack.pause = lines.size() >= 5 && lines[4] == "pause";
+    handBack.program = lines.size() >= kCommandLine;
     for (const std::string& line : lines) handBack.field += line + "}";
     handBack.field = PadTo(handBack.field, ApplicationBlock::kCommandSize);
     return handBack;
@@ -70,6 +91,7 @@ bool LocatorAvailable() { return console::CommandAvailable(kLocatorCommand); }
 bool RunLocator(ProgramState& s, int slot) {
     // An answer left by an earlier run must never be taken for this one's.
     RemoveIfPresent(kHandBackFile);
+    RemoveIfPresent(kHandBackRecordFile);
     host::ChildResult r = console::RunCommand(kLocatorCommand);
     if (!r.started || !console::FileExists(kHandBackFile)) {
         NoAnswer(s, r.started ? "" : r.error);
@@ -83,8 +105,18 @@ bool RunLocator(ProgramState& s, int slot) {
     host::IoStatus st = console::ReadFile(kHandBackFile, bytes, kMostHandBackBytes);
     if (!st) Fail("cannot read " + kHandBackFile + ": " + st.error);
     const HandBack handBack = HandBackField(bytes, s.currentPage);
+    // Esc in the File Location Service: the entry stays as it was.
+    if (!handBack.program) {
+        RemoveIfPresent(kHandBackRecordFile);
+        return false;
+    }
     s.block.setCommand(slot, handBack.field);
     if (handBack.pause) s.block.setPauseFlag(slot, '1');
+    // The record first: a page saved without it would run the entry by
+    // its DOS names alone.
+    const std::optional<std::vector<host::RecordedPath>> paths = HandBackPaths(bytes, CommandLines(handBack.field));
+    RecordEntry(s, slot, paths ? &*paths : nullptr);
+    RemoveIfPresent(kHandBackRecordFile);
     SavePage(s);
     DrawDesktop(s);
     DrawStatusLine(s);

@@ -13,6 +13,7 @@
 #include "menu/files.h"
 #include "menu/menu.h"
 #include "menu/passwords.h"
+#include "menu/record.h"
 #include "menu/state.h"
 #include "pulldown/pulldown.h"
 
@@ -101,6 +102,7 @@ bool StartUp(ProgramState& s) {
     }
     SetUpMenuTables(s);
     s.currentPage = PageFromArgument(s.argument);
+    RefuseMissingPage(s.currentPage);
     s.tables.text(Menu::Applications, 0) = "Applications";
     if (!IsSet(s.settings.systemPassword())) SetSystemAccessLock(s, false);
     LoadPage(s, PageNames::Later);
@@ -221,6 +223,7 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
         // First of all, before anything that can fail: a start that fails
         // must never make the PageBatch run the last application again.
         if (!s.argument.empty()) WriteIdleLaunchBatch();
+        ReadMenuRecord(s);
         SetUpScheme(s, console::MouseReset());
         s.screenLines = 25;
         if (StartUp(s)) MainLoop(s);

@@ -297,6 +297,16 @@ def wait_file(path, timeout=10, what=None):
         return f.read()
 
 
+# Terminal control sequences, taken out of what a pane's programs wrote.
+SEQUENCE = re.compile(r"\x1b(\[[0-?]*[ -/]*[@-~]|\][^\x07\x1b]*(\x07|\x1b\\)|[()][0-9A-Za-z]|.)")
+
+
+def log_text_of(path):
+    """What pipe_output wrote to path, as text without control sequences."""
+    with open(path, "rb") as f:
+        return SEQUENCE.sub("", f.read().decode("utf-8", errors="replace"))
+
+
 def lines_of(path):
     """The lines of a text file, none while it does not exist."""
     try:
@@ -393,9 +403,10 @@ class Menu:
         return os.path.exists(self.path(name))
 
     def env(self, extra=None):
-        # COMSPEC as karvosh sets it: karvo typed at the pane's shell runs as
-        # under the command processor. A scenario of the start from a Linux
-        # shell passes COMSPEC=None, which leaves it unset.
+        # COMSPEC as karvosh sets it, which does not make karvo typed at the
+        # pane's shell take itself for karvosh's child (only karvosh's mark
+        # does). A scenario of the start from a Linux shell passes
+        # COMSPEC=None, which leaves it unset.
         e = {"KARVO_DRIVES": "C=%s" % self.root, "HOME": self.root, "COMSPEC": self.exe("karvosh"),
              "KARVO_NAMES": os.path.join(self.names, "names.db")}
         if extra:

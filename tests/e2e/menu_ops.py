@@ -11,7 +11,8 @@ TITLES = {0: ("kARVO v4.50", 2), 1: ("Applications", 15), 2: ("Page", 29), 3: ("
 
 
 def first_run(menu, pane):
-    rc = menu.run_and_wait(pane, menu.exe("karvo"))
+    """karvo without a page under the command processor: KARVO.CNF and 1.BAT."""
+    rc = menu.run_and_wait(pane, "%s /C KARVO" % menu.exe("karvosh"))
     status = menu.status(rc)
     check(status == 0, "first run ended with status %d" % status)
     return status

@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
+import scenario_day_two  # noqa: E402
 import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
@@ -26,6 +27,7 @@ import scenario_karvosh  # noqa: E402
 import scenario_input  # noqa: E402
 import scenario_launch  # noqa: E402
 import scenario_locator  # noqa: E402
+import scenario_meaning  # noqa: E402
 import scenario_menutext  # noqa: E402
 import scenario_names  # noqa: E402
 import scenario_options  # noqa: E402
@@ -72,10 +74,22 @@ SCENARIOS = [
     ("relaunch-on-read-only-disk", scenario_safety.scenario_relaunch_on_read_only_disk),
     ("stable-names", scenario_names.scenario_stable_names),
     ("start-outside-drives", scenario_names.scenario_start_outside_drives),
+    ("photo-viewer-any-store", scenario_meaning.scenario_photo_viewer),
+    ("drive-map-travels", scenario_meaning.scenario_drive_map),
+    ("copied-menu-returns", scenario_meaning.scenario_copied_menu),
+    ("nested-menu-from-shell", scenario_meaning.scenario_nested_menu),
+    ("writable-by-others", scenario_meaning.scenario_writable_by_others),
     ("menu-text-import-launch", scenario_menutext.scenario_import_and_launch),
     ("menu-text-add-env", scenario_menutext.scenario_add_env),
     ("menu-text-refusals", scenario_menutext.scenario_refusals),
     ("damaged-password", scenario_menutext.scenario_damaged_password),
+    ("typed-names-and-end", scenario_day_two.scenario_typed_names_and_end),
+    ("cancel-changes-nothing", scenario_day_two.scenario_cancel_changes_nothing),
+    ("failures-are-seen", scenario_day_two.scenario_failures_are_seen),
+    ("path-programs-start-at-home", scenario_day_two.scenario_path_programs_start_at_home),
+    ("missing-page-refused", scenario_day_two.scenario_missing_page_refused),
+    ("names-beyond-ascii", scenario_day_two.scenario_names_beyond_ascii),
+    ("import-desktop", scenario_day_two.scenario_import_desktop),
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
     ("command-processor-killed", scenario_input.scenario_processor_killed),

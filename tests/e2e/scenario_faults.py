@@ -157,7 +157,7 @@ def scenario_read_only(ctx):
     try:
         pane = menu.pane(user=(nobody.pw_uid, nobody.pw_gid))
         status_file = os.path.join(out, "rc")
-        pane.run("%s 1 2> %s/err; echo $? > %s" % (menu.exe("karvo"), out, status_file))
+        pane.run("%s /C KARVO 1 2> %s/err; echo $? > %s" % (menu.exe("karvosh"), out, status_file))
         status = menu.status(status_file)
         check(status != 0, "karvo in a read-only menu directory ended with status 0")
         s = pane.screen()
@@ -181,11 +181,16 @@ def scenario_full_disk(ctx):
     rc = M.start_menu(menu, pane)
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
+    # Page 2 is named, but its file is not there yet: the start makes it.
+    directory = bytearray(menu.read("KARVO_.0"))
+    directory[35:70] = b"Two".ljust(35)
+    with open(menu.path("KARVO_.0"), "wb") as f:
+        f.write(directory)
     before = {name: menu.read(name) for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1")}
     out = os.path.join(menu.root, "full")
     pane.run("clear")
     # 1 KiB: karvogo.bat fits, a 3686-byte page file does not.
-    pane.run("(ulimit -f 1; %s 2 2> %s.err; echo $? > %s)" % (menu.exe("karvo"), out, out))
+    pane.run("(ulimit -f 1; %s /C KARVO 2 2> %s.err; echo $? > %s)" % (menu.exe("karvosh"), out, out))
     status = menu.status(out)
     check(status != 0, "karvo ended with status 0 on a full disk")
     s = pane.screen()
@@ -236,15 +241,17 @@ def scenario_stale_hand_back(ctx):
     pane.run("clear")
     rc = M.start_menu(menu, pane)
 
-    # Esc at the first listing: the new answer (root of C:) is stored.
+    # Esc at the first listing: the new answer (root of C:, no program) is
+    # written, and taken as a cancel: nothing is added, the stale answer
+    # not taken either.
     with open(menu.path("KARVO.$$$"), "wb") as f:
         f.write(stale)
+    before = menu.read("KARVO_.1")
     M.name_new_application(pane, "Fresh")
     pane.keys("Escape")
     M.wait_menu(pane)
     check(menu.read("KARVO.$$$") == L.crlf("C:", "CD \\"), "KARVO.$$$ after Esc is %r" % menu.read("KARVO.$$$"))
-    ab = L.ApplicationBlock(menu.read("KARVO_.1"))
-    check(ab.command(2) == L.padded("C:}CD \\}", 120), "slot 2 command %r" % ab.command(2))
+    check(menu.read("KARVO_.1") == before, "Esc in the File Location Service changed the page")
 
     # A locator that dies before answering: the stale file is not taken.
     with open(menu.path("KARVO.$$$"), "wb") as f:
@@ -255,8 +262,8 @@ def scenario_stale_hand_back(ctx):
     pane.keys("Enter")
     M.wait_menu(pane, timeout=10)
     ab = L.ApplicationBlock(menu.read("KARVO_.1"))
-    check(b"STALE" not in ab.command(3), "a stale KARVO.$$$ was taken as the answer: %r" % ab.command(3))
-    check(ab.name(3) == L.padded("", 35), "the entry without an answer was saved: %r" % ab.name(3))
+    check(b"STALE" not in ab.command(2), "a stale KARVO.$$$ was taken as the answer: %r" % ab.command(2))
+    check(ab.name(2) == L.padded("", 35), "the entry without an answer was saved: %r" % ab.name(2))
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
     L.check_terminal_restored(menu, pane, "the stale hand-back")

@@ -165,7 +165,8 @@ def scenario_from_shell(ctx):
     L.check_page_batch(menu, 1)
     M.exit_to_dos(pane)
     s = pane.wait_text("Type karvo and then press \u25c4\u2518 to return to the menu...", 5)
-    check(s.text(22).startswith("$") or s.text(23).startswith("$"), "no bash prompt under the notice:\n" + s.dump())
+    # Under it, the line that says the scenario's new name store was made.
+    check(any(s.text(r).startswith("$") for r in (22, 23, 24)), "no bash prompt under the notice:\n" + s.dump())
     check_back_in_shell(menu, pane, "the first exit")
 
     # Again, with an entry and without 1.BAT: a launch comes back to the menu.
@@ -308,7 +309,8 @@ def scenario_mouse_mends(ctx):
 
 
 def scenario_new_page_placeholder(ctx):
-    """A page added after one with a program: its placeholder runs nothing."""
+    """A page added after one with a program: its placeholder runs nothing,
+    and launching it brings the menu back on its page."""
     menu = ctx.menu()
     marks = with_mark(menu)
     pane = menu.pane()
@@ -326,9 +328,10 @@ def scenario_new_page_placeholder(ctx):
     block = L.ApplicationBlock(menu.read("KARVO_.2"))
     check(all(block.command(i) == b"\0" * 120 for i in range(1, 20)), "the new page holds commands")
     M.choose(pane, 1, "your application here")
-    check(menu.status(rc) == 0, "the chain did not end")
-    check(menu.read("karvogo.bat") == b"@echo off\r\n", "the placeholder launched %r" % menu.read("karvogo.bat"))
+    M.wait_menu(pane, "Fresh", timeout=10)
     check(lines_of(marks) == [], "the placeholder ran MARK")
+    M.exit_to_dos(pane)
+    check(menu.status(rc) == 0, "exit status")
 
 
 def scenario_program_named_1(ctx):

@@ -61,8 +61,8 @@ def wait_marks(marks, count, pane):
 def scenario_import_and_launch(ctx):
     menu, work, marks = prepare(ctx)
     out, _ = M.import_menu(menu, HAND_WRITTEN)
-    check("6 files written" in out, "import said %r" % out)
-    for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1", "KARVO_.2", "1.BAT", "2.BAT"):
+    check("7 files written" in out, "import said %r" % out)
+    for name in ("KARVO.CNF", "KARVO_.0", "KARVO_.1", "KARVO_.2", "1.BAT", "2.BAT", "KARVO.REC"):
         check(menu.exists(name), "the import wrote no %s" % name)
     listing, _ = M.karvo_menu(menu, "list", menu.dir)
     check("Mark by program" in listing and "C: ; CD \\WORK ; MARK program ; echo: ; pause" in listing,
@@ -121,7 +121,9 @@ def scenario_add_env(ctx):
     rc = M.start_menu(menu, pane)
     M.launch_entry(pane, "Env mark", marks, 1)
     M.wait_menu(pane)
-    check(lines_of(marks) == ['[two words][100%][say "hi"] from-env /usr/bin'], "env ran argv as %r" % lines_of(marks))
+    # env is a program of the PATH: it starts at home.
+    check(lines_of(marks) == ['[two words][100%%][say "hi"] from-env %s' % menu.root],
+          "env ran argv as %r" % lines_of(marks))
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")
 

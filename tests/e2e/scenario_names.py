@@ -68,19 +68,15 @@ def scenario_stable_names(ctx):
     got = launch(2)
     check(got[-1] == "hello-world", "with hello-again beside it the entry ran %r" % got[-1])
 
-    # hello-world gone: the entry runs nothing at all.
+    # hello-world gone: the menu says so, and runs nothing at all.
     os.remove(os.path.join(home_bin, "hello-world"))
-    log = os.path.join(menu.root, "terminal.log")
-    pane.pipe_output(log)
     M.open_menu(pane, 1)
     M.move_to_item(pane, "Hello")
     pane.keys("Enter")
-    end = time.time() + 15
-    while "Bad command or file name" not in log_text(log):
-        check(time.time() < end, "no 'Bad command or file name' after hello-world was removed:\n%s" % log_text(log))
-        time.sleep(0.1)
+    s = pane.wait_text("no longer", 15)
+    check(s.contains("hello-world") and s.contains("Nothing was launched."), "the notice:\n" + s.dump())
+    pane.keys("Enter")
     M.wait_menu(pane, timeout=15)
-    pane.stop_pipe()
     check(len(lines_of(marks)) == 2, "with hello-world removed the entry ran %r" % lines_of(marks)[2:])
 
     # Reinstalled, it has its name back.

@@ -230,7 +230,7 @@ def scenario_read_only_mount_and_full_disk(ctx):
     if os.geteuid() != 0:
         raise Skip("needs root to mount")
     menu = ctx.menu()
-    if not mounted(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", menu.dir]):
+    if not mounted(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs", menu.dir]):
         raise Skip("cannot mount a tmpfs here")
     try:
         pane = menu.pane()

@@ -195,7 +195,7 @@ def scenario_stored_line_count(ctx):
     with open(menu.path("KARVO.CNF"), "wb") as f:
         f.write(data)
     pane.run("clear")
-    rc = menu.run_and_wait(pane, "%s 1" % menu.exe("karvo"))
+    rc = menu.run_and_wait(pane, "%s /C KARVO 1" % menu.exe("karvosh"))
     s = M.wait_menu(pane, row=25)
     check_main_screen(s)
     M.exit_to_dos(pane)

@@ -166,6 +166,34 @@ TEST_F(EditingTest, WithoutAnAnswerFromTheLocatorTheEntryStaysAsItWas) {
     }
 }
 
+TEST_F(EditingTest, EscInTheLocatorAddsNothingAndKeepsARelocatedCommand) {
+    // Left with Esc, the File Location Service hands back its drive and
+    // directory only: a cancel, taken without a word.
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "add" : "relocate");
+        SetEntries({"First"});
+        testing_support::WriteText(dir.file("KARVO0.EXE"), "");
+        p().setCommandHandler([this](const std::string&, host::HeadlessPlatform&) {
+            testing_support::WriteText(dir.file("KARVO.$$$"), "C:\r\nCD \\USR\\BIN\r\n");
+            return host::ChildResult{true, 0, ""};
+        });
+        const Bytes before = Read("KARVO_.1");
+        if (adding) {
+            Type("Games");
+            Enter();
+        } else {
+            Pick(1);
+            Enter();  // the name as it is
+            Enter();  // YES, relocate
+        }
+        adding ? menu::AddApplication(S()) : menu::EditApplication(S());
+        EXPECT_TRUE(p().scriptDone());  // no box to close
+        EXPECT_EQ(before, Read("KARVO_.1"));
+        EXPECT_EQ(std::vector<std::string>{"First"}, Names());
+        EXPECT_EQ(PadTo("RUNFirst}", 120), S().block.command(1));
+    }
+}
+
 // A hand-back file that is a link out of the drive, left before the File
 // Location Service runs or made in its place: the failure names the link,
 // never a locator that could not be run; the entry and what the link
@@ -329,12 +357,19 @@ TEST_F(EditingTest, DeleteAsksButNeverTakesEntryOneNorActsOnNo) {
     EXPECT_TRUE(p().scriptDone());
     EXPECT_EQ(before, Read("KARVO_.1"));
 
-    // Esc in the list still asks, for the highlighted entry.
+}
+
+TEST_F(EditingTest, EscInTheDeleteListDeletesNothing) {
+    SetEntries({"A", "B"});
+    const Bytes before = Read("KARVO_.1");
+    // Esc, then the Enter that YES would take: no question comes.
     S().chosenSlot = 2;
     Esc();
-    Enter();
     menu::DeleteApplicationCommand(S());
-    EXPECT_EQ(std::vector<std::string>{"A"}, Names());
+    EXPECT_TRUE(p().scriptDone());
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Names());
+    EXPECT_EQ(before, Read("KARVO_.1"));
+    EXPECT_EQ(2, S().chosenSlot);  // the next list opens on it again
 }
 
 // -------------------------------------------------------------- Arrange --

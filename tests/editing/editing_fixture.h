@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,13 @@ protected:
     // --- files ---
     Bytes Read(const std::string& name) { return testing_support::ReadBytes(dir.file(name)); }
     bool Exists(const std::string& name) { return testing_support::Exists(dir.file(name)); }
+    // Every file of the menu directory with its bytes.
+    std::map<std::string, Bytes> Files() {
+        std::map<std::string, Bytes> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.menuDir()))
+            if (e.is_regular_file()) files[e.path().filename().string()] = Read(e.path().filename().string());
+        return files;
+    }
     menu::ApplicationBlock DiskBlock(int page) {
         menu::ApplicationBlock block;
         const Bytes bytes = Read("KARVO_." + std::to_string(page));

@@ -136,11 +136,11 @@ TEST_F(PagesTest, ANewPageTakesNothingFromThePageShownBefore) {
     fresh.setPassword(1, "");
     EXPECT_EQ(fresh.bytes, added.bytes);
 
-    // Its placeholder launches nothing: the launch batch holds no command.
+    // Its placeholder launches nothing but the menu again.
     menu::ChoosePage(S(), 3);
     ASSERT_EQ(3, S().currentPage);
     ASSERT_TRUE(menu::Launch(S(), 1));
-    EXPECT_EQ("@echo off\r\n", testing_support::ReadText(dir.file("karvogo.bat")));
+    EXPECT_EQ("@echo off\r\nC:\r\nCD \\MENU\r\n3\r\n", testing_support::ReadText(dir.file("karvogo.bat")));
     EXPECT_TRUE(p().scriptDone());  // no password was asked
 }
 
@@ -305,6 +305,20 @@ TEST_F(PagesTest, PageOneIsNeverDeletedAndNoDeletesNothing) {
         EXPECT_TRUE(Exists("KARVO_.3"));
         EXPECT_EQ(1, S().currentPage) << "back on page 1 in every case";
     }
+}
+
+TEST_F(PagesTest, EscInTheDeleteListDeletesNothingAndStaysOnThePage) {
+    AddPages({"Two", "Three"});
+    const auto files = Files();
+    S().currentPage = 3;
+    menu::LoadPage(S());
+    S().chosenSlot = 2;
+    Esc();
+    menu::DeletePage(S());
+    EXPECT_TRUE(p().scriptDone());  // no question was asked
+    EXPECT_EQ(files, Files());
+    EXPECT_EQ(3, S().currentPage);
+    EXPECT_EQ((std::vector<std::string>{"Main Menu", "Two", "Three"}), PagesInUse());
 }
 
 }  // namespace

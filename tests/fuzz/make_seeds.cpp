@@ -10,6 +10,7 @@
 
 #include "fuzz_input.h"
 #include "headless_fixture.h"
+#include "host/menurecord.h"
 #include "locator/locator.h"
 #include "menu/files.h"
 #include "menu/menu.h"
@@ -187,6 +188,37 @@ void KeySeeds() {
     Keys("overlong", {{B::Nothing, "\x1b[" + std::string(40, '1') + "A"}, {B::HalfTimeout, "q"}});
 }
 
+// ------------------------------------------------------------ menu record --
+
+// A record's body, as the menurecord target takes it: what follows the
+// header that MenuRecordBytes puts in front of it.
+Bytes RecordBody(const host::MenuRecord& record) {
+    const Bytes file = host::MenuRecordBytes(record);
+    return Bytes(file.begin() + 32, file.end());
+}
+
+void RecordSeeds() {
+    using P = host::RecordedPath;
+    host::MenuRecord r;
+    r.drives = {{'C', "/"}, {'H', "/home/alice"}};
+    const std::vector<std::string> lines = {"C:", "CD \\APPS\\PHOTO-~1", "RUN", "echo:", "C:", "CD \\MENU", "1"};
+    r.entries.push_back({1, 2, lines,
+                         {{1, 3, 14, P::Kind::Directory, P::Base::Drive, P::Form::DriveLine, 'C', "/",
+                           {"apps", "photo-viewer-new"}, {"APPS", "PHOTO-~1"}, false},
+                          {2, 0, 3, P::Kind::Program, P::Base::Drive, P::Form::Bare, 'C', "/",
+                           {"apps", "photo-viewer-new", "run"}, {"APPS", "PHOTO-~1", "RUN.EXE"}, false},
+                          {5, 3, 5, P::Kind::Directory, P::Base::Menu, P::Form::DriveLine, 'C', "", {}, {}, false}}});
+    Seed("menurecord", "photo-viewer", RecordBody(r));
+    r.entries.push_back({3, 19, {"H:", "CD BIN", "%COMSPEC% /C LS -l", "CD H:\\X"},
+                         {{1, 3, 3, P::Kind::Directory, P::Base::Drive, P::Form::DriveLine, 'H', "/home/alice",
+                           {"bin"}, {"BIN"}, false},
+                          {2, 13, 2, P::Kind::Program, P::Base::Drive, P::Form::Named, 'H', "/home/alice",
+                           {"bin", "ls"}, {"BIN", "LS.EXE"}, true},
+                          {3, 3, 4, P::Kind::Directory, P::Base::Menu, P::Form::WithDrive, 'H', "", {"x"}, {"X"}, false}}});
+    Seed("menurecord", "two-entries", RecordBody(r));
+    Seed("menurecord", "whole-file", host::MenuRecordBytes(r));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,5 +231,6 @@ int main(int argc, char** argv) {
     HandBackSeeds();
     KarvoshSeeds();
     KeySeeds();
+    RecordSeeds();
     return 0;
 }

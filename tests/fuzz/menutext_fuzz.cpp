@@ -2,7 +2,8 @@
 // reading it never crashes or reads out of bounds, and a refused file
 // writes nothing. A file that is accepted exports to a text that imports
 // over the same directory without changing a file, and into another empty
-// directory to the same bytes.
+// directory to the same bytes (the record of what the entries name, which
+// holds that directory's paths, aside).
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -76,10 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(plan.writes.empty() && plan.removals.empty());
         FUZZ_CHECK(FilesIn(dir.menuDir()) == written);
 
+        // Elsewhere the same menu files; the record of what the entries
+        // name holds the paths of its own tree.
         testing_support::HeadlessMenuDir other;
         menutext::Problems elsewhere("exported.toml");
         FUZZ_CHECK(menutext::ImportText(other.platform().dos(), *exported, code, elsewhere));
-        FUZZ_CHECK(FilesIn(other.menuDir()) == written);
+        Files there = FilesIn(other.menuDir());
+        Files here = written;
+        FUZZ_CHECK(there.erase("KARVO.REC") == here.erase("KARVO.REC"));
+        FUZZ_CHECK(there == here);
     } catch (const menu::RuntimeFailure& failure) {
         std::fprintf(stderr, "run-time failure: %s\n", failure.what.c_str());
         std::abort();

@@ -120,6 +120,10 @@ TEST_F(DosFsTest, PathsResolveThroughDosNamesAndNeverLeaveTheRoot) {
     fs::create_symlink("/", tmp / "menu/escape");
     fs::create_symlink(tmp / "apps", tmp / "menu/inside");
     auto dos = View(tmp / "menu");
+    // An alias resolves once the view has given it (as a listing shows it).
+    std::string found;
+    EXPECT_FALSE(dos.lookup("\\APPS\\WORDPR~1", found)) << found;
+    ASSERT_EQ(dos.dosPathOf(tmp / "apps/word processor/wp"), "C:\\APPS\\WORDPR~1\\WP.EXE");
 
     struct Case {
         const char* dos;
@@ -282,6 +286,7 @@ TEST_F(DosFsTest, WritingUnderAnotherCaseReusesTheEntry) {
     EXPECT_EQ(ReadText(tmp / "menu/New.Txt"), "XYcdef");
 
     std::vector<std::uint8_t> data;
+    ASSERT_EQ(dos.dosPathOf(tmp / "menu/Long File Name.txt"), "C:\\MENU\\LONGFI~1.TXT");
     ASSERT_TRUE(dos.readFile("LONGFI~1.TXT", data));
     EXPECT_EQ(std::string(data.begin(), data.end()), "new");
     ASSERT_TRUE(dos.readFile("new.txt", data, 3));

@@ -55,7 +55,18 @@ TEST(DosNames, EachHostNameGetsItsDosName) {
         {"archive.tar.gz", 0644, "ARCHIV~1.GZ"},  // all dots but the last dropped
         {"notes.text", 0644, "NOTES~1.TEX"},
         {".profile", 0644, "PROFIL~1"},        // leading dot only marks it hidden
-        {"caf\xC3\xA9.txt", 0644, "CAF_~1.TXT"},  // one UTF-8 character, one "_"
+        // A character with a CP437 form keeps it, upper-cased by DOS's rule;
+        // one without, and each byte that is no UTF-8, becomes "_".
+        {"caf\xC3\xA9.txt", 0644, "CAF\x90~1.TXT"},
+        {"caf\xC3\xA9.sh", 0755, "CAF\x90SH~1.EXE"},
+        {"cr\xC3\xAApe", 0644, "CREPE~1"},          // no capital ê in CP437: E
+        {"na\xC3\xAFve.txt", 0644, "NAIVE~1.TXT"},
+        {"\xC3\xBC\xC3\xB1\xC3\xA6", 0644, "\x9A\xA5\x92~1"},  // üñæ: ÜÑÆ
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 0755, "___~1.EXE"},  // 日本語
+        {"\xE2\x98\xBA.txt", 0644, "_~1.TXT"},     // ☺ is CP437 code 1, no name character
+        {"\xC2\xA0nbsp", 0644, "_NBSP~1"},          // no-break space: 255
+        {"bad\xFF\xC3name", 0644, "BAD__N~1"},      // no UTF-8: a "_" a byte
+        {"\xCE\xB1\xCE\xB2", 0644, "\xE0_~1"},     // αβ: CP437 has α, not β
         {"ver1.0.2", 0644, "VER10~1.2"},
         {"100%", 0755, "100_~1.EXE"},           // % would start a batch variable
         {"a}b", 0755, "A_B~1.EXE"},             // } ends a stored command line

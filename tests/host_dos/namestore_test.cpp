@@ -361,7 +361,8 @@ TEST_F(StoreTest, AStoreDeletedWhileInUseIsMadeAgainWhereTheOthersLook) {
     EXPECT_EQ(names.at("hello-again"), "HELLO-~1.EXE");  // the new store knew no names
     EXPECT_TRUE(fs::exists(storePath));
     EXPECT_EQ(Names(*View()), names);
-    EXPECT_EQ(dos->storeProblem(), "");
+    // Said once, in one line: the names given before are not known.
+    EXPECT_NE(dos->storeProblem().find(storePath + " was not there"), std::string::npos) << dos->storeProblem();
 }
 
 TEST_F(StoreTest, EveryByteOfAHostNameAndLinksThatLoop) {
@@ -427,6 +428,38 @@ TEST_F(StoreTest, ACommandRunsTheProgramItsNameWasGivenToOrNothing) {
     const host::SearchPlaces path{"", dir};
     auto elsewhere = std::make_unique<host::DosFs>(host::DriveMap{{'C', tmp.path()}}, tmp.path());
     EXPECT_EQ(host::ResolveCommand(*elsewhere, "HELLO-~1", path)->hostPath, dir + "/hello-world");
+}
+
+// Names of characters beyond ASCII: a name a store gave under the older
+// rule (every such character as "_") stays with its entry; a new entry
+// takes its CP437 form, upper-cased by DOS's rule. Either resolves from a
+// batch line in CP437, and from karvosh, which hands names on as UTF-8.
+TEST_F(StoreTest, NamesBeyondAsciiKeepTheirCharactersAndOlderNamesStay) {
+    MakeProgram(dir + "/caf\xC3\xA9.sh");
+    MakeProgram(dir + "/na\xC3\xAFve");
+    {
+        host::NameStore store(storePath);
+        const auto canon = fs::canonical(dir).string();
+        ASSERT_TRUE(store.assign(canon, [](const std::vector<host::StoredName>&) {
+            return std::vector<host::StoredName>{{"na\xC3\xAFve", "NA_VE~1.EXE"}};
+        }));
+    }
+    auto dos = View();
+    const auto names = Names(*dos);
+    EXPECT_EQ(names.at("caf\xC3\xA9.sh"), "CAF\x90SH~1.EXE");  // É is 0x90
+    EXPECT_EQ(names.at("na\xC3\xAFve"), "NA_VE~1.EXE");         // as it was given
+    CheckNames(*dos, dir, names, "beyond ASCII");
+
+    const host::SearchPlaces nowhere{"", ""};
+    const auto run = [&](const std::string& name) {
+        auto view = View();
+        const auto cmd = host::ResolveCommand(*view, name, nowhere);
+        return cmd ? cmd->hostPath : std::string("nothing");
+    };
+    for (const std::string given : {"CAF\x90SH~1", "caf\x82sh~1.exe", "CAF\xC3\x89SH~1", "caf\xC3\xA9sh~1.EXE"})
+        EXPECT_EQ(run(given), dir + "/caf\xC3\xA9.sh") << given;
+    EXPECT_EQ(run("NA_VE~1"), dir + "/na\xC3\xAFve");
+    EXPECT_EQ(run("NAIVE~1"), "nothing");  // the new rule's name was never given to it
 }
 
 // A long-lived program keeps a large directory's names (the command

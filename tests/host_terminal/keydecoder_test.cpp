@@ -13,7 +13,7 @@ using host::KeyDecoder;
 
 // "k<code>" an ordinary key, "x<scan>" an extended key, "+a" when it came
 // with Alt; "m<row>,<col>,<buttons>" a mouse report; "c<row>,<col>" a
-// cursor position report.
+// cursor position report; "u" a character without a CP437 code.
 std::string Describe(const std::vector<InputEvent>& events) {
     std::string out;
     for (const InputEvent& e : events) {
@@ -25,6 +25,10 @@ std::string Describe(const std::vector<InputEvent>& events) {
         }
         if (e.kind == InputEvent::Kind::Cursor) {
             out += "c" + std::to_string(e.cursor.row) + "," + std::to_string(e.cursor.col);
+            continue;
+        }
+        if (e.kind == InputEvent::Kind::Untypable) {
+            out += "u";
             continue;
         }
         out += e.key.ch ? "k" + std::to_string(e.key.ch) : "x" + std::to_string(e.key.scan);
@@ -128,8 +132,9 @@ const Case kCases[] = {
     {"Ctrl+@ (NUL)", {{0, std::string(1, '\0')}}, "x3"},
     {"UTF-8 letters and box drawing", {{0, "\xc3\xa9\xc3\x9f\xe2\x94\x82"}}, "k130 k225 k179"},
     {"UTF-8 split across feeds", {{0, "\xe2\x94"}, {1, "\x82"}}, "k179"},
-    {"no CP437 form: euro sign and an emoji dropped", {{0, "a\xe2\x82\xac\xf0\x9f\x98\x80" "b"}}, "k97 k98"},
-    {"glyphs of control codes are dropped", {{0, "\xe2\x86\x92\xe2\x98\xba"}}, ""},
+    {"no CP437 form: euro sign and an emoji give no key", {{0, "a\xe2\x82\xac\xf0\x9f\x98\x80" "b"}}, "k97 u u k98"},
+    {"glyphs of control codes give no key", {{0, "\xe2\x86\x92\xe2\x98\xba"}}, "u u"},
+    {"one untypable character a character, Japanese too", {{0, "\xe6\x97\xa5\xe6\x9c\xac"}}, "u u"},
     {"broken UTF-8 is dropped byte by byte", {{0, "\xc3" "a\x80\xff" "b"}}, "k97 k98"},
     {"an overlong / and a surrogate are no characters", {{0, "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80/"}}, "k47"},
     // Mouse
@@ -172,6 +177,7 @@ TEST(KeyDecoder, LatinOneTerminal) {
     KeyDecoder d;
     d.setUtf8(false);
     EXPECT_EQ(Describe(d.feed("\xe9\x85z", 0)), "k130 k122");  // é, a C1 byte dropped
+    EXPECT_EQ(Describe(d.feed("\xa4", 0)), "u");                 // ¤ has no CP437 form
 }
 
 TEST(KeyDecoder, ResetForgetsHeldBytesAndButtons) {

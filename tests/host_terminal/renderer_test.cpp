@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/cp437.h"
+#include "host/hosttext.h"
 #include "vt_screen.h"
 
 namespace {
@@ -315,6 +316,96 @@ TEST(RendererModes, MonochromeUsesBoldUnderlineReverseAndBlink) {
     EXPECT_EQ(style(5), "K");
     EXPECT_EQ(s.at(1, 6).ch, U' ');  // hidden text stays hidden
     EXPECT_EQ(s.at(1, 1).fg, -1);    // no colours at all
+}
+
+}  // namespace
+
+namespace {
+
+// A host file name in characters the grid has no cell for: the terminal
+// shows the name itself over the cells that stand for it, as long as the
+// grid holds them.
+TEST_F(RendererTest, AHostTextShowsInPlaceOfItsCellsWhileTheyStand) {
+    Put(display, 25, 1, std::string(80, ' '), 0x70);
+    host::HostText text;
+    text.row = 25;
+    text.col = 62;
+    for (char c : std::string("??D?    ")) text.cells.push_back(Cell{static_cast<std::uint8_t>(c), 0x70});
+    Put(display, 25, 62, "??D?    ", 0x70);
+    text.utf8 = host::FitToColumns("\xC5\x81\xC3\x93" "D\xC5\xB9", 8);  // ŁÓDŹ
+    display.setHostText(text);
+    frame();
+    ASSERT_TRUE(screen.errors().empty());
+    const std::u32string want = U"\u0141\u00D3D\u0179    ";
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(screen.at(25, 62 + k).ch, want[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(screen.at(25, 62 + k).bg, kDosToTerminal[7]);
+    }
+    EXPECT_EQ(frame(), "");  // nothing changed since
+
+    // A change beside it leaves it alone.
+    display.at(25, 1) = Cell{'X', 0x70};
+    EXPECT_EQ(Printed(frame()), "X");
+    EXPECT_EQ(screen.at(25, 62).ch, U'\u0141');
+
+    // Shown again after a repaint.
+    renderer.invalidate();
+    frame();
+    EXPECT_EQ(screen.at(25, 65).ch, U'\u0179');
+
+    // The pointer on it shows the cells, inverted where it is.
+    PointerOverlay p{true, 25, 66};
+    frame(p);
+    ExpectShows(screen, display, p);
+    frame();
+    EXPECT_EQ(screen.at(25, 62).ch, U'\u0141');
+
+    // A write over one of its cells takes it away: the cells show.
+    display.at(25, 69) = Cell{'!', 0x70};
+    frame();
+    ExpectShows(screen, display, {});
+    EXPECT_TRUE(display.hostTexts().empty());
+}
+
+TEST(RendererModes, AHostTextNeedsAUtf8Terminal) {
+    Display display{25};
+    host::HostText text;
+    text.row = 3;
+    text.col = 1;
+    text.cells = {Cell{'?', 0x07}, Cell{'?', 0x07}};
+    display.at(3, 1) = display.at(3, 2) = Cell{'?', 0x07};
+    text.utf8 = "\xC5\x81\xC5\x81";
+    display.setHostText(text);
+    Renderer ascii(RenderMode{false, true, false});
+    EXPECT_EQ(ascii.frame(display, {}).find("\xC5\x81"), std::string::npos);
+    Renderer utf8(RenderMode{true, true, false});
+    EXPECT_NE(utf8.frame(display, {}).find("\xC5\x81\xC5\x81"), std::string::npos);
+}
+
+// A host name in terminal columns, whatever its bytes.
+TEST(HostText, FitsAnyNameToItsColumns) {
+    struct Case {
+        std::string name;
+        std::size_t columns;
+        std::string shown;
+    };
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const Case cases[] = {
+        {"htop", 6, "htop  "},
+        {"caf\xC3\xA9.sh", 8, "caf\xC3\xA9.sh "},
+        // Wide characters take two columns each.
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\x84\xE3\x83\xBC\xE3\x83\xAB", 18,
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\x84\xE3\x83\xBC\xE3\x83\xAB      "},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\x84\xE3\x83\xBC\xE3\x83\xAB", 8,
+         "\xE6\x97\xA5...\xE3\x83\xAB "},  // 日...ル: 本 does not fit the start's 3 columns
+        // Too long: the start and the end around "...".
+        {"dbus-update-activation-environment", 18, "dbus-upd...ronment"},
+        // No UTF-8, and control characters: one U+FFFD each.
+        {"bad\xFF\xC3name", 10, "bad" + r + r + "name "},
+        {"a\x1B[2Jb\x7F", 8, "a" + r + "[2Jb" + r + " "},
+        {"\xED\xA0\x80x", 4, r + r + r + "x"},  // a surrogate is no character
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::FitToColumns(c.name, c.columns), c.shown) << c.name;
 }
 
 }  // namespace

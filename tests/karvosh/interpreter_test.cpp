@@ -472,3 +472,150 @@ TEST_F(ShellTest, AMenuProgramThatFailsEndsTheChainAtItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program found in a directory of the PATH starts in the home directory,
+// wherever it was found (the current directory, beside the command
+// processor, along the PATH); others, and the system's own programs, in
+// the current directory.
+TEST_F(ShellTest, ProgramsFromThePathStartAtHome) {
+    fs::create_directories(tmp / "home");
+    env.set("HOME", tmp / "home");
+    Shell().environment().set("PATH", tmp / "path1:" + tmp / "bin");
+    Executable("path1/htop");
+    Executable("d/sub/game");
+    Executable("bin/karvo");
+    Executable("bin/karvo0");
+    WriteText(tmp / "menu/l.bat", "@echo off\r\nC:\r\nCD \\PATH1\r\nHTOP\r\nD:\r\nCD \\SUB\r\nGAME\r\n");
+    runs.clear();
+    Shell().run("L");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].path, tmp / "path1/htop");
+    EXPECT_EQ(runs[0].cwd, tmp / "home");
+    EXPECT_EQ(runs[1].cwd, tmp / "d/sub");  // not on the PATH: its own directory
+
+    ASSERT_TRUE(dos_->changeDirectory("C:\\MENU"));
+    ASSERT_TRUE(dos_->setDrive('C'));
+    ASSERT_EQ(Ran("HTOP"), tmp / "path1/htop");  // along the PATH
+    EXPECT_EQ(runs[0].cwd, tmp / "home");
+    for (const char* own : {"KARVO 1", "KARVO0", "%COMSPEC% /C START"}) {
+        ASSERT_NE(Ran(own), "") << own;
+        EXPECT_EQ(runs[0].cwd, tmp / "menu") << own;
+    }
+
+    // A directory on the PATH through a link is the same directory.
+    fs::create_symlink(tmp / "path1", tmp / "linked");
+    Shell().environment().set("PATH", tmp / "linked");
+    ASSERT_EQ(Ran("\\PATH1\\HTOP"), tmp / "path1/htop");
+    EXPECT_EQ(runs[0].cwd, tmp / "home");
+
+    // Without a usable HOME, the current directory.
+    for (const std::string& home : {std::string(), tmp / "nowhere", std::string("relative")}) {
+        Shell().environment().set("HOME", home);
+        ASSERT_EQ(Ran("\\PATH1\\HTOP"), tmp / "path1/htop");
+        EXPECT_EQ(runs[0].cwd, tmp / "menu") << home;
+    }
+}
+
+// A failed command of a batch file pauses the chain before it passes
+// control on (the menu's restart), once, and not after a PAUSE; a chain
+// that runs well never pauses.
+TEST_F(ShellTest, AFailedCommandPausesBeforeTheNextBatchFile) {
+    Executable("menu/app");
+    WriteText(tmp / "menu/next.bat", "@echo next\r\n");
+    struct Case {
+        std::string lines;
+        std::string out;
+    };
+    const std::string press = "Press any key to continue . . .<key>\n";
+    const Case cases[] = {
+        {"APP\r\nNEXT\r\n", "next\n"},
+        {"NOSUCH\r\nNEXT\r\n", "Bad command or file name\n" + press + "next\n"},
+        {"CD \\NOWHERE\r\nNOSUCH\r\necho:\r\nNEXT\r\n",
+         "Invalid directory\nBad command or file name\n\n" + press + "next\n"},
+        {"Q:\r\nNEXT\r\n", "Invalid drive\n" + press + "next\n"},
+        {"NOSUCH\r\npause\r\nNEXT\r\n", "Bad command or file name\n" + press + "next\n"},
+        // Within a batch that ends there, the message stays on the screen.
+        {"NOSUCH\r\n", "Bad command or file name\n"},
+    };
+    for (const Case& c : cases) {
+        WriteText(tmp / "menu/go.bat", "@echo off\r\n" + c.lines);
+        EXPECT_EQ(Output("GO"), c.out) << c.lines;
+    }
+
+    // A program that cannot be started, and a child command processor that
+    // ends with a failure (it has told which).
+    Shell();
+    int status = 0;
+    bool start = false;
+    shell_ = std::make_unique<karvosh::Interpreter>(
+        *dos_, env,
+        [&](const karvosh::ProgramRequest&) { return karvosh::ProgramOutcome{start, status, "Exec format error", 0}; },
+        io, tmp / "self");
+    WriteText(tmp / "menu/go.bat", "@echo off\r\nAPP\r\nNEXT\r\n");
+    EXPECT_EQ(Output("GO"), "APP: Exec format error\n" + press + "next\n");
+    start = true;
+    status = 1;
+    WriteText(tmp / "menu/go.bat", "@echo off\r\n%COMSPEC% /C START\r\nNEXT\r\n");
+    EXPECT_EQ(Output("GO"), press + "next\n");
+    WriteText(tmp / "menu/go.bat", "@echo off\r\nAPP\r\nNEXT\r\n");
+    EXPECT_EQ(Output("GO"), "next\n");  // a program's own status is its business
+}
+
+// The menu's chain ends without the menu: a launched batch file took over
+// and ended, or the user stopped the chain. One line says how to get back.
+TEST_F(ShellTest, AChainThatEndsWithoutTheMenuSaysHowToReturn) {
+    Executable("menu/karvo");
+    Executable("menu/app");
+    WriteText(tmp / "menu/3.BAT", "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 3\r\nKARVOGO\r\n");
+    WriteText(tmp / "menu/start.bat", "@echo off\r\nAPP\r\n");
+    std::string launch;
+    onRun = [&](const karvosh::ProgramRequest& r) {
+        if (r.path == tmp / "menu/karvo") WriteText(tmp / "menu/karvogo.bat", launch);
+    };
+    // The menu ends itself (Exit to DOS): its own screen says the rest.
+    launch = "cd \\\r\n";
+    EXPECT_EQ(Output("3"), "");
+    ASSERT_TRUE(dos_->changeDirectory("\\MENU"));
+    // A batch file released from the menu runs to its end.
+    launch = "@echo off\r\nSTART\r\n";
+    EXPECT_EQ(Output("3"), "The menu has not come back; type 3 to return to it.\n");
+    // One that runs no program either.
+    WriteText(tmp / "menu/quiet.bat", "@echo off\r\necho bye\r\n");
+    launch = "@echo off\r\nQUIET\r\n";
+    EXPECT_EQ(Output("3"), "bye\nThe menu has not come back; type 3 to return to it.\n");
+    // Run from a Linux shell, karvo brings it back.
+    launch = "@echo off\r\nSTART\r\n";
+    Shell().setMenuCommand("karvo");
+    EXPECT_EQ(Output("3"), "The menu has not come back; type karvo to return to it.\n");
+    // No menu in the chain: nothing to say.
+    EXPECT_EQ(Output("START"), "");
+    // A chain handed over at a launch begins with the LaunchBatch.
+    ASSERT_TRUE(dos_->changeDirectory("\\MENU"));
+    WriteText(tmp / "menu/karvogo.bat", "@echo off\r\nQUIET\r\n");
+    EXPECT_EQ(Output("KARVOGO"), "bye\nThe menu has not come back; type karvo to return to it.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A batch line names a program and a directory by aliases that hold CP437
+// characters (É is 0x90); they run whatever the locale's encoding.
+TEST_F(ShellTest, AliasesBeyondAsciiRunInEveryLocale) {
+    fs::create_directories(tmp / "d/caf\xC3\xA9");
+    Executable("d/caf\xC3\xA9/caf\xC3\xA9.sh");
+    WriteText(tmp / "menu/go.bat", "@echo off\r\nD:\r\nCD \\CAF\x90~1\r\nCAF\x90SH~1\r\n");
+    // The names as the File Location Service gave them, in the store.
+    Shell();
+    dos_->names().table(tmp / "d");
+    dos_->names().table(tmp / "d/caf\xC3\xA9");
+    for (const char* codeset : {"UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"}) {
+        codec = host::TextCodec(codeset);
+        shell_.reset();
+        EXPECT_EQ(Ran("GO"), tmp / "d/caf\xC3\xA9/caf\xC3\xA9.sh") << codeset << ": " << io.out;
+    }
+}
+
+}  // namespace

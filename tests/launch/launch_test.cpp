@@ -29,6 +29,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t kEnter = 13, kEsc = 27;
 constexpr std::uint8_t kHome = 71, kDown = 80, kRight = 77;
 const std::string kIdleBatch = "cd \\\r\n";
+// The return to the menu the LaunchBatch adds where a command lacks it.
+const std::string kBackToPage1 = "C:\r\nCD \\MENU\r\n1\r\n";
 const std::string kNotice = "Type 1 and then press ◄┘ to return to the menu...";
 
 void Put(Bytes& bytes, std::size_t at, const std::string& text) {
@@ -127,11 +129,22 @@ TEST_F(LaunchTest, CommandFieldBecomesTheLaunchBatch) {
     const Case cases[] = {
         {"D:}CD \\APPS\\WP}WP}echo:}C:}CD \\MENU}2}",
          "@echo off\r\nD:\r\nCD \\APPS\\WP\r\nWP\r\necho:\r\nC:\r\nCD \\MENU\r\n2\r\n"},
-        {"C:}CD \\}", "@echo off\r\nC:\r\nCD \\\r\n"},
-        {"A}}B}", "@echo off\r\nA\r\n\r\nB\r\n"},
-        {cut, "@echo off\r\nX\r\n"},
-        {std::string(120, '\0'), "@echo off\r\n"},
-        {"", "@echo off\r\n"},
+        // A command that returns to another page, or released to a batch
+        // file that never comes back, keeps its lines.
+        {"D:}cd \\GAMES}%COMSPEC% /C START}echo:}pause}c:}cd \\MENU}12}",
+         "@echo off\r\nD:\r\ncd \\GAMES\r\n%COMSPEC% /C START\r\necho:\r\npause\r\nc:\r\ncd \\MENU\r\n12\r\n"},
+        {"D:}CD \\GAMES}START}echo:}C:}CD \\MENU}1}", "@echo off\r\nD:\r\nCD \\GAMES\r\nSTART\r\necho:\r\nC:\r\nCD \\MENU\r\n1\r\n"},
+        // Lines without the return get it: the drive and directory that Esc
+        // in the File Location Service leaves, lines of any kind, a field
+        // cut short, a first entry never located.
+        {"C:}CD \\}", "@echo off\r\nC:\r\nCD \\\r\n" + kBackToPage1},
+        {"A}}B}", "@echo off\r\nA\r\n\r\nB\r\n" + kBackToPage1},
+        {"D:}CD \\BIN}1.EXE}", "@echo off\r\nD:\r\nCD \\BIN\r\n1.EXE\r\n" + kBackToPage1},
+        {"D:}CD \\BIN}TOP}echo:}C:}CD \\MENU}", "@echo off\r\nD:\r\nCD \\BIN\r\nTOP\r\necho:\r\nC:\r\nCD \\MENU\r\n" + kBackToPage1},
+        {"C:}CD \\MENU}20}", "@echo off\r\nC:\r\nCD \\MENU\r\n20\r\n" + kBackToPage1},
+        {cut, "@echo off\r\nX\r\n" + kBackToPage1},
+        {std::string(120, '\0'), "@echo off\r\n" + kBackToPage1},
+        {"", "@echo off\r\n" + kBackToPage1},
     };
     for (const Case& c : cases) {
         SetSlot1(c.field);
@@ -161,7 +174,7 @@ TEST_F(LaunchTest, LaunchUsesTheCommandOnDisk) {
     S().block.setCommand(1, "STALE}");
     SetSlot1("NEW}");
     EXPECT_TRUE(menu::Launch(S(), 1));
-    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nNEW\r\n");
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nNEW\r\n" + kBackToPage1);
 }
 
 TEST_F(LaunchTest, AChoiceInAnEmptyApplicationsMenuLaunchesNothing) {
@@ -194,7 +207,7 @@ TEST_F(LaunchTest, ApplicationPasswordGuardsTheLaunch) {
     p().key(kEnter);
     Password("secret");
     EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
-    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nRUN\r\n");
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nRUN\r\n" + kBackToPage1);
 }
 
 TEST_F(LaunchTest, ARefusedLaunchIsSilentAndLeavesScreenAndFilesAlone) {
@@ -267,7 +280,7 @@ TEST_F(LaunchTest, StartingOnAPageNeverAsksItsPassword) {
     p().key(kEnter);  // Applications of page 2, item 1
     EXPECT_EQ(menu::RunMenuProgram(S(), "2"), 0);
     EXPECT_TRUE(p().scriptDone());
-    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\n");
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\nC:\r\nCD \\MENU\r\n2\r\n");
 }
 
 TEST_F(LaunchTest, DosPasswordGuardsTheExit) {
@@ -300,7 +313,7 @@ TEST_F(LaunchTest, ChoosingAPageReopensItsApplicationsMenu) {
     Password("pagepw");
     p().key(kEnter);
     EXPECT_EQ(menu::RunMenuProgram(S(), "1"), 0);
-    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\n");
+    EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "@echo off\r\nP2\r\nC:\r\nCD \\MENU\r\n2\r\n");
     EXPECT_EQ(S().currentPage, 2);
 }
 
@@ -434,6 +447,8 @@ TEST_F(RunLocatorTest, OnlyTheRestartLineBecomesThePageNumber) {
         const menu::HandBack handBack = menu::HandBackField(bytes, 2);
         EXPECT_EQ(handBack.field, menu::PadTo(c.field, 120)) << c.handBack;
         EXPECT_FALSE(handBack.pause);
+        // Only Esc's hand-back names no program.
+        EXPECT_EQ(c.field != "C:}CD \\}", handBack.program) << c.handBack;
     }
 }
 

@@ -52,8 +52,10 @@ TEST_F(AddTest, TheProgramGoesInTheFirstFreeSlotAsTheFileLocationServiceHandsItB
                                             120));
     EXPECT_EQ(block.pauseFlag(2), '1');
     EXPECT_TRUE(menu::IsBlank(block.password(2)));
+    // Beside the page, the menu's record now says what the entry names.
     Files after = Snapshot();
-    after.erase("KARVO_.2");
+    EXPECT_EQ(after.count("KARVO.REC"), 1u);
+    for (const char* changed : {"KARVO_.2", "KARVO.REC"}) after.erase(changed);
     Files rest = before;
     rest.erase("KARVO_.2");
     EXPECT_EQ(after, rest);

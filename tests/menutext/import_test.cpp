@@ -106,7 +106,9 @@ name = "Only"
 commands = ["C:", "CD \\"]
 )")) << Errors();
     const Files files = Snapshot();
-    EXPECT_EQ(files.size(), 6u);  // KARVO.CNF, KARVO_.0, two page files, two page batches
+    // KARVO.CNF, KARVO_.0, two page files, two page batches, and the
+    // record of the directories the entries name.
+    EXPECT_EQ(files.size(), 7u);
 
     menu::ProgramState run;
     run.settings = menu::SettingsRecord::Fresh();

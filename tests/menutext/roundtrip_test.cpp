@@ -107,10 +107,14 @@ TEST(DemoMenu, ImportedExportsToTheSameBytes) {
         EXPECT_TRUE(plan.writes.empty() && plan.removals.empty());
         EXPECT_EQ(FilesIn(m.root / "MENU"), first);
     }
+    // Elsewhere the same menu files; the record holds that drive map.
     MenuOnD other;
     menutext::Problems problems;
     ASSERT_TRUE(menutext::ImportText(other.platform->dos(), exported, code, problems));
-    EXPECT_EQ(FilesIn(other.root / "MENU"), first);
+    Files there = FilesIn(other.root / "MENU");
+    EXPECT_EQ(there.erase("KARVO.REC"), 1u);
+    first.erase("KARVO.REC");
+    EXPECT_EQ(there, first);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ for p in karvo karvo0 karvosh karvo-menu karvo-demo; do
   grep -q GNU_RELRO <<<"$(readelf -lW "$f")" || fail "$p has no relro segment"
   grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "$p is not linked with BIND_NOW"
   grep -q '^__stack_chk_fail@' <<<"$imports" || fail "$p has no stack protector"
-  grep -v '^__stack_chk_fail@' <<<"$imports" | grep -Eq '^__[a-z0-9_]+_chk@' ||
+  grep -Eq '^__[a-z0-9_]+_chk@' <<<"$(grep -v '^__stack_chk_fail@' <<<"$imports")" ||
     fail "$p calls no checked function of _FORTIFY_SOURCE"
   if grep -q ' \.comment ' <<<"$(readelf -SW "$f")"; then fail "$p keeps its .comment section"; fi
 done

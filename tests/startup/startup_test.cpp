@@ -68,14 +68,62 @@ TEST(StartupTest, StartOnAPageCreatesItsFilesAndTheIdleLaunchBatch) {
     dir.restart({});
     dir.platform().key(27);   // Esc: Exit to DOS?
     dir.platform().key(13);   // YES
-    EXPECT_EQ(menu::RunMenuProgram("3"), 0);
+    EXPECT_EQ(menu::RunMenuProgram("1"), 0);
     std::vector<std::uint8_t> directory = ReadBytes(dir.file("KARVO_.0"));
     ASSERT_EQ(directory.size(), 969u);
     EXPECT_EQ(std::string(directory.begin(), directory.begin() + 35), "Main Menu" + std::string(26, ' '));
-    std::vector<std::uint8_t> page = ReadBytes(dir.file("KARVO_.3"));
+    std::vector<std::uint8_t> page = ReadBytes(dir.file("KARVO_.1"));
     ASSERT_EQ(page.size(), 3686u);
     EXPECT_EQ(std::string(page.begin(), page.begin() + 35), "your application here" + std::string(14, ' '));
     EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "cd \\\r\n");
+}
+
+// Pages are numbered without gaps, and only Add Page makes one: a start on
+// a page that is not in use would make a page that no list shows, so it is
+// refused in one line, with nothing written but the idle launch batch.
+TEST(StartupTest, AStartOnAPageNotInUseIsRefused) {
+    HeadlessMenuDir dir;
+    menu::RunMenuProgram("");
+    dir.restart({});
+    dir.platform().key(27);
+    dir.platform().key(13);
+    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    std::filesystem::copy_file(dir.file("KARVO_.1"), dir.file("KARVO_.2"));  // two pages
+    const std::vector<std::uint8_t> directory = ReadBytes(dir.file("KARVO_.0"));
+    struct Case {
+        const char* argument;
+        const char* line;
+    };
+    for (const Case c : {Case{"3", "there is no page 3: the menu has pages 1 to 2 (Edit, Add Page adds one)"},
+                         Case{"9 /B", "there is no page 9: the menu has pages 1 to 2 (Edit, Add Page adds one)"}}) {
+        dir.restart({});
+        EXPECT_NE(menu::RunMenuProgram(c.argument), 0) << c.argument;
+        EXPECT_EQ(dir.platform().failures, std::vector<std::string>{c.line});
+        EXPECT_FALSE(testing_support::Exists(dir.file("KARVO_.3")));
+        EXPECT_FALSE(testing_support::Exists(dir.file("KARVO_.9")));
+        EXPECT_EQ(ReadBytes(dir.file("KARVO_.0")), directory);
+        EXPECT_EQ(ReadText(dir.file("karvogo.bat")), "cd \\\r\n");
+
+        // From a Linux shell, before the command processor is started.
+        dir.restart({});
+        EXPECT_EQ(menu::PrepareHandOver(c.argument), 0);
+        EXPECT_EQ(dir.platform().failures, std::vector<std::string>{c.line});
+        EXPECT_FALSE(testing_support::Exists(dir.file("3.BAT")));
+        EXPECT_FALSE(testing_support::Exists(dir.file("9.BAT")));
+    }
+    // Page 2 is there; numbers out of range are page 1, as ever.
+    for (const char* argument : {"2", "20", "0"}) {
+        dir.restart({});
+        dir.platform().key(27);
+        dir.platform().key(13);
+        EXPECT_EQ(menu::RunMenuProgram(argument), 0) << argument;
+        EXPECT_TRUE(dir.platform().failures.empty()) << argument;
+    }
+    // A new menu has page 1 only.
+    HeadlessMenuDir fresh;
+    EXPECT_EQ(menu::PrepareHandOver("2"), 0);
+    EXPECT_EQ(fresh.platform().failures,
+              std::vector<std::string>{"there is no page 2: the menu has page 1 only (Edit, Add Page adds one)"});
 }
 
 // Page files whose names KARVO_.0 has lost get them back at the start; the
@@ -214,6 +262,12 @@ TEST(StartupTest, OptionBAnywhereGivesMonochromeMenuColours) {
     dir.platform().key(27);
     dir.platform().key(13);
     menu::ProgramState s;
+    ASSERT_EQ(menu::RunMenuProgram("1"), 0);
+    for (const char* name : {"KARVO_.2", "KARVO_.3", "KARVO_.4"})
+        std::filesystem::copy_file(dir.file("KARVO_.1"), dir.file(name));
+    dir.restart({});
+    dir.platform().key(27);
+    dir.platform().key(13);
     EXPECT_EQ(menu::RunMenuProgram(s, "4 /b"), 0);
     EXPECT_EQ(s.currentPage, 4);
     EXPECT_EQ(s.scheme.lockedAttribute, 112);
@@ -320,14 +374,18 @@ TEST(StartupTest, AHandOverWritesOnlyWhatTheStartNeeds) {
         {"3", false, 3, {"3.BAT"}},              // the menu makes its own settings
         {"-x", true, 1, {"1.BAT"}},
     };
+    const std::vector<std::string> pageFiles = {"KARVO_.2", "KARVO_.3"};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.argument << "'" << (c.settingsThere ? " with KARVO.CNF" : ""));
         HeadlessMenuDir dir;
         if (c.settingsThere) testing_support::WriteText(dir.file("KARVO.CNF"), "kept");
+        for (const std::string& name : pageFiles) testing_support::WriteText(dir.file(name), "");  // three pages
         EXPECT_EQ(menu::PrepareHandOver(c.argument), c.page);
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.menuDir()))
-            if (!(c.settingsThere && e.path().filename() == "KARVO.CNF")) names.push_back(e.path().filename());
+            if (!(c.settingsThere && e.path().filename() == "KARVO.CNF") &&
+                std::count(pageFiles.begin(), pageFiles.end(), e.path().filename()) == 0)
+                names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, c.written);
         const std::string batch = std::to_string(c.page) + ".BAT";
@@ -338,12 +396,17 @@ TEST(StartupTest, AHandOverWritesOnlyWhatTheStartNeeds) {
         }
     }
 
-    // A page batch that is there is left as it is.
+    // A page batch that is there is left as it is, unless it is the one
+    // the menu wrote in the directory this one was copied from.
     HeadlessMenuDir dir;
     testing_support::WriteText(dir.file("KARVO.CNF"), "kept");
     testing_support::WriteText(dir.file("2.BAT"), "mine");
+    testing_support::WriteText(dir.file("KARVO_.2"), "");
     EXPECT_EQ(menu::PrepareHandOver("2"), 2);
     EXPECT_EQ(ReadText(dir.file("2.BAT")), "mine");
+    testing_support::WriteText(dir.file("2.BAT"), "@echo off\r\nD:\r\ncd \\OLD\\MENU\r\nKARVO 2\r\nKARVOGO\r\n");
+    EXPECT_EQ(menu::PrepareHandOver("2"), 2);
+    EXPECT_EQ(ReadText(dir.file("2.BAT")), "@echo off\r\nC:\r\ncd \\MENU\r\nKARVO 2\r\nKARVOGO\r\n");
 }
 
 // Only a page batch the menu wrote itself lets a start from a shell run
@@ -388,11 +451,11 @@ TEST(StartupTest, AFileThatCannotBeWrittenEndsWithItsNameAndReason) {
     menu::RunMenuProgram("");
     // A directory where the page file belongs cannot be written, not even
     // by root.
-    mkdir(dir.file("KARVO_.2").c_str(), 0755);
+    mkdir(dir.file("KARVO_.1").c_str(), 0755);
     dir.restart({});
-    EXPECT_NE(menu::RunMenuProgram("2"), 0);
+    EXPECT_NE(menu::RunMenuProgram("1"), 0);
     ASSERT_EQ(dir.platform().failures.size(), 1u);
-    EXPECT_NE(dir.platform().failures[0].find("KARVO_.2"), std::string::npos) << dir.platform().failures[0];
+    EXPECT_NE(dir.platform().failures[0].find("KARVO_.1"), std::string::npos) << dir.platform().failures[0];
 }
 
 }  // namespace

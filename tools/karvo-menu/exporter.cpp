@@ -1,4 +1,8 @@
 // A menu directory as its text form.
+#include <algorithm>
+
+#include "cp437text.h"
+#include "host/menurecord.h"
 #include "menufiles/menufiles.h"
 #include "menufiles/passwordfields.h"
 #include "menutext.h"
@@ -21,6 +25,99 @@ void HashIfReadable(Password& p, const std::string& what, const PasswordCode& co
     if (p.kind != Password::Kind::Stored || menu::FormOf(p.value) != menu::FieldForm::Readable) return;
     p.value = code.store(p.value.substr(0, menu::kPasswordLength), p.value.size());
     problems.note(what + " is kept readable in the menu files; it is written here as a digest of it");
+}
+
+bool IsDriveLine(const std::string& line) {
+    return line.size() == 2 && line[1] == ':' && ((line[0] >= 'A' && line[0] <= 'Z') || (line[0] >= 'a' && line[0] <= 'z'));
+}
+
+bool IsCdLine(const std::string& line) {
+    return line.size() > 3 && (line[0] == 'C' || line[0] == 'c') && (line[1] == 'D' || line[1] == 'd') && line[2] == ' ';
+}
+
+// A path the text form can carry: UTF-8 without control characters.
+bool Printable(const std::string& path) {
+    std::string cp437, problem;
+    if (!ToCp437(path, cp437, problem)) {
+        // Not every UTF-8 character has a CP437 form; only valid UTF-8 counts.
+        std::size_t i = 0;
+        while (i < path.size()) {
+            const unsigned char c = static_cast<unsigned char>(path[i]);
+            const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+            if (n == 0 || i + n > path.size()) return false;
+            for (std::size_t k = 1; k < n; ++k)
+                if ((static_cast<unsigned char>(path[i + k]) & 0xC0) != 0x80) return false;
+            i += n;
+        }
+    }
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// The program an entry runs where its lines have the shape the File
+// Location Service hands back (drive, CD, the command with its tail,
+// "echo:", an optional "pause", the menu's drive and CD, the page): the
+// host path the menu's record has for it (else what the lines resolve to
+// now), the tail and the pause. Nothing for any other command, or where
+// the program is not there now: its lines are written as they are.
+std::optional<ProgramRun> ProgramOf(host::DosFs& dos, const MenuFolder& folder, int page, int slot,
+                                    const std::vector<std::string>& lines, const std::string& name, Problems& problems) {
+    const std::size_t n = lines.size();
+    if (n < 7 || n > 8 || (n == 8 && lines[4] != "pause")) return std::nullopt;
+    if (!IsDriveLine(lines[0]) || !IsCdLine(lines[1]) || lines[3] != "echo:" || !IsDriveLine(lines[n - 3]) ||
+        !IsCdLine(lines[n - 2]) || lines[n - 1].empty() || lines[n - 1].find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    std::string command = lines[2];
+    const std::string comspec = "%COMSPEC% /C ";
+    const bool returns = command.compare(0, comspec.size(), comspec) == 0;
+    if (returns) command.erase(0, comspec.size());
+    const std::size_t blank = command.find(' ');
+    ProgramRun run;
+    run.arguments = blank == std::string::npos ? "" : command.substr(blank + 1);
+    run.pause = n == 8;
+
+    bool ambiguous = false;
+    const host::RecordedEntry* known =
+        folder.record.state == host::RecordReading::State::Good ? folder.record.record.find(page, slot, lines, ambiguous) : nullptr;
+    const std::vector<host::RecordedPath> paths =
+        known ? known->paths : host::RecordLines(dos, lines, folder.hostDir);
+    const host::RecordedPath* program = nullptr;
+    const host::RecordedPath* directory = nullptr;
+    for (const host::RecordedPath& p : paths) {
+        if (p.line == 2 && p.kind == host::RecordedPath::Kind::Program) program = &p;
+        if (p.line == 1 && p.kind == host::RecordedPath::Kind::Directory) directory = &p;
+    }
+    const std::string what = "\"" + ToUtf8(name) + "\" on page " + std::to_string(page);
+    if (program == nullptr) {
+        problems.note(what + ": its program cannot be told from its DOS names here; its lines are written as they are");
+        return std::nullopt;
+    }
+    const std::string host = host::RecordedHostPath(*program, folder.hostDir);
+    const std::string dir = host.substr(0, std::max<std::size_t>(host.rfind('/'), 1));
+    const std::string& dosName = program->dosParts.back();
+    const bool batch = dosName.size() > 4 && dosName.compare(dosName.size() - 4, 4, ".BAT") == 0;
+    std::string why;
+    if (std::string problem; !host::RewriteRecordedLines(dos, {page, slot, lines, {*program}}, folder.hostDir, problem))
+        why = problem;
+    else if (directory != nullptr && host::RecordedHostPath(*directory, folder.hostDir) != dir)
+        why = "it runs a program of another directory than the one it changes to";
+    else if (batch != returns)
+        why = batch ? "its batch file takes over the command processor" : "it runs a program through %COMSPEC%";
+    else if (!Printable(host))
+        why = "its program's path cannot be written as text";
+    if (!why.empty()) {
+        problems.note(what + ": " + why + "; its lines are written as they are");
+        return std::nullopt;
+    }
+    // A program inside the menu directory goes with the directory.
+    std::string path = host;
+    if (program->base == host::RecordedPath::Base::Menu) {
+        path = ".";
+        for (const std::string& part : program->hostParts) path += "/" + part;
+    }
+    run.alternatives.push_back(path);
+    return run;
 }
 
 }  // namespace
@@ -80,6 +177,17 @@ std::optional<std::string> ExportText(host::DosFs& dos, const PasswordCode& code
     if (!folder) return std::nullopt;
     Menu m = MenuOfFolder(*folder);
     HashReadablePasswords(m, code, problems);
+    // An entry that runs a program names it by its host path, which means
+    // the same for any user and on any machine that has it; its DOS names
+    // may not.
+    for (Page& page : m.pages) {
+        for (Application& app : page.applications) {
+            if (auto run = ProgramOf(dos, *folder, page.number, app.slot, app.commands, app.name, problems)) {
+                app.program = std::move(run);
+                app.commands.clear();
+            }
+        }
+    }
     return WriteMenuText(m);
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "cp437text.h"
+#include "menufiles/entryrecord.h"
 #include "menufiles/menufiles.h"
 #include "menufiles/passwordfields.h"
 #include "menutext.h"
@@ -51,7 +52,38 @@ private:
     void page(const Page& p, int number, int oldEntries, menu::ApplicationBlock& block);
 
     void want(FilePlan& plan, const std::string& name, const Bytes& bytes) const;
+
+    // What the entry now at page and slot names, for the menu's record:
+    // what the record holds for its lines already (the directory's entry
+    // at oldPage and the application's slot), else what the lines, which
+    // this import may just have made, resolve to now.
+    void recordEntry(const Application& app, int oldPage, int page, int slot, const std::vector<std::string>& lines,
+                     bool written);
+    std::vector<host::RecordedEntry> recorded_;
 };
+
+void Planner::recordEntry(const Application& app, int oldPage, int page, int slot, const std::vector<std::string>& lines,
+                          bool written) {
+    const host::RecordedEntry* before = nullptr;
+    bool ambiguous = false;
+    if (folder_.record.state == host::RecordReading::State::Good)
+        before = folder_.record.record.find(oldPage, app.slot, lines, ambiguous);
+    // A command this import does not write keeps what it had: its record,
+    // or none (the menu records it when it launches it).
+    if (!written) {
+        if (before != nullptr) recorded_.push_back({page, slot, lines, before->paths});
+        return;
+    }
+    // Lines made from a program name that program, whatever was recorded.
+    if (app.program) before = nullptr;
+    if (ambiguous && !app.program) {
+        problems_.note("\"" + ToUtf8(app.name) + "\" on page " + std::to_string(page) +
+                       ": entries with its command lines were made for different programs; it is not recorded");
+        return;
+    }
+    host::RecordedEntry e = menu::EntryOf(dos_, page, slot, lines, folder_.hostDir, before ? &before->paths : nullptr);
+    if (!e.paths.empty()) recorded_.push_back(std::move(e));
+}
 
 std::string Planner::passwordField(const Password& p, const std::string& old, std::size_t size) {
     switch (p.kind) {
@@ -145,7 +177,8 @@ void Planner::page(const Page& p, int number, int oldCount, menu::ApplicationBlo
         block.setName(slot, app.name);
         // A field that already holds these lines keeps its bytes (what
         // follows its last "}", the zero bytes of a field never filled).
-        if (menu::CommandLines(block.command(slot)) != commandLines) {
+        const bool written = menu::CommandLines(block.command(slot)) != commandLines;
+        if (written) {
             std::string field;
             for (const std::string& line : commandLines) field += line + "}";
             block.setCommand(slot, field);
@@ -154,6 +187,7 @@ void Planner::page(const Page& p, int number, int oldCount, menu::ApplicationBlo
         }
         const std::string old = kept ? block.password(slot) : std::string(kShortField, ' ');
         block.setPassword(slot, passwordField(app.password, old, kShortField));
+        recordEntry(app, p.number, number, slot, commandLines, written);
     }
 }
 
@@ -168,6 +202,11 @@ Bytes BytesOf(const std::array<std::uint8_t, N>& record) {
 }
 
 std::optional<FilePlan> Planner::plan(const Menu& m) {
+    // A record that cannot be read is never written over.
+    if (!folder_.record.usable()) {
+        problems_.error({}, folder_.record.problem + "; nothing was written");
+        return std::nullopt;
+    }
     menu::SettingsRecord record = folder_.settings;
     settings(m.settings, record);
 
@@ -209,6 +248,16 @@ std::optional<FilePlan> Planner::plan(const Menu& m) {
     if (problems_.failed()) return std::nullopt;
 
     FilePlan plan;
+    // The record first: menu files written without it would run their
+    // entries by their DOS names alone.
+    host::MenuRecord entries;
+    entries.drives = folder_.record.state == host::RecordReading::State::Good ? folder_.record.record.drives : dos_.drives();
+    for (host::RecordedEntry& e : recorded_) entries.put(std::move(e));
+    const Bytes recordBytes = host::MenuRecordBytes(entries);
+    if (folder_.record.state == host::RecordReading::State::Good
+            ? host::MenuRecordBytes(folder_.record.record) != recordBytes
+            : !entries.entries.empty())
+        plan.writes.emplace_back(host::kMenuRecordFile, recordBytes);
     for (int number = 1; number <= count; ++number)
         want(plan, PageFileName(number), BytesOf(blocks[static_cast<std::size_t>(number)].bytes));
     want(plan, menu::kDirectoryFile, BytesOf(directory.bytes));

@@ -4,6 +4,7 @@
 //   karvo-menu import [DIR] [FILE]     DIR's menu files from FILE (or standard input)
 //   karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]
 //   karvo-menu list [DIR]              the pages and entries as a table
+//   karvo-menu import-desktop DIR [--page N]   the desktop's terminal programs as entries
 //   karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT
 //                                      a password field cleared
 //
@@ -37,6 +38,7 @@ const char kUsage[] =
     "       karvo-menu import [DIR] [FILE]\n"
     "       karvo-menu add DIR [--page N] [--name NAME] [--pause] [--] PROGRAM [ARGS...]\n"
     "       karvo-menu list [DIR]\n"
+    "       karvo-menu import-desktop DIR [--page N]\n"
     "       karvo-menu passwords DIR --clear system|dos|page N|application PAGE SLOT\n"
     "       karvo-menu --help | --version\n"
     "\n"
@@ -44,9 +46,11 @@ const char kUsage[] =
     "DIR's menu files from FILE or standard input; add puts PROGRAM (a path or\n"
     "a name on PATH) with its arguments in the first free slot of page N, or of\n"
     "page 1; list shows the pages and their entries; passwords --clear removes\n"
-    "a password that is forgotten or damaged. DIR is the current directory\n"
-    "when not given. Options take their value as --page=N or --page N; --\n"
-    "ends them. See karvo-menu(1).\n";
+    "a password that is forgotten or damaged; import-desktop adds the terminal\n"
+    "programs of the desktop's application menus, filling page N (or page 1)\n"
+    "and then new pages. DIR is the current directory when not given. Options\n"
+    "take their value as --page=N or --page N; -- ends them. See\n"
+    "karvo-menu(1).\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -149,6 +153,21 @@ int List(const std::string& dir) {
     return 0;
 }
 
+int ImportDesktop(const std::string& dir, const menutext::DesktopImportRequest& request) {
+    int status = 0;
+    auto opened = tools::OpenOfflineMenu(kProgram, dir, status);
+    if (!opened) return status;
+    menutext::Problems problems;
+    const std::optional<menutext::DesktopImportResult> result =
+        menutext::ImportDesktopEntries(*opened->dos, request, menutext::PasswordCode::Menu(), problems);
+    Report(problems);
+    if (!result) return 1;
+    for (const std::string& line : result->added) std::printf("%s: added %s\n", kProgram, line.c_str());
+    for (const std::string& line : result->skipped) std::printf("%s: skipped %s\n", kProgram, line.c_str());
+    std::printf("%s: %zu added in %s\n", kProgram, result->added.size(), opened->dir.c_str());
+    return 0;
+}
+
 // --- the subcommands ---
 
 std::string OperandOr(const tools::CommandLine& line, std::size_t i, const std::string& fallback) {
@@ -161,20 +180,37 @@ int RunImport(const tools::CommandLine& line) { return Import(OperandOr(line, 0,
 
 int RunList(const tools::CommandLine& line) { return List(OperandOr(line, 0, ".")); }
 
-int RunAdd(const tools::CommandLine& line) {
-    menutext::AddRequest request;
+// The page option's value: 1 to 19, else nothing after saying so.
+std::optional<int> PageOption(const tools::CommandLine& line) {
     const std::string page = line.value("page").value_or("1");
     const std::optional<int> number = PageNumber(page);
     if (!number || *number < 1 || *number > 19) {
         std::fprintf(stderr, "%s: --page %s: a page number is 1 to 19\n", kProgram, page.c_str());
-        return 2;
+        return std::nullopt;
     }
+    return number;
+}
+
+int RunAdd(const tools::CommandLine& line) {
+    menutext::AddRequest request;
+    const std::optional<int> number = PageOption(line);
+    if (!number) return 2;
     request.page = *number;
     request.name = line.value("name");
     request.pause = line.has("pause");
     request.program = line.operands[1];
     request.arguments.assign(line.operands.begin() + 2, line.operands.end());
     return Add(line.operands[0], request);
+}
+
+int RunImportDesktop(const tools::CommandLine& line) {
+    menutext::DesktopImportRequest request;
+    const std::optional<int> page = PageOption(line);
+    if (!page) return 2;
+    request.page = *page;
+    request.directories = menutext::DesktopApplicationDirectories();
+    request.locale = menutext::MessagesLocale();
+    return ImportDesktop(line.operands[0], request);
 }
 
 // passwords DIR --clear system|dos|page N|application PAGE SLOT: the
@@ -240,6 +276,7 @@ const Command kCommands[] = {
     // add DIR PROGRAM [ARGS...]: the program's own arguments are its own.
     {"add", {{"page", true}, {"name", true}, {"pause"}}, 2, kAny, 2, RunAdd},
     {"list", {}, 0, 1, 0, RunList},
+    {"import-desktop", {{"page", true}}, 1, 1, 0, RunImportDesktop},
     // passwords DIR --clear WHAT [PAGE [SLOT]]
     {"passwords", {{"clear", true}}, 1, 3, 0, RunPasswords},
 };

@@ -73,6 +73,9 @@ bool NoDirectoryNamedAsAMenuFile(host::DosFs& dos, Problems& problems) {
 std::optional<MenuFolder> ReadMenuFolder(host::DosFs& dos, bool menuRequired, Problems& problems) {
     MenuFolder folder;
     folder.directoryText = dos.currentDirectoryText();
+    folder.hostDir = dos.currentHostDirectory();
+    folder.record = dos.readMenuRecord(folder.hostDir);
+    if (folder.record.state == host::RecordReading::State::Good) dos.useMenuRecord(folder.record.record, folder.hostDir);
     bool ok = NoDirectoryNamedAsAMenuFile(dos, problems) &&
               ReadIfPresent(dos, kSettingsFile, menu::SettingsRecord::kSize, folder, problems) &&
               ReadIfPresent(dos, kDirectoryFile, menu::PageDirectory::kSize, folder, problems);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/dosfs.h"
+#include "host/menurecord.h"
 #include "menufiles/records.h"
 #include "model.h"
 #include "problems.h"
@@ -40,6 +41,11 @@ struct MenuFolder {
     // Every menu file present, by name: KARVO.CNF, KARVO_.0 to KARVO_.19,
     // 1.BAT to 19.BAT.
     std::map<std::string, Bytes> files;
+
+    // The record of what the entries name (host/menurecord.h), and the
+    // directory's canonical host path, which it is relative to.
+    host::RecordReading record;
+    std::string hostDir;
 };
 
 using menu::PageBatchName;

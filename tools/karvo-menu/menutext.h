@@ -79,6 +79,36 @@ struct AddRequest {
 std::optional<int> AddProgram(host::DosFs& dos, const AddRequest& request, const PasswordCode& code,
                               Problems& problems);
 
+// --- import-desktop ---
+struct DesktopImportRequest {
+    int page = 1;                          // filled first, then new pages after the last
+    std::vector<std::string> directories;  // applications directories, the first wins for a desktop file ID
+    std::string locale;                    // whose Name[xx] is taken ("de_DE.UTF-8")
+};
+struct DesktopImportResult {
+    std::vector<std::string> added;    // "page 1, slot 3: Htop (htop.desktop)"
+    std::vector<std::string> skipped;  // "foo.desktop: it is NoDisplay", and counts
+};
+// The applications directories of the XDG menus, in order:
+// $XDG_DATA_HOME/applications (~/.local/share by default), then those of
+// each directory of $XDG_DATA_DIRS (/usr/local/share:/usr/share by
+// default); relative ones are left out.
+std::vector<std::string> DesktopApplicationDirectories();
+// The locale of messages: LC_ALL, LC_MESSAGES or LANG, the first set.
+std::string MessagesLocale();
+// Adds, in name order, every desktop entry that is an application run in
+// a terminal (Type=Application, Terminal=true), is neither Hidden nor
+// NoDisplay, and whose TryExec (or Exec's program) is installed: its name
+// from Name (the locale's translation where it has a CP437 form), its
+// command from Exec without the field codes, as karvo-menu add would. An
+// entry whose program and arguments the menu has already is skipped. The
+// page's free slots are filled, then new pages. Everything is written in
+// one go; nothing when nothing is added. What was added and what was
+// skipped (and why) comes back; nothing, with the errors, when the menu
+// cannot be read or written.
+std::optional<DesktopImportResult> ImportDesktopEntries(host::DosFs& dos, const DesktopImportRequest& request,
+                                                        const PasswordCode& code, Problems& problems);
+
 // --- list ---
 // The pages and their entries as one table of text (UTF-8).
 std::optional<std::string> ListText(host::DosFs& dos, Problems& problems);

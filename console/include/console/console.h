@@ -41,6 +41,11 @@ constexpr int kMinRows = host::Display::kMinRows;
 bool SetLineCount(int n);
 
 void WriteText(std::string_view text, int row, int column, int attribute);
+// Writes cells (CP437) as WriteText does, and has a terminal that can show
+// it show hostText there instead: text of the host's own (a file name, in
+// any language and whatever its bytes), as UTF-8 in as many columns as
+// cells has. A later write over any of those cells takes it away.
+void WriteHostText(std::string_view cells, std::string_view hostText, int row, int column, int attribute);
 void WriteTextAtCursor(std::string_view text, int attribute);
 void WriteTextByKind(std::string_view text, int attribute, int displayKind, int row, int column);
 void FillAttribute(int top, int left, int bottom, int right, int attribute);
@@ -162,6 +167,9 @@ void PauseTicks(int ticks);
 std::string InKey();
 // Waits for a key.
 std::string WaitKey();
+// Waits for a key as long as ticks timer ticks; an empty text when none
+// came in that time.
+std::string WaitKeyFor(int ticks);
 
 // The date and time of day.
 struct LocalTime {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,16 @@ DirectoryLock LockMenuDirectory();
 
 // Removes what saves killed part-way left in the current directory.
 void RemoveLeftoverSaves();
+
+// Takes the names the record of the current directory (a menu directory's
+// KARVO.REC, host/menurecord.h) gives for the aliases the name store
+// cannot vouch for, where it has a good one.
+void UseMenuRecordOfCurrentDirectory();
+
+// What batch lines name on the host as they would run from the current
+// directory: the file of a menu record (host/menurecord.h) of one entry,
+// for the hand-back of a program chosen where its DOS names are known.
+std::vector<std::uint8_t> RecordOfLines(const std::vector<std::string>& lines);
 
 // Runs a command line through the command processor in the current
 // directory and waits for it.

@@ -13,6 +13,9 @@ namespace console {
 
 char UpperCase(char c);
 std::string UpperCase(std::string_view text);
+// A character of a file name in upper case as DOS has it in its names:
+// the accented letters too (é is É, â is A).
+char NameUpperCase(char c);
 
 // The text cut to width, or padded with blanks to it; the text without
 // its leading or its trailing blanks.

@@ -355,18 +355,59 @@ struct DosNames::Impl {
         return rowsRead ? &*rowsRead : nullptr;
     }
     std::optional<std::string> holderOf(const std::string& canon, const std::string& dos) {
-        const std::vector<StoredName>* rows = fewRows(canon);
-        if (rows == nullptr) return store.holderOf(canon, dos);
-        for (const StoredName& r : *rows)
+        if (const std::vector<StoredName>* rows = fewRows(canon)) {
+            for (const StoredName& r : *rows)
+                if (r.dos == dos) return r.host;
+        } else if (std::optional<std::string> host = store.holderOf(canon, dos)) {
+            return host;
+        }
+        for (const StoredName& r : extraRows(canon))
             if (r.dos == dos) return r.host;
         return std::nullopt;
     }
     std::vector<std::string> namesOf(const std::string& canon, const std::string& host) {
-        const std::vector<StoredName>* rows = fewRows(canon);
-        if (rows == nullptr) return store.namesOf(canon, host);
         std::vector<std::string> out;
-        for (const StoredName& r : *rows)
-            if (r.host == host) out.push_back(r.dos);  // by DOS name, as the rows are
+        if (const std::vector<StoredName>* rows = fewRows(canon)) {
+            for (const StoredName& r : *rows)
+                if (r.host == host) out.push_back(r.dos);  // by DOS name, as the rows are
+        } else {
+            out = store.namesOf(canon, host);
+        }
+        for (const StoredName& r : extraRows(canon))
+            if (r.host == host) out.push_back(r.dos);
+        return out;
+    }
+
+    // The names the store cannot vouch for: those of the menu's record
+    // (without the ones it gives two entries), and those this process gave
+    // where the store could not keep them.
+    RecordNames recordNames;
+    std::unordered_map<std::string, std::vector<StoredName>> unkept;
+    // The host name the record gives an alias in dir.
+    std::optional<std::string> recordHolder(const std::string& canon, const std::string& dos) const {
+        const auto it = recordNames.find(canon);
+        if (it == recordNames.end()) return std::nullopt;
+        for (const StoredName& r : it->second)
+            if (r.dos == dos) return r.host;
+        return std::nullopt;
+    }
+    // Where the store keeps nothing, the rows that stand in for it: what
+    // this process gave, then the record's names, each only where no row
+    // before it has its DOS name or gives its host name one of that kind.
+    std::vector<StoredName> extraRows(const std::string& canon) {
+        std::vector<StoredName> out;
+        if (store.keeping()) return out;
+        const std::vector<StoredName> stored = store.rows(canon);
+        const auto add = [&](const StoredName& r) {
+            for (const std::vector<StoredName>* rows : {&stored, static_cast<const std::vector<StoredName>*>(&out)})
+                for (const StoredName& x : *rows)
+                    if (x.dos == r.dos || (x.host == r.host && DosExtension(x.dos) == DosExtension(r.dos))) return;
+            out.push_back(r);
+        };
+        if (const auto it = unkept.find(canon); it != unkept.end())
+            for (const StoredName& r : it->second) add(r);
+        if (const auto it = recordNames.find(canon); it != recordNames.end())
+            for (const StoredName& r : it->second) add(r);
         return out;
     }
     // Rows are added through here, so that what was read of them is read again.
@@ -607,10 +648,15 @@ std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
     t->entries = ReadEntries(dir);
     const std::optional<std::string> canon = canonicalOf(dir);
     std::vector<StoredName> rows;
-    if (canon) rows = store.rows(*canon);
+    std::vector<StoredName> extra;
+    if (canon) {
+        rows = store.rows(*canon);
+        extra = extraRows(*canon);
+        rows.insert(rows.end(), extra.begin(), extra.end());
+    }
     std::vector<StoredName> added = NameEntries(t->entries, rows);
     if (!added.empty() && canon) {
-        assign(*canon, [&](const std::vector<StoredName>& current) {
+        const bool kept = extra.empty() && assign(*canon, [&](const std::vector<StoredName>& current) {
             // Named again only when another program has added rows since.
             if (current != rows) {
                 rows = current;
@@ -618,6 +664,11 @@ std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
             }
             return added;
         });
+        // Not kept: this process keeps the names it shows for itself.
+        if (!kept) {
+            std::vector<StoredName>& mine = unkept[*canon];
+            mine.insert(mine.end(), added.begin(), added.end());
+        }
     }
     rows.insert(rows.end(), added.begin(), added.end());
     t->reserved = ReservedNames(t->entries, rows);
@@ -669,8 +720,19 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
         l.present = true;
         return l;
     }
-    // An alias no one has recorded: only the whole directory tells.
-    if (dos.find('~') != std::string::npos) return fromTable(dir, dos);
+    // An alias the store holds no row for: the name of some entry to
+    // someone else, or to this user once, in a store that is gone. Only the
+    // menu's record can vouch for it; the sorted directory cannot.
+    if (dos.find('~') != std::string::npos) {
+        DosEntry e;
+        const std::optional<std::string> host = recordHolder(canon, dos);
+        if (host && StatEntry(dir, *host, e) && MatchesKind({dos}, e)) {
+            l.state = State::Held;
+            l.entry = e;
+            l.entry.dosName = dos;
+        }
+        return l;
+    }
 
     // A plain name: the host name itself claims it before any other. A
     // small directory's names read in this answer tell when it is not there.
@@ -720,6 +782,12 @@ DosNames::Impl::Lookup DosNames::Impl::lookupDos(const std::string& canon, const
 DosNames::DosNames(NameStore& store) : store_(store), impl_(std::make_unique<Impl>(store)) {}
 DosNames::~DosNames() = default;
 
+void DosNames::useRecordNames(RecordNames names) {
+    impl_->tick();
+    impl_->lastTable.reset();
+    impl_->recordNames = std::move(names);
+}
+
 DosNames::Hold::Hold(DosNames& names) : names_(names) {
     if (names_.impl_->holds++ == 0) ++names_.impl_->epoch;
 }
@@ -752,7 +820,7 @@ DosNames::Found DosNames::find(const std::string& hostDir, const std::string& na
         f.createAs = name;
         return f;
     }
-    const std::string upper = DosUpper(name);
+    const std::string upper = DosNameForm(name);
     bool tried = false;  // name itself is known to be absent
     if (IsDosName(upper)) {
         Impl::Lookup l = impl_->lookupDos(*canon, hostDir, upper);

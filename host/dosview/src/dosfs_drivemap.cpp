@@ -72,8 +72,42 @@ std::optional<DriveMap> ParseDriveMap(const std::string& text, std::string& erro
     return map;
 }
 
+std::string DriveConflict(const DriveMap& drives, const DriveMap& recorded, const std::vector<char>& used) {
+    for (char letter : used) {
+        const auto now = drives.find(letter);
+        const auto then = recorded.find(letter);
+        if (now == drives.end() || then == recorded.end() || now->second == then->second) continue;
+        const std::string d = std::string(1, letter) + ":";
+        return "KARVO_DRIVES maps " + d + " to " + PathInLine(now->second) + ", but this menu's entries were made with " +
+               d + " as " + PathInLine(then->second) + " (leave KARVO_DRIVES unset to use the menu's own drives)";
+    }
+    return "";
+}
+
+namespace {
+constexpr char kDrivesVariable[] = "KARVO_DRIVES";
+constexpr char kRecordedDrivesVariable[] = "KARVO_RECORDED_DRIVES";
+}  // namespace
+
+bool DrivesGiven() {
+    const char* drives = std::getenv(kDrivesVariable);
+    const char* recorded = std::getenv(kRecordedDrivesVariable);
+    return drives != nullptr && (recorded == nullptr || std::string(drives) != recorded);
+}
+
+void ForgetRecordedDrives() {
+    if (std::getenv(kDrivesVariable) != nullptr && !DrivesGiven()) ::unsetenv(kDrivesVariable);
+    ::unsetenv(kRecordedDrivesVariable);
+}
+
+void UseRecordedDrives(const DriveMap& drives) {
+    const std::string text = DriveMapText(drives);
+    ::setenv(kDrivesVariable, text.c_str(), 1);
+    ::setenv(kRecordedDrivesVariable, text.c_str(), 1);
+}
+
 std::optional<DriveMap> DriveMapFromEnvironment(std::string& error) {
-    const char* value = std::getenv("KARVO_DRIVES");
+    const char* value = std::getenv(kDrivesVariable);
     if (value == nullptr) {
         error.clear();
         return DriveMap{{'C', "/"}};

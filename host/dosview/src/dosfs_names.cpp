@@ -18,8 +18,38 @@ bool IsRunExtension(std::string_view ext) {
     return u == "BAT" || u == "COM" || u == "EXE";
 }
 
+// A plain name is made of ASCII DOS characters: a host name with others
+// gets an alias, which gives each of them its CP437 form.
 bool AllDosChars(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return IsDosNameChar(static_cast<unsigned char>(c)); });
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && IsDosNameChar(u);
+    });
+}
+
+// The length of the UTF-8 sequence at s[i], or 0 when none starts there.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// The DOS name character of the host name's character at s[i], made upper
+// case by DOS's rule; "_" for one that has no CP437 form a name may hold
+// (and for each byte that is no UTF-8). i moves to the character's last
+// byte.
+char NameChar(std::string_view s, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return IsDosNameChar(c) ? DosUpper(static_cast<char>(c)) : '_';
+    const std::size_t n = Utf8Length(s, i);
+    if (n == 0) return '_';
+    const std::string cp437 = Utf8ToCp437(s.substr(i, n), '\0');
+    i += n - 1;
+    const auto code = static_cast<unsigned char>(cp437[0]);
+    return code >= 0x80 && IsDosNameChar(code) ? DosNameUpper(static_cast<char>(code)) : '_';
 }
 
 // Base and extension of a host name; a dot at the start does not begin an
@@ -42,16 +72,8 @@ void SplitName(std::string_view name, std::string_view& base, std::string_view& 
 std::string CleanPart(std::string_view s, std::size_t max) {
     std::string out;
     for (std::size_t i = 0; i < s.size() && out.size() < max; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == ' ' || c == '.') continue;
-        if (IsDosNameChar(c)) {
-            out += DosUpper(static_cast<char>(c));
-            continue;
-        }
-        out += '_';
-        if (c >= 0xC0) {  // a UTF-8 lead byte: its continuation bytes go with it
-            while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
-        }
+        if (s[i] == ' ' || s[i] == '.') continue;
+        out += NameChar(s, i);
     }
     return out;
 }
@@ -206,7 +228,27 @@ struct EntryName {
 
 bool IsDosNameChar(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    if (c >= 0x80) return c != 0xFF;  // 0xFF shows as a blank
     return std::strchr("$#@()!{`~_-&'^", c) != nullptr && c != 0;
+}
+
+std::string DosNameForm(const std::string& name) {
+    const std::string_view n = name;
+    bool ascii = true, utf8 = true;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        if (static_cast<unsigned char>(n[i]) < 0x80) continue;
+        ascii = false;
+        const std::size_t len = Utf8Length(n, i);
+        if (len == 0) {
+            utf8 = false;
+            break;
+        }
+        i += len - 1;
+    }
+    if (ascii) return DosUpper(name);
+    if (!utf8) return DosNameUpper(name);  // CP437 already
+    const std::string cp437 = Utf8ToCp437(n, '\0');
+    return cp437.find('\0') == std::string::npos ? DosNameUpper(cp437) : DosNameUpper(name);
 }
 
 bool IsDosName(const std::string& name) {
@@ -216,9 +258,7 @@ bool IsDosName(const std::string& name) {
     const std::string_view ext = dot == std::string_view::npos ? std::string_view() : n.substr(dot + 1);
     if (base.empty() || base.size() > 8) return false;
     if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
-    const auto upperDos = [](char c) {
-        return IsDosNameChar(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'z');
-    };
+    const auto upperDos = [](char c) { return IsDosNameChar(static_cast<unsigned char>(c)) && DosNameUpper(c) == c; };
     return std::all_of(base.begin(), base.end(), upperDos) && std::all_of(ext.begin(), ext.end(), upperDos);
 }
 
@@ -248,7 +288,7 @@ bool MayMatchDosPattern(const std::string& hostName, const std::string& pattern)
     const std::string_view base = std::string_view(pattern).substr(0, dot);
     const std::string_view ext =
         dot == std::string::npos ? std::string_view() : std::string_view(pattern).substr(dot + 1);
-    const char first = base.empty() ? ' ' : DosUpper(base[0]);
+    const char first = base.empty() ? ' ' : DosNameUpper(base[0]);
     const DosPattern extension("X." + std::string(ext));
     for (bool executable : {false, true}) {
         std::string stem, x;
@@ -404,12 +444,12 @@ std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& en
 
 const DosEntry* FindDosEntry(const DosTable& table, const std::string& name) {
     if (name.empty()) return nullptr;
-    const std::string upper = DosUpper(name);
-    if (IsDosName(upper)) {
+    if (const std::string dos = DosNameForm(name); IsDosName(dos)) {
         for (const DosEntry& e : table.entries)
-            if (e.dosName == upper) return &e;
-        if (table.reserved.count(upper)) return nullptr;
+            if (e.dosName == dos) return &e;
+        if (table.reserved.count(dos)) return nullptr;
     }
+    const std::string upper = DosUpper(name);
     for (const DosEntry& e : table.entries)
         if (e.hostName == name) return &e;
     for (const DosEntry& e : table.entries)

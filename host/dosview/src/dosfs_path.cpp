@@ -82,6 +82,19 @@ std::string DriveMapText(const DriveMap& drives) {
     return text;
 }
 
+std::string PathInLine(const std::string& hostPath) {
+    std::string out = hostPath;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
+DriveMap CanonicalDrives(DriveMap drives) {
+    for (auto& [letter, root] : drives)
+        if (std::optional<std::string> real = RealPath(root)) root = *real;
+    return drives;
+}
+
 std::optional<std::string> RealPath(const std::string& path) {
     char* r = realpath(path.c_str(), nullptr);
     if (!r) return std::nullopt;
@@ -326,26 +339,47 @@ void DosFs::afterEachWrite(std::function<void(const std::string&)> callback) { i
 
 const DriveMap& DosFs::drives() const { return impl_->drives; }
 
+std::string DosPathParts::text() const {
+    std::string t(1, drive);
+    t += ":\\";
+    for (std::size_t i = 0; i < dosParts.size(); ++i) t.append(i > 0 ? "\\" : "").append(dosParts[i]);
+    return t;
+}
+
 std::optional<std::string> DosFs::dosPathOf(const std::string& hostPath) {
+    const std::optional<DosPathParts> parts = partsOf(hostPath);
+    if (!parts) return std::nullopt;
+    return parts->text();
+}
+
+std::optional<DosPathParts> DosFs::partsOf(const std::string& hostPath) {
     impl_->touch();
     const std::optional<std::string> real = RealPath(hostPath);
     if (!real) return std::nullopt;
     const char drive = DriveHolding(impl_->drives, *real);
     if (drive == 0) return std::nullopt;
-    const std::string& root = impl_->drives.at(drive);
-    const std::vector<std::string> parts = SplitHost(root == "/" ? *real : real->substr(root.size()));
-    std::string text(1, drive);
-    text += ":\\";
-    std::string dir = root;
+    DosPathParts out;
+    out.drive = drive;
+    out.root = impl_->drives.at(drive);
+    out.hostParts = SplitHost(out.root == "/" ? *real : real->substr(out.root.size()));
+    std::string dir = out.root;
     DosNames::Hold hold(impl_->names);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::optional<std::string> name = impl_->names.dosNameOf(dir, parts[i]);
+    for (const std::string& part : out.hostParts) {
+        std::optional<std::string> name = impl_->names.dosNameOf(dir, part);
         if (!name) return std::nullopt;
-        if (i > 0) text += "\\";
-        text += *name;
-        dir = JoinHostPath(dir, parts[i]);
+        out.dosParts.push_back(std::move(*name));
+        dir = JoinHostPath(dir, part);
     }
-    return text;
+    return out;
+}
+
+DosFs::Place DosFs::place() const { return Place{impl_->current, impl_->dirs}; }
+
+void DosFs::restore(const Place& place) {
+    impl_->touch();
+    for (const auto& [letter, parts] : place.dirs)
+        if (impl_->dirs.count(letter)) impl_->dirs[letter] = parts;
+    if (impl_->drives.count(place.drive)) impl_->current = place.drive;
 }
 
 }  // namespace host

@@ -152,15 +152,19 @@ std::string MakeSchema(sqlite3* db) {
 }
 
 // Makes an open store ready: its schema read, and made by whichever program
-// comes first; one in write-ahead logging changed to the rollback journal.
-// "" or the reason it cannot be used.
-std::string PrepareSchema(sqlite3* db, bool writable, bool logged) {
+// comes first (made says so); one in write-ahead logging changed to the
+// rollback journal. "" or the reason it cannot be used.
+std::string PrepareSchema(sqlite3* db, bool writable, bool logged, bool& made) {
+    made = false;
     const int version = SchemaVersion(db);
     if (version < 0) return sqlite3_errmsg(db);
     if (version > kSchemaVersion) return "made by a newer version of the programs";
     if (logged && writable) LeaveWriteAheadLogging(db);
-    if (version == 0) return writable ? MakeSchema(db) : "cannot be written";
-    return "";
+    if (version != 0) return "";
+    if (!writable) return "cannot be written";
+    std::string error = MakeSchema(db);
+    made = error.empty();
+    return error;
 }
 
 }  // namespace
@@ -241,12 +245,18 @@ void NameStore::fail(const std::string& line, bool closeDb) {
         db_.reset();
         writable_ = false;
     }
+    say(line + "; DOS names are not kept");
+}
+
+void NameStore::say(const std::string& line) {
     if (!problem_.empty()) return;  // one line is enough
-    problem_ = line + "; DOS names are not kept";
+    problem_ = line;
     if (callback_) callback_(problem_);
 }
 
 bool NameStore::readable() { return open(); }
+
+bool NameStore::keeping() { return open() && writable_; }
 
 // What writing needs, made at the first write: most runs only read.
 bool NameStore::Db::readyToWrite() {
@@ -289,11 +299,16 @@ bool NameStore::open() {
     }
     sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db->db, 0);
-    error = PrepareSchema(db->db, file->writable, file->logged);
+    bool made = false;
+    error = PrepareSchema(db->db, file->writable, file->logged, made);
     if (!error.empty()) {
         fail(what + ": " + error, true);
         return false;
     }
+    // A store that was not there (deleted, never made for this user, HOME
+    // or XDG_STATE_HOME moved) knows none of the names given before: said
+    // once, as any other trouble with the store.
+    if (made) say(what + " was not there and is made anew; DOS names given before are not known");
     db_ = std::move(db);
     writable_ = file->writable;
     if (!writable_) fail(what + ": cannot be written", false);

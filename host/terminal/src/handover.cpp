@@ -13,6 +13,7 @@
 #include "child.h"
 #include "clock.h"
 #include "environment.h"
+#include "host/commandmark.h"
 #include "host/process.h"
 #include "host/terminal.h"
 #include "terminfo.h"
@@ -66,10 +67,7 @@ private:
 
 }  // namespace
 
-bool OutsideCommandProcessor() {
-    const char* comspec = std::getenv("COMSPEC");
-    return comspec == nullptr || *comspec == 0;
-}
+bool OutsideCommandProcessor() { return !StartedByCommandProcessor(); }
 
 bool UnderHandOver() {
     const char* value = std::getenv(kHandOverVariable);

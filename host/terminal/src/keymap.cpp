@@ -83,7 +83,13 @@ void KeyMapper::map(const KeyToken& t, std::vector<InputEvent>& out) {
                 return;
             }
             const int code = UnicodeToCp437(t.ch);
-            if (code >= 0x20 && code != 0x7F) out.push_back(Key(static_cast<std::uint8_t>(code), 0, t.alt));
+            if (code >= 0x20 && code != 0x7F) {
+                out.push_back(Key(static_cast<std::uint8_t>(code), 0, t.alt));
+            } else {
+                InputEvent e;
+                e.kind = InputEvent::Kind::Untypable;
+                out.push_back(e);
+            }
             return;
         }
         case KeyToken::Kind::Mouse:

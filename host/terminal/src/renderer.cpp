@@ -1,5 +1,7 @@
 #include "host/renderer.h"
 
+#include <algorithm>
+
 #include "host/cp437.h"
 
 namespace host {
@@ -157,6 +159,7 @@ int Renderer::putRun(const std::vector<Cell>& want, int i, bool all, std::string
     // one that needs sending.
     int n = 1;
     for (int k = i + 1, c = col + 1; c <= Display::kColumns; ++k, ++c) {
+        if (covered_[static_cast<std::size_t>(k)]) break;  // a host text's cells are its own
         const Cell& next = want[static_cast<std::size_t>(k)];
         if (shownGlyph(next) != glyph || !fits(styleOf(next.attr), blank)) break;
         if (all || !(next == shown_[static_cast<std::size_t>(k)])) n = k - i + 1;
@@ -241,6 +244,7 @@ void Renderer::reach(const std::vector<Cell>& want, int row, int col, std::strin
         std::size_t cost = 0;
         bool fill = true;
         for (int k = col_; k < col && fill; ++k) {
+            if (covered_[static_cast<std::size_t>((row - 1) * Display::kColumns + (k - 1))]) fill = false;
             cost += glyphCost(gap(k));
             fill = cost <= move.size() && fits(styleOf(gap(k).attr), IsBlank(gap(k)));
         }
@@ -276,17 +280,60 @@ void Renderer::placeCursor(const Display& display, std::string& out) {
     }
 }
 
+// The host texts the terminal is to show: those that stand, where it
+// shows UTF-8 and the pointer is not on them.
+std::vector<HostText> Renderer::wantedTexts(const Display& display, const PointerOverlay& pointer) const {
+    std::vector<HostText> texts;
+    if (!mode_.utf8) return texts;
+    for (HostText& t : display.hostTexts()) {
+        const bool under = pointer.visible && pointer.row == t.row && pointer.col >= t.col &&
+                           pointer.col < t.col + static_cast<int>(t.cells.size());
+        if (!under) texts.push_back(std::move(t));
+    }
+    return texts;
+}
+
+void Renderer::putHostText(const HostText& text, const std::vector<Cell>& want, std::string& out) {
+    reach(want, text.row, text.col, out);
+    const int style = styleOf(text.cells.front().attr);
+    if (!fits(style, false)) setStyle(style, out);
+    out += text.utf8;
+    // The terminal's idea of a character's width may differ from ours:
+    // the next move goes by the screen's corner.
+    row_ = col_ = 0;
+    for (std::size_t k = 0; k < text.cells.size(); ++k) {
+        const std::size_t i = static_cast<std::size_t>((text.row - 1) * Display::kColumns + text.col - 1) + k;
+        shown_[i] = want[i];
+    }
+}
+
 std::string Renderer::frame(const Display& display, const PointerOverlay& pointer) {
     std::string out;
     const int rows = display.rows();
     const int count = display.cellCount();
     const std::vector<Cell> want = wantedCells(display, pointer);
+    const std::vector<HostText> texts = wantedTexts(display, pointer);
     const bool all = repaint_ || shownRows_ != rows;
     if (all) startRepaint(want, rows, out);
 
+    // The cells of a host text are the text's; those of one shown before
+    // and now gone (or changed) are drawn again whatever they hold.
+    covered_.assign(static_cast<std::size_t>(count), false);
+    std::vector<bool> forced(static_cast<std::size_t>(count), false);
+    const auto mark = [&](const HostText& t, std::vector<bool>& cells) {
+        for (std::size_t k = 0; k < t.cells.size(); ++k) {
+            const std::size_t i = static_cast<std::size_t>((t.row - 1) * Display::kColumns + t.col - 1) + k;
+            if (i < cells.size()) cells[i] = true;
+        }
+    };
+    for (const HostText& t : shownTexts_)
+        if (std::find(texts.begin(), texts.end(), t) == texts.end()) mark(t, forced);
+    for (const HostText& t : texts) mark(t, covered_);
+
     for (int i = 0; i < count; ++i) {
         const auto ui = static_cast<std::size_t>(i);
-        if (!all && want[ui] == shown_[ui]) continue;
+        if (covered_[ui]) continue;
+        if (!all && !forced[ui] && want[ui] == shown_[ui]) continue;
         const Cell& cell = want[ui];
         reach(want, i / Display::kColumns + 1, i % Display::kColumns + 1, out);
         const int style = styleOf(cell.attr);
@@ -298,6 +345,10 @@ std::string Renderer::frame(const Display& display, const PointerOverlay& pointe
         putGlyph(cell, out);
         shown_[ui] = cell;
     }
+    for (const HostText& t : texts)
+        if (all || std::find(shownTexts_.begin(), shownTexts_.end(), t) == shownTexts_.end())
+            putHostText(t, want, out);
+    shownTexts_ = texts;
     placeCursor(display, out);
     return out;
 }

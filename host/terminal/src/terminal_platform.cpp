@@ -74,10 +74,13 @@ public:
         if (tty_->size(rows, cols) && rows > kMinRows) display_.resize(rows);
         takeTerminal();
         sendProbe();
+        untouched_ = display_.version();
     }
 
     ~TerminalPlatform() override {
-        flush();
+        // A program that wrote nothing into the grid (a start refused
+        // before its first screen) leaves the screen as it found it.
+        if (display_.version() != untouched_) flush();
         // The line that names a failure, and the prompt after it, go below
         // the screen, not over it. A program that has lost the terminal's
         // foreground (the chain above it has gone) says nothing into a
@@ -549,6 +552,12 @@ private:
                 probeAnswered(e.cursor);
                 continue;
             }
+            // No screen can take it: a field, the only place where
+            // characters are typed, would have dropped it unheard.
+            if (e.kind == InputEvent::Kind::Untypable) {
+                beep();
+                continue;
+            }
             sawMouse_ = true;
             // A run of moves with the same buttons down keeps only its end.
             int before = moves.size() >= 2 ? moves[moves.size() - 2].buttons : lastButtons_;
@@ -586,6 +595,7 @@ private:
     std::string lostReason_;
     int lastButtons_ = 0;
     std::string failure_;
+    std::uint64_t untouched_ = 0;  // the grid's version before the program wrote into it
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/dosfs.h"
@@ -72,12 +73,30 @@ public:
     // Runs one command line and every batch file it passes control to,
     // until the chain has ended (or EXIT).
     //
+    // A command of a batch file that fails ("Bad command or file name",
+    // "Invalid directory", "Invalid drive", a program that cannot be
+    // started, a child command processor that ends with a non-zero
+    // status) makes the batch pause with "Press any key to continue . . ."
+    // before it passes control to another batch file (the menu's restart),
+    // unless a PAUSE has run since, so that the failure can be read before
+    // the menu draws over it.
+    //
+    // A chain in which the menu program (KARVO) ran, or that began with
+    // its LaunchBatch (the menu handed over at a launch), but which ends
+    // after something else (a program, or a batch file other than the
+    // LaunchBatch, ran after the menu ended), says so in one line that
+    // tells how to get the menu back: the menu did not come back.
+    //
     // The menu program (host::IsMenuProgram) that ends with a status other
     // than 0 ends the chain at its line: a menu that failed, was killed or
     // could not start has not written the LaunchBatch for a launch (on a
     // read-only disk it may not even have put it back to its idle form), so
     // the line after it (KARVOGO) must not run.
     void run(const std::string& line);
+    // What that line tells the user to type: "karvo" where the command
+    // processor ends into a Linux shell; by default the page batch that
+    // started the menu last ("1").
+    void setMenuCommand(std::string command) { menuCommand_ = std::move(command); }
 
     std::string prompt() const;  // "C:\MENU>"
     bool echo() const { return echo_; }
@@ -96,6 +115,11 @@ private:
     void dispatch(const std::string& line);
     void external(const std::string& line, bool viaCall);
     std::string expand(const std::string& line, bool fromBatch) const;
+    void useRecordBeside(const std::string& batchFile);
+
+    void fail(const std::string& message);
+    void pause();
+    std::string startDirectory(const std::string& programPath) const;
     // The host form of a name or an argument; false, after one line that
     // says so (status 1), when a character of it has no form in the
     // locale's encoding: nothing is ever run on a name it had to change.
@@ -114,9 +138,18 @@ private:
     std::string selfDir_;
     host::TextCodec codec_;
     std::vector<Batch> batches_;  // the running batch on top; lower ones were CALLed from
+    std::string recordDir_;       // where the menu record in use was read
     bool echo_ = true;
     bool exit_ = false;
     int status_ = 0;
+    // The running chain: a failure not yet paused for; whether the menu
+    // program ran, and whether it was the last program to run, with the
+    // page it was started on.
+    bool failed_ = false;
+    bool menuRan_ = false;
+    bool menuLast_ = false;
+    std::string menuPage_ = "1";
+    std::string menuCommand_;
 };
 
 }  // namespace karvosh

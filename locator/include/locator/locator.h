@@ -119,6 +119,9 @@ constexpr std::size_t kHostNameWidth = 18;
 std::string HostNameCells(std::string_view hostName, std::size_t width);
 // Shows hostName in the free columns of the hint row (the last of rows).
 void ShowHostName(int rows, std::string_view hostName);
+// Shows the typed name in the hint row in place of its text ("Find:" and
+// the name), or the text again when the name is empty.
+void ShowTypedName(int rows, std::string_view typed);
 
 // --------------------------------------------------------------- PickList --
 
@@ -148,6 +151,9 @@ struct PickListState {
     // Called before every drawing of the page, with this state: the
     // caller's chance to follow the highlight or a new screen size.
     std::function<void(PickListState&)> beforeDraw;
+    // Above 0: a wait for a key that lasts this many timer ticks ends the
+    // call with key 0.
+    int waitTicks = 0;
 };
 
 // A chooser over list[firstEntry .. firstEntry + count - 1], entries
@@ -164,6 +170,28 @@ struct PickListResult {
 // Draws the page and moves the highlight with the arrow keys until any
 // other key comes, and returns it with the highlighted entry.
 PickListResult PickList(PickListState& state, const std::vector<std::string>& list);
+// Highlights entry (1..count), moving the page on or back by whole
+// columns as far as it must to show it.
+void HighlightEntry(PickListState& state, int entry);
+
+// The name typed in the list to find an entry: letters that follow each
+// other within kTypedNameTicks timer ticks (about a second) make one name;
+// a later letter starts a new one.
+constexpr int kTypedNameTicks = 18;
+struct TypedName {
+    std::string text;          // CP437, upper case
+    std::uint32_t lastKey = 0; // TickCount of its last letter
+};
+
+// What the browser does with a key the chooser hands back: PgUp and PgDn
+// move a page of entries, Home and End go to the first and the last, a
+// letter (or digit, or any character a DOS name may hold) extends the
+// typed name and highlights the next entry whose name starts with it (a
+// letter typed again and again steps through the entries that start with
+// it). Any other key, and key 0 (a wait that timed out), ends the typed
+// name. Returns false for a key it does not take. A name that no entry
+// starts with beeps and leaves the highlight where it is.
+bool BrowseKey(PickListState& state, const BrowseState& browse, int key, TypedName& typed);
 
 // Shows the BrowseList in two columns of rows - 2 entries, the highlighted
 // entry's host name on the hint row, until Enter or Esc; every other key is

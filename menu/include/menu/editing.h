@@ -34,9 +34,14 @@ Choice PageChoiceList(const ProgramState& state, const std::vector<std::string>&
 
 // --- applications ---
 
+// The new entry is saved together with the command the File Location
+// Service hands back; leaving it with Esc adds nothing.
 void AddApplication(ProgramState& state);
+// Leaving the File Location Service with Esc while relocating keeps the
+// entry's command as it was.
 void EditApplication(ProgramState& state);
-// Asks before deleting the chosen entry; entry 1 is never deleted.
+// Asks before deleting the chosen entry; entry 1 is never deleted. Esc in
+// the list deletes nothing.
 void DeleteApplicationCommand(ProgramState& state);
 // Removes entry slot (2..19), moving the entries after it up one place
 // with all their fields; writes the page file and reloads the page.
@@ -47,6 +52,8 @@ void ArrangeApplications(ProgramState& state);
 
 void AddPage(ProgramState& state);
 void EditPage(ProgramState& state);
+// Asks before deleting the chosen page (page 1 is never deleted) and goes
+// back to page 1. Esc in the list deletes nothing and stays on the page.
 void DeletePage(ProgramState& state);
 
 // --- security ---

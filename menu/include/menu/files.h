@@ -44,6 +44,10 @@ void InitialisePage(ProgramState& state);
 // The first page without a name in the menu tables; kPages + 1 when all
 // are in use.
 int FirstFreePage(const ProgramState& state);
+// The number of pages in use (1 up to the first without a name) as KARVO_.0
+// on disk gives them, a page whose file is there counting as named; at
+// least 1, since page 1 is made on a menu's first start.
+int PagesInUseOnDisk();
 // Writes the ApplicationBlock alone to the current page file.
 void WriteApplicationBlock(const ProgramState& state);
 // Writes the PageDirectory alone to KARVO_.0.

@@ -58,6 +58,11 @@ void EndWithoutTerminal(const std::string& commandLine);
 // The page number of an argument: the decimal number at its start rounded
 // half to even; anything outside 1..19, or no number, gives 1.
 int PageFromArgument(const std::string& argument);
+// A start on a page that is not in use is refused: the pages are numbered
+// without gaps and only Add Page (behind the system password) makes one,
+// so page 9 of a menu of three would be a page that no list shows. Fails
+// with the line that says so; returns when the page is in use.
+void RefuseMissingPage(int page);
 
 // --- the main screen ---
 void DrawDesktop(const ProgramState& state);
@@ -79,34 +84,50 @@ const char* const* MakerLines();
 // (CommandLines and the other batch lines: menufiles/menufiles.h).
 std::vector<std::string> PageBatchLines(int page);
 void WritePageBatch(int page);
+// Writes the PageBatch of page where it is missing, or where it has the
+// form the menu writes for another directory (one this directory was
+// copied from); a PageBatch of any other content is left alone.
+void KeepPageBatch(int page);
 // Replaces karvogo.bat by its idle form "cd \"; where that cannot be
 // written, deletes it, then fails.
 void WriteIdleLaunchBatch();
 // The same on a failure path: a second failure changes nothing.
 void ResetLaunchBatchQuietly();
-// The LaunchBatch karvogo.bat for slot of CurrentPage: "@echo off", then
-// the lines of the slot's command field.
-void WriteLaunchBatch(const ProgramState& state, int slot);
+// The LaunchBatch karvogo.bat: "@echo off", then the lines of the slot's
+// command field, each path the menu's record knows as it is named now
+// (with the return to the menu where they lack it: WithReturn).
+void WriteLaunchBatch(const std::vector<std::string>& commandLines);
+// Command lines that end in the return to the menu: the menu's drive, "CD"
+// and its directory, and a page number. Lines that lack it (a command
+// that only changes directory, a page's first entry that was never
+// located, a field cut short) get it for page, from the current directory.
+std::vector<std::string> WithReturn(std::vector<std::string> lines, int page);
 // Deletes the file when it is there; a refused deletion is a run-time
 // failure.
 void RemoveIfPresent(const std::string& name);
 // Launches slot of CurrentPage. Returns true when the program must end
-// (the LaunchBatch has been written), false when access was refused.
+// (the LaunchBatch has been written), false when access was refused or a
+// MessageBox said why the entry cannot run now (a recorded program is no
+// longer there).
 bool Launch(ProgramState& state, int slot);
 void ChoosePage(ProgramState& state, int page);
 
 // Starts the File Location Service and stores its hand-back into slot of
 // the current page (and saves the page). When no hand-back comes (it cannot be
 // started, or ends without answering) a MessageBox says so, nothing is
-// stored and the result is false.
+// stored and the result is false. A hand-back without a program (the user
+// left the File Location Service with Esc: a drive and a directory only)
+// is a cancel: nothing is stored, nothing is said, and the result is false.
 bool RunLocator(ProgramState& state, int slot);
 // What a hand-back file's bytes make for a slot of page: the command
 // field, every line followed by "}", the restart line (the last, "1",
 // after the command line) replaced by the page number, cut or padded to
-// 120; and whether line 5 is "pause".
+// 120; whether line 5 is "pause"; and whether it names a program (a line
+// after the drive and directory lines).
 struct HandBack {
     std::string field;
     bool pause = false;
+    bool program = false;
 };
 HandBack HandBackField(const std::vector<std::uint8_t>& bytes, int page);
 // True when the File Location Service can be started from the menu

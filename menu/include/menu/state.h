@@ -6,6 +6,7 @@
 
 #include "dialogs/theme.h"
 #include "menu/files.h"
+#include "menufiles/entryrecord.h"
 #include "pulldown/pulldown.h"
 
 namespace menu {
@@ -30,6 +31,11 @@ struct ProgramState {
     PageDirectory directory;
     ApplicationBlock block;
     std::string pageFileName;
+
+    // The menu directory's record of what its entries name (menu/record.h),
+    // and the directory's canonical host path, which it is relative to.
+    host::RecordReading record;
+    std::string menuDir;
 
     pulldown::MenuTables tables;
     pulldown::MenuScheme scheme;

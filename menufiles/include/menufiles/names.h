@@ -14,6 +14,9 @@ inline const std::string kDirectoryFile = "KARVO_.0";
 // The LaunchBatch and the File Location Service's hand-back file.
 inline const std::string kLaunchBatchFile = "karvogo.bat";
 inline const std::string kHandBackFile = "KARVO.$$$";
+// Beside it, what the hand-back's lines name on the host, as the File
+// Location Service knew it (a record of one entry, host/menurecord.h).
+inline const std::string kHandBackRecordFile = "KARVO.$$R";
 // The calculator of the Options menu, and the command that runs it.
 inline const std::string kCalculatorFile = "NUMRO.EXE";
 inline const std::string kCalculatorCommand = "NUMRO";

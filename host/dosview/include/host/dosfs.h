@@ -69,11 +69,44 @@ using DriveMap = std::map<char, std::string>;
 std::optional<DriveMap> ParseDriveMap(const std::string& text, std::string& error);
 // KARVO_DRIVES from the environment, or C: = / when it is not set.
 std::optional<DriveMap> DriveMapFromEnvironment(std::string& error);
+// The map with each root as its canonical path (links resolved), as the
+// DOS view takes them; a root that cannot be resolved stays as given.
+DriveMap CanonicalDrives(DriveMap drives);
+
+// The drive map a menu's record brings (host/menurecord.h): a menu started
+// from a shell puts it in KARVO_DRIVES for its chain, marked so
+// (KARVO_RECORDED_DRIVES holds the same value).
+// True when KARVO_DRIVES is set by the user, not taken from a record.
+bool DrivesGiven();
+// Forgets a KARVO_DRIVES that a record gave (the menu of another directory,
+// started from the shell that a launch started).
+void ForgetRecordedDrives();
+void UseRecordedDrives(const DriveMap& drives);
 // The map in the form KARVO_DRIVES takes ("C=/;D=/mnt/data"), for messages.
 std::string DriveMapText(const DriveMap& drives);
+// One line naming the first of the letters used that drives (the map in
+// force, canonical roots) gives another root than recorded does; "" when
+// none does (a letter drives lacks is no conflict).
+std::string DriveConflict(const DriveMap& drives, const DriveMap& recorded, const std::vector<char>& used);
+// A host path as a line of a message can show it: control characters
+// (a newline, an escape that a terminal would act on) as "?".
+std::string PathInLine(const std::string& hostPath);
 // The drive whose root is the longest prefix of the host path (both as
 // given, canonical); 0 when the path is on none of them.
 char DriveHolding(const DriveMap& drives, const std::string& hostPath);
+
+// A host file or directory as the DOS view shows it: its drive, the
+// drive's root, and the host names below the root with their DOS names.
+struct DosPathParts {
+    char drive = 0;
+    std::string root;
+    std::vector<std::string> hostParts;
+    std::vector<std::string> dosParts;
+    std::string text() const;  // "C:\USR\BIN", "C:\" at the root
+};
+
+struct MenuRecord;
+struct RecordReading;
 
 class DosFs {
 public:
@@ -178,9 +211,29 @@ public:
     // longest prefix of its canonical path; nothing when it does not exist
     // or lies outside every drive.
     std::optional<std::string> dosPathOf(const std::string& hostPath);
+    // The same taken apart; dosPathOf is its text.
+    std::optional<DosPathParts> partsOf(const std::string& hostPath);
     // The entry a DOS path names, with its DOS name, and its host path;
     // nothing when no entry answers to it (or it leads out of its drive).
     std::optional<DosEntry> lookup(const std::string& dosPath, std::string& hostPath);
+
+    // The current drive and every drive's current directory, to go back to
+    // after following a batch file's lines.
+    struct Place {
+        char drive = 0;
+        std::map<char, std::vector<std::string>> dirs;
+    };
+    Place place() const;
+    void restore(const Place& place);
+
+    // The menu record in the host directory menuDir (menurecord.h): read
+    // only from a regular file, never through a link; Missing where there
+    // is none.
+    RecordReading readMenuRecord(const std::string& menuDir);
+    // Takes the names record gives (for the menu directory menuDir) for the
+    // aliases the name store cannot vouch for; a record read later replaces
+    // them.
+    void useMenuRecord(const MenuRecord& record, const std::string& menuDir);
 
     // The DOS names of host directories, through the store this view uses
     // (for directories outside the drives, such as those of PATH).

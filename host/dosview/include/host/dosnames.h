@@ -6,11 +6,14 @@
 //    EXE gets the extension EXE appended: the whole host name is the base
 //    ("htop" is HTOP.EXE; "run.sh" is RUNSH~1.EXE, its dots dropped as in
 //    any alias).
-//  - A name that then has the 8.3 form keeps it, upper-cased (its plain
-//    name).
+//  - A name of ASCII characters that then has the 8.3 form keeps it,
+//    upper-cased (its plain name).
 //  - Any other name gets an alias: leading dots are dropped (they only mark
-//    a hidden entry), characters DOS forbids become "_" (a UTF-8 sequence
-//    counts as one character), blanks and all dots but the last are
+//    a hidden entry), a character with a CP437 form from 128 on keeps it,
+//    upper-cased by DOS's rule ("café.sh" is CAFÉSH~1.EXE, É being 0x90),
+//    characters DOS forbids, others without a CP437 form and bytes that
+//    are no UTF-8 become "_" (a UTF-8 sequence counts as one character),
+//    blanks and all dots but the last are
 //    dropped, the extension is cut to 3; then the first 6 characters of
 //    the base and ~1 to ~4, and when those are taken the first 2
 //    characters, 4 hex digits of the name's hash (FNV-1a over the host
@@ -18,7 +21,8 @@
 //
 // Names are stable: the name store (namestore.h) keeps every name handed
 // out that is not the host name itself, and a directory is named in this
-// order:
+// order (so a name given under an earlier rule, such as CAF_SH~1.EXE,
+// stays with its entry; only new entries take names by the rule above):
 //  1. an entry with a stored name of the extension its kind gives keeps it;
 //  2. every other entry whose plain name no entry holds or ever held takes
 //     it; of several that differ only in case, the one whose host name is
@@ -32,7 +36,15 @@
 // the same without listing where it can): a name of the 8.3 form is first
 // a DOS name, and a DOS name reserved for a vanished entry resolves to
 // nothing; then the exact host name; then a host name that differs only in
-// case.
+// case. An alias (a DOS name with "~") that the store holds no row for
+// resolves through the names of the menu's record (menurecord.h), and
+// through nothing else: whatever entry the sorted directory would give it
+// now may be another than the one it was given to.
+//
+// Where the store keeps nothing, the names a process gives are kept for
+// the rest of its run, so that what it shows can be chosen again; the
+// record's names come first there, so that what it shows and writes
+// agrees with what the record vouches for.
 #pragma once
 
 #include <array>
@@ -70,14 +82,20 @@ struct DosTable {
 
 // --- the rules ---
 
-// True when the characters may appear in a DOS name (letters, digits and
-// $ # @ ( ) ! { ` ~ _ - & ' ^). DOS would also allow % and }, but the menu
+// True when the CP437 characters may appear in a DOS name (letters,
+// digits, $ # @ ( ) ! { ` ~ _ - & ' ^, and the codes from 128 on but 255,
+// which shows as a blank). DOS would also allow % and }, but the menu
 // stores a program's directory and name in batch lines, where % starts a
 // variable and } ends a line: a host name holding either gets an alias, so
 // no file name can change what a stored command does.
 bool IsDosNameChar(unsigned char c);
 // An upper-case 8.3 name of DOS name characters.
 bool IsDosName(const std::string& name);
+// The form a name given to the view has when it is compared with DOS
+// names: CP437, upper case by DOS's rule. A name of UTF-8 text (karvosh
+// hands on a batch line's name in the locale's encoding) is turned back
+// into CP437 where each of its characters has a form there.
+std::string DosNameForm(const std::string& name);
 // The extension of a DOS name ("" for none).
 std::string DosExtension(const std::string& dosName);
 // The name an entry has when its host name has the 8.3 form.
@@ -181,6 +199,11 @@ public:
     std::optional<std::string> canonical(const std::string& hostDir);
 
     NameStore& store() { return store_; }
+
+    // The names a menu's record gives: by canonical host directory, the
+    // host names and DOS names of its entries.
+    using RecordNames = std::map<std::string, std::vector<StoredName>>;
+    void useRecordNames(RecordNames names);
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 // What keeps a menu directory sound while a menu program uses it: the
-// advisory lock that keeps a second menu program out, and the clearing of
-// the temporary files a killed save left behind.
+// advisory lock that keeps a second menu program out, the clearing of the
+// temporary files a killed save left behind, and the check that no other
+// user can change what its entries run.
 #pragma once
 
 #include <string>
@@ -45,5 +46,13 @@ private:
 // keeps its file. Called while the caller has no save of its own under
 // way, so files under the caller's own pid are left over too.
 void RemoveLeftoverSaves(const std::string& hostDir);
+
+// Why a user other than this one (root aside) can write the file or
+// directory at path (not followed when it is a link); "" when none can.
+// As ssh takes a loose authorized_keys: an owner who is another user, a
+// write bit for everyone, a write bit for a group that has members other
+// than this user (a user-private group of one, as a umask of 002 makes
+// them, is fine), or an access control list that can let others write.
+std::string WritableByOthers(const std::string& path);
 
 }  // namespace host

@@ -14,6 +14,8 @@
 // read or written, problem() holds one line that says so (and the callback
 // given to onProblem hears it once); the store then answers as an empty one
 // and keeps nothing, and names are built from the sorted directory alone.
+// A store that is not there is made anew, and said so in the same way: the
+// names it held are gone, and no alias given before is vouched for.
 #pragma once
 
 #include <functional>
@@ -60,6 +62,8 @@ public:
 
     // True when rows can be read (the database is open, or opens now).
     bool readable();
+    // True when names given now are kept (the database is open for writing).
+    bool keeping();
     const std::string& problem() const { return problem_; }
     void onProblem(std::function<void(const std::string&)> callback);
     // The file in use (empty when the store keeps nothing).
@@ -73,6 +77,7 @@ private:
     bool readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most = 0,
                   std::size_t* read = nullptr);
     void fail(const std::string& line, bool closeDb);
+    void say(const std::string& line);
 
     std::string path_;
     bool fromEnvironment_ = false;

@@ -32,6 +32,14 @@ struct SearchPlaces {
     std::string path;     // the host PATH: host directories separated by ":"
 };
 
+// True when hostDir is one of the directories of a PATH value, as the same
+// directory (links followed: /bin is /usr/bin where one links to the
+// other).
+bool OnSearchPath(const std::string& hostDir, std::string_view path);
+// The user's home directory: home (the HOME variable) when it is an
+// absolute path to a directory; "" otherwise.
+std::string HomeDirectory(const std::string& home);
+
 // A name with a drive or a path is looked up there only; a name with an
 // extension only as given, a bare name as NAME.COM, NAME.EXE, NAME.BAT.
 // A bare name is looked for in the current directory of the DOS view, then

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -12,6 +13,18 @@ struct Cell {
     std::uint8_t ch = ' ';
     std::uint8_t attr = 7;
     bool operator==(const Cell&) const = default;
+};
+
+// Text of the host's own (UTF-8, exactly as many terminal columns wide as
+// cells holds) that a terminal able to show it shows in place of a run of
+// cells of one row: a host file name in characters the CP437 grid cannot
+// hold. It stands while the grid holds those cells there; any write that
+// changes one of them takes it away.
+struct HostText {
+    int row = 0, col = 0;
+    std::vector<Cell> cells;  // what the grid holds under it
+    std::string utf8;
+    bool operator==(const HostText&) const = default;
 };
 
 class Display {
@@ -52,6 +65,11 @@ public:
     std::uint64_t version() const { return version_; }
     void touch() { ++version_; }
 
+    // Puts a host text over the grid, in place of any that starts where it
+    // starts; the texts whose cells the grid still holds.
+    void setHostText(HostText text);
+    std::vector<HostText> hostTexts() const;
+
 private:
     int rows_;
     std::vector<Cell> cells_;
@@ -60,6 +78,7 @@ private:
     bool cursorVisible_ = true;
     int cursorStart_ = 6, cursorEnd_ = 7;
     std::uint64_t version_ = 0;
+    std::vector<HostText> hostTexts_;
 };
 
 }  // namespace host

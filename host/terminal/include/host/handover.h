@@ -5,15 +5,27 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/platform.h"
 
 namespace host {
 
-// True when no command processor started this program: karvosh sets
-// COMSPEC for everything it starts, so a program without it was started
-// from a host shell (or another program).
+// True when no command processor started this program: its parent is not
+// the karvosh that marked it (host/commandmark.h). COMSPEC cannot tell, as
+// a shell launched from the menu has it too.
 bool OutsideCommandProcessor();
+
+// One line saying why the menu of the current directory must not start;
+// "" when it may. Refused: the directory or one of files (the names of its
+// files that decide what runs) can be written by another user, root aside
+// (host/menudir.h); a chain of the same directory waits above for the
+// program it launched (host/commandmark.h); KARVO_DRIVES maps a letter the
+// menu's entries use to another root than the menu's record has. Where
+// KARVO_DRIVES is not given and startsChain (a start from a shell, which
+// starts the command processor), the menu's recorded drive map is put in
+// the environment for the chain.
+std::string StartRefusal(const std::vector<std::string>& files, bool startsChain);
 
 // True when this program's parent is a command processor that a hand-over
 // started: when its batch chain ends, the user is back in a host shell.

@@ -16,7 +16,8 @@
 // key's scan code (Q 16 ... M 50) and for a digit 1..9, 0 the codes
 // 120..129, each with alt set; any other character its own code with alt
 // set. A character without a CP437 form, or whose CP437 code would read as
-// a control key (the glyphs of 1..31 and 127), gives nothing.
+// a control key (the glyphs of 1..31 and 127), gives no key but an
+// Untypable event, so that the user hears it was not taken.
 #pragma once
 
 #include <vector>
@@ -43,7 +44,8 @@ struct CursorReport {
 };
 
 struct InputEvent {
-    enum class Kind { Key, Mouse, Cursor };
+    // Untypable: a character was typed that has no CP437 code.
+    enum class Kind { Key, Mouse, Cursor, Untypable };
     Kind kind = Kind::Key;
     KeyEvent key{};
     MouseReport mouse{};

@@ -26,6 +26,10 @@
 //
 // The mouse pointer is drawn over the grid (its cell's colours inverted,
 // as a DOS text-mode pointer), never into it.
+//
+// A host text that stands over the grid (display.h) goes out in place of
+// its cells on a UTF-8 terminal, unless the pointer is on it; elsewhere
+// its cells do.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +86,8 @@ public:
 
 private:
     static std::vector<Cell> wantedCells(const Display& display, const PointerOverlay& pointer);
+    std::vector<HostText> wantedTexts(const Display& display, const PointerOverlay& pointer) const;
+    void putHostText(const HostText& text, const std::vector<Cell>& want, std::string& out);
     void startRepaint(const std::vector<Cell>& want, int rows, std::string& out);
     void reach(const std::vector<Cell>& want, int row, int col, std::string& out);
     void placeCursor(const Display& display, std::string& out);
@@ -99,6 +105,8 @@ private:
 
     RenderMode mode_;
     std::vector<Cell> shown_;
+    std::vector<HostText> shownTexts_;  // the host texts the terminal shows
+    std::vector<bool> covered_;         // the cells of this frame's host texts
     int shownRows_ = 0;
     bool repaint_ = true;
     int row_ = 0, col_ = 0;      // the terminal's cursor; 0: not known

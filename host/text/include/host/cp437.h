@@ -29,4 +29,11 @@ inline std::string DosUpper(std::string text) {
     return text;
 }
 
+// A character of a file name made upper case as DOS does it in code page
+// 437: a to z, and the accented small letters to their capitals where
+// CP437 has one (é to É, 0x82 to 0x90), else to the plain capital (â to
+// A); every other byte stays.
+char DosNameUpper(char c);
+std::string DosNameUpper(std::string text);
+
 }  // namespace host
