@@ -99,7 +99,7 @@ class Watch:
         screen changes within one frame time; then, with expect, waits for
         the screen it leads to. Returns the screen."""
         self.settle()
-        before, cursor, old = self.signature()
+        before, cursor, _ = self.signature()
         send()
         self.steps += 1
         sent = time.time()
