@@ -22,8 +22,8 @@ constexpr int kRefusedStatus = 2;
 // the start needs, then the command processor in this program's place,
 // running the page batch.
 int HandOverFromShell(const std::string& commandLine) {
-    if (!host::HaveTerminal()) {
-        std::fprintf(stderr, "karvo: no terminal\n");
+    if (const std::string problem = host::TerminalProblem(); !problem.empty()) {
+        std::fprintf(stderr, "karvo: %s\n", problem.c_str());
         return host::kNoTerminalStatus;
     }
     std::string error;
@@ -51,7 +51,7 @@ int HandOverFromShell(const std::string& commandLine) {
 // for one program before the first screen, not three. Leaving the menu
 // ends where the batch would have ended, in the shell.
 int StartFromShell(const std::string& commandLine) {
-    if (!host::HaveTerminal() || !host::CommandProcessorFound()) return HandOverFromShell(commandLine);
+    if (!host::TerminalProblem().empty() || !host::CommandProcessorFound()) return HandOverFromShell(commandLine);
     std::string error;
     std::unique_ptr<host::Platform> platform = host::OpenTerminalPlatform(error);
     if (!platform) return HandOverFromShell(commandLine);  // says why

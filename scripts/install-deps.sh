@@ -10,10 +10,10 @@ build=(g++ cmake make pkg-config libsodium-dev libsqlite3-dev libtomlplusplus-de
 demo=(bc)
 # The tests (GoogleTest; tmux, Python and pyte for the end-to-end suite;
 # clang and its runtime for the fuzz targets; dpkg-dev, lintian, groff,
-# man-db and mandoc for the package and its man pages), and the peers the
-# benchmarks measure against.
+# man-db and mandoc for the package and its man pages; GNU screen for the
+# terminal it is), and the peers the benchmarks measure against.
 tests=(libgtest-dev googletest tmux python3 python3-pyte clang libclang-rt-dev
-       dpkg-dev lintian groff-base man-db mandoc dialog whiptail)
+       dpkg-dev lintian groff-base man-db mandoc screen dialog whiptail)
 case "${1:-all}" in
   demo) packages=("${build[@]}" "${demo[@]}") ;;
   all) packages=("${build[@]}" "${demo[@]}" "${tests[@]}") ;;

@@ -9,12 +9,29 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "console/session.h"
 #include "host/platform.h"
 
 namespace console::detail {
 
+// The save areas that hold what a pop-up covers, oldest first, with their
+// rectangles.
+struct HeldArea {
+    SaveArea* area;
+    int top, left, bottom, right;
+};
+
+struct HeldAreas {
+    static void Hold(Context& ctx, SaveArea& area, int top, int left, int bottom, int right);
+    static void Release(const SaveArea& area);
+};
+
 struct Context {
+    // First, so that save areas kept in the records below can still let go
+    // of it while they are destroyed.
+    std::vector<HeldArea> held;
+    std::vector<const std::function<void(int, int)>*> layouts;  // newest last
     host::Platform* platform = nullptr;
     int adapterCode = 0;     // 0 = not yet detected
     int crtPort = 0;         // low byte of the CRT controller port
@@ -26,5 +43,7 @@ struct Context {
 
 Context& Current();
 host::Display& Screen();
+// Lays the screen of the session out again for rows (ScreenLayout).
+void Relayout(Context& ctx, int rows);
 
 }  // namespace console::detail

@@ -36,11 +36,18 @@ Session::Session(host::Platform& platform)
     : context_(std::make_unique<detail::Context>()), previous_(detail::g_current) {
     context_->platform = &platform;
     detail::g_current = context_.get();
+    platform.setRelayout([ctx = context_.get()](int rows) { detail::Relayout(*ctx, rows); });
     // The DOS default cursor: scan lines 6-7, or 12-13 on a monochrome adapter.
     if (!platform.colourDisplay()) platform.display().setCursorShape(12, 13);
 }
 
-Session::~Session() { detail::g_current = previous_; }
+Session::~Session() {
+    detail::g_current = previous_;
+    if (previous_ && previous_->platform == context_->platform)
+        context_->platform->setRelayout([ctx = previous_](int rows) { detail::Relayout(*ctx, rows); });
+    else
+        context_->platform->setRelayout(nullptr);
+}
 
 host::Platform& Platform() { return *detail::Current().platform; }
 

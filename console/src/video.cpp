@@ -129,10 +129,12 @@ void SaveScreenRect(int top, int left, int bottom, int right, SaveArea& area) {
                 area[i++] = static_cast<std::uint16_t>(cell.ch | (cell.attr << 8));
             }
     });
+    detail::HeldAreas::Hold(detail::Current(), area, top, left, bottom, right);
 }
 
 void RestoreScreenRect(int top, int left, int bottom, int right, const SaveArea& area) {
     EnsureDetected();
+    detail::HeldAreas::Release(area);
     PointerHidden([&] {
         host::Display& d = Screen();
         std::size_t i = 0;
@@ -189,5 +191,7 @@ std::uint8_t ScreenAttr(int row, int column) { return Screen().at(row, column).a
 void Beep() { Platform().beep(); }
 void Flush() { Platform().flush(); }
 void ReportFailure(const std::string& line) { Platform().reportFailure(line); }
+
+void AllowLeaveWhileSmall(bool allowed) { Platform().setLeaveWhileSmall(allowed); }
 
 }  // namespace console

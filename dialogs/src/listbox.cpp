@@ -170,6 +170,53 @@ void ReleasePointer(const View& v) { console::MouseLimits(1, 1, v.screenRows, 80
 
 }  // namespace listbox
 
+namespace listbox {
+namespace {
+
+// The rows of the box on a screen of v.screenRows rows: from the row below
+// the cursor, down to the row above maxRow at most (0: as far as the
+// screen allows), scrolling when the entries need more.
+void Lay(View& v, int maxRow) {
+    if (maxRow == 0 || maxRow > v.screenRows - 3) maxRow = v.screenRows - 3;
+    v.lastRow = v.firstRow + v.count - 1;
+    v.scroll = false;
+    if (maxRow <= v.lastRow) {
+        v.scroll = true;
+        v.lastRow = maxRow - 1;
+        if (v.lastRow < v.firstRow) v.lastRow = v.firstRow;  // the callers leave room; never less than one row
+    }
+    v.visibleRows = v.lastRow - v.firstRow + 1;
+    v.maxRow = maxRow;
+}
+
+// The rectangle the box covers, shadow included.
+struct Cover {
+    int top, left, bottom, right;
+};
+Cover CoverOf(const View& v) { return {v.firstRow - 1, v.leftColumn, v.lastRow + 2, v.rightColumn + 2}; }
+
+// Saves what the box covers and draws it with its entries and highlight.
+void Open(View& v, console::SaveArea& saved) {
+    const Cover c = CoverOf(v);
+    console::SaveScreenRect(c.top, c.left, c.bottom, c.right, saved);
+    if (v.current > v.above + v.visibleRows) v.above = v.current - v.visibleRows;
+    if (v.current <= v.above) v.above = v.current - 1;
+    v.highlightRow = v.thumbRow = 0;
+    console::MouseHide();
+    DrawBox(v);
+    console::MouseShow();
+    Redraw(v);
+    Highlight(v);
+}
+
+void Close(const View& v, const console::SaveArea& saved) {
+    const Cover c = CoverOf(v);
+    console::RestoreScreenRect(c.top, c.left, c.bottom, c.right, saved);
+}
+
+}  // namespace
+}  // namespace listbox
+
 ListBoxChoice ListBox(std::vector<std::string>& entries, int current, int width, int maxRow) {
     using listbox::View;
     View v{entries};
@@ -180,7 +227,6 @@ ListBoxChoice ListBox(std::vector<std::string>& entries, int current, int width,
     v.rowHeight = console::MouseRowHeight();
     listbox::ForgetEarlierPresses();
 
-    if (maxRow == 0 || maxRow > v.screenRows - 3) maxRow = v.screenRows - 3;
     if (entries.empty()) entries.resize(1);
     v.count = console::LastNonEmpty(entries, static_cast<int>(entries.size()) - 1);
     if (v.count < 1) {
@@ -190,36 +236,29 @@ ListBoxChoice ListBox(std::vector<std::string>& entries, int current, int width,
     }
     v.firstRow = console::CursorRow() + 1;
     v.leftColumn = console::CursorColumn();
-    v.lastRow = v.firstRow + v.count - 1;
-    if (maxRow <= v.lastRow) {
-        v.scroll = true;
-        v.lastRow = maxRow - 1;
-        if (v.lastRow < v.firstRow) v.lastRow = v.firstRow;  // the callers leave room; never less than one row
-    }
-    v.visibleRows = v.lastRow - v.firstRow + 1;
     v.rightColumn = v.leftColumn + width + 3;
-
-    console::SaveArea saved;
-    const int saveTop = v.firstRow - 1, saveLeft = v.leftColumn;
-    const int saveBottom = v.lastRow + 2, saveRight = v.rightColumn + 2;
-    console::SaveScreenRect(saveTop, saveLeft, saveBottom, saveRight, saved);
+    listbox::Lay(v, maxRow);
 
     v.above = 0;
     v.current = current < 1 || current > v.count ? 1 : current;
-    if (v.current > v.above + v.visibleRows) v.above = v.current - v.visibleRows;
-
-    console::MouseHide();
     for (int i = 1; i <= v.count; ++i) {
         std::string& e = entries[static_cast<std::size_t>(i)];
         if (e == "-") e.assign(static_cast<std::size_t>(width), static_cast<char>(listbox::kLineChar));
     }
-    listbox::DrawBox(v);
-    console::MouseShow();
-    listbox::Highlight(v);
+    console::SaveArea saved;
+    listbox::Open(v, saved);
 
     std::string key;
     for (;;) {
         std::string k = console::InKey();
+        if (console::QueryVideoState() != v.screenRows) {
+            // The screen changed height under the box: it opens again,
+            // laid out for the rows there are now.
+            listbox::Close(v, saved);
+            v.screenRows = console::QueryVideoState();
+            listbox::Lay(v, maxRow);
+            listbox::Open(v, saved);
+        }
         listbox::MouseStep(v, k);
         if (console::IsExtendedKey(k) && console::ScanCode(k) == console::kScanF1) k = "?";
         if (k.empty()) continue;
@@ -230,8 +269,8 @@ ListBoxChoice ListBox(std::vector<std::string>& entries, int current, int width,
     }
 
     if (v.armed) listbox::ReleasePointer(v);
-    console::RestoreScreenRect(saveTop, saveLeft, saveBottom, saveRight, saved);
-    return {v.current, key, maxRow};
+    listbox::Close(v, saved);
+    return {v.current, key, v.maxRow};
 }
 
 }  // namespace dialogs

@@ -29,6 +29,7 @@ struct View {
     int highlightRow = 0;
     int thumbRow = 0;
     int screenRows = 25;
+    int maxRow = 0;       // the row below the box's last entry row at most
     int rowHeight = 8;
     int prevRow = 0, prevCol = 0;  // pointer cell of the previous pass, 0 = none
     bool armed = false;            // a left press began inside the frame

@@ -167,7 +167,9 @@ std::string Interpreter::expand(const std::string& line, bool fromBatch) const {
             out += line[i++];
             continue;
         }
-        if (auto value = env_.get(codec_.toHost(line.substr(i + 1, close - i - 1)))) out += codec_.toDos(*value);
+        std::string name;
+        if (codec_.toHostExact(line.substr(i + 1, close - i - 1), name))
+            if (auto value = env_.get(name)) out += codec_.toDos(*value);
         i = close + 1;
     }
     if (out.size() > host::kMaxLineLength) out.resize(host::kMaxLineLength);
@@ -244,9 +246,13 @@ void Interpreter::doChangeDirectory(const std::string& rest) {
         return;
     }
     // A path beyond ASCII is tried as the DOS path it is (CP437) before the
-    // host path it stands for in the locale's encoding.
-    const std::string hostArg = codec_.toHost(arg);
-    if (!(hostArg != arg && fs_.changeDirectory(arg)) && !fs_.changeDirectory(hostArg)) fail("Invalid directory\n");
+    // host path it stands for in the locale's encoding, which must hold it
+    // exactly.
+    std::string hostArg;
+    const bool exact = codec_.toHostExact(arg, hostArg);
+    if ((!exact || hostArg != arg) && fs_.changeDirectory(arg)) return;
+    if (!hostForm(arg, hostArg)) return;
+    if (!fs_.changeDirectory(hostArg)) fail("Invalid directory\n");
 }
 
 void Interpreter::doExit(const std::string& rest) {
@@ -292,9 +298,9 @@ void Interpreter::doSet(const std::string& rest) {
         for (const std::string& e : env_.entries()) io_.write(codec_.toDos(e) + "\n");
         return;
     }
-    const std::string name = codec_.toHost(host::DosUpper(Trim(arg.substr(0, eq))));
+    std::string name, value;
+    if (!hostForm(host::DosUpper(Trim(arg.substr(0, eq))), name) || !hostForm(arg.substr(eq + 1), value)) return;
     if (name.empty()) return;
-    const std::string value = codec_.toHost(arg.substr(eq + 1));
     const std::size_t before = env_.size();
     const std::size_t after = env_.sizeWith(name, value);
     if (after > before && after > kEnvironmentSpace) {
@@ -302,6 +308,12 @@ void Interpreter::doSet(const std::string& rest) {
         return;
     }
     env_.set(name, value);
+}
+
+bool Interpreter::hostForm(const std::string& text, std::string& out) {
+    if (codec_.toHostExact(text, out)) return true;
+    fail(text + ": a character of it has no form in the locale's encoding (" + codec_.codeset() + ")\n");
+    return false;
 }
 
 // A menu's batch files lie in its menu directory, beside the menu's
@@ -336,11 +348,17 @@ void Interpreter::external(const std::string& line, bool viaCall) {
         return;
     }
     // A name that came from the host (COMSPEC) is looked up as the host
-    // has it, even where it has characters without a CP437 form.
-    const std::string hostName = !comspec.empty() && words.name == comspec ? comspecHost : codec_.toHost(words.name);
+    // has it, even where it has characters without a CP437 form. Any other
+    // name beyond ASCII is tried as the DOS name it is (CP437) first, then
+    // as the host name it stands for, which the locale's encoding must hold
+    // exactly.
+    const bool fromHost = !comspec.empty() && words.name == comspec;
+    std::string hostName = comspecHost;
+    const bool exact = fromHost || codec_.toHostExact(words.name, hostName);
     host::SearchPlaces places{selfDir_, env_.get("PATH").value_or("")};
     std::optional<host::Command> cmd;
-    if (hostName != words.name && words.name != comspec) cmd = host::ResolveCommand(fs_, words.name, places);
+    if (!fromHost && (!exact || hostName != words.name)) cmd = host::ResolveCommand(fs_, words.name, places);
+    if (!cmd && !fromHost && !hostForm(words.name, hostName)) return;
     if (!cmd) cmd = host::ResolveCommand(fs_, hostName, places);
     if (!cmd) {
         menuLast_ = false;
@@ -374,7 +392,11 @@ void Interpreter::external(const std::string& line, bool viaCall) {
     ProgramRequest request;
     request.path = cmd->hostPath;
     request.argv.push_back(cmd->hostPath);
-    for (const std::string& arg : SplitArguments(words.tail)) request.argv.push_back(codec_.toHost(arg));
+    for (const std::string& arg : SplitArguments(words.tail)) {
+        std::string hostArg;
+        if (!hostForm(arg, hostArg)) return;
+        request.argv.push_back(std::move(hostArg));
+    }
     request.cwd = startDirectory(cmd->hostPath);
     request.env = env_.entries();
     std::vector<std::string> running;

@@ -3,14 +3,11 @@
 #include "locator/locator.h"
 
 namespace locator {
+namespace {
 
-int RunFileLocationService() {
-    console::DetectAdapter();
-    // Started in the menu directory: the names its record gives come first
-    // where the name store keeps nothing, so the hand-back agrees with it.
-    console::UseMenuRecordOfCurrentDirectory();
-    BrowseState state;
-    StartBrowsing(state);
+// Lists directories until the user chooses a program file or leaves, and
+// hands the answer back.
+int Browse(BrowseState& state) {
     for (;;) {
         const int rows = ScreenRows();
         // Title, hint and an empty list area go out before a long listing
@@ -32,9 +29,32 @@ int RunFileLocationService() {
             console::ShowCursor(true);
             const std::string& entry = state.browseList[static_cast<std::size_t>(choice.highlighted)];
             if (FollowEntry(entry)) continue;
+            // The questions keep the list under them, laid out for the
+            // rows the screen has.
+            const console::ScreenLayout follow(
+                [&](int, int now) { ShowChosenEntry(state, choice.highlighted, now); });
             program = CompleteEntry(entry);
         }
         return WriteHandBack(state, program) ? 0 : 1;
+    }
+}
+
+}  // namespace
+
+int RunFileLocationService() {
+    console::DetectAdapter();
+    // Started in the menu directory: the names its record gives come first
+    // where the name store keeps nothing, so the hand-back agrees with it.
+    console::UseMenuRecordOfCurrentDirectory();
+    BrowseState state;
+    StartBrowsing(state);
+    try {
+        return Browse(state);
+    } catch (const console::LeaveAsked&) {
+        // Esc while the terminal was too small to show the browser: the
+        // same answer as Esc in the list.
+        EndBrowsing(state);
+        return WriteHandBack(state, std::nullopt) ? 0 : 1;
     }
 }
 

@@ -116,6 +116,13 @@ PickListResult ChooseEntry(const BrowseState& state, int rows) {
         const auto current = static_cast<std::size_t>(s.current);
         ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string());
     };
+    // A screen that changes height while the chooser waits is laid out
+    // again at once.
+    const console::ScreenLayout follow([&](int, int) {
+        rows = 0;  // the frame and the columns are laid out anew
+        pick.beforeDraw(pick);
+        Draw(pick, state.browseList);
+    });
     PickListResult picked;
     for (;;) {
         pick.waitTicks = typed.text.empty() ? 0 : kTypedNameTicks;
@@ -126,6 +133,16 @@ PickListResult ChooseEntry(const BrowseState& state, int rows) {
     }
     if (!typed.text.empty()) ShowTypedName(rows, "");
     return picked;
+}
+
+void ShowChosenEntry(const BrowseState& state, int highlighted, int rows) {
+    PickListLayout layout;
+    layout.rows = rows - 2;
+    const PickListState pick = StartPickList(state.browseList, 1, state.count, highlighted, layout);
+    ClearListArea(rows);
+    Draw(pick, state.browseList);
+    const auto current = static_cast<std::size_t>(highlighted);
+    ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string());
 }
 
 }  // namespace locator

@@ -36,6 +36,11 @@ void DrawDesktop(const ProgramState& s) {
     console::WriteText(std::string(80, ' '), lines, 1, s.colours.box);
 }
 
+void FollowScreenHeight(ProgramState& s, int from, int rows) {
+    s.screenLines = rows;
+    for (int row = from; row < rows; ++row) console::WriteText(std::string(80, '\xB0'), row, 1, s.colours.desktop);
+}
+
 void DrawStatusLine(const ProgramState& s) {
     console::WriteText(StatusLineText(), s.screenLines, 1, s.colours.box);
     console::WriteText(s.directory.name(s.currentPage), s.screenLines, 20, s.colours.box);

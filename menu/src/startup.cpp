@@ -40,6 +40,10 @@ void SetUpScheme(ProgramState& s, bool mousePresent) {
     m.highlightAttribute = 15;
 }
 
+// Esc while the terminal is too small leaves as Exit to DOS would, unless
+// leaving asks for the DOS password: that cannot be typed unseen.
+void AllowLeaveWhileSmall(const ProgramState& s) { console::AllowLeaveWhileSmall(!IsSet(s.settings.dosPassword())); }
+
 // The stored line count is asked for and stays in the settings as read;
 // the screen has the rows the display gives (a terminal's own), and every
 // screen is laid out for them.
@@ -89,6 +93,7 @@ bool StartUp(ProgramState& s) {
     dialogs::TitleBarMessage("");
     if (!console::FileExists(kSettingsFile)) NewSettingsFile(s);
     LoadSettings(s, kSettingsFile);
+    AllowLeaveWhileSmall(s);
     SetLineCountOrFail(s);
     if (s.argument.empty()) {
         WritePageBatch(1);
@@ -123,8 +128,10 @@ bool ShownItem(const pulldown::MenuTables& tables, Menu menu, int item) {
 
 // Runs the commands the user chooses until the program ends.
 void MainLoop(ProgramState& s) {
+    const console::ScreenLayout layout([&s](int from, int rows) { FollowScreenHeight(s, from, rows); });
     bool firstScreen = true;
     while (true) {
+        AllowLeaveWhileSmall(s);  // a command may have set or cleared the DOS password
         console::MouseShow();
         bool exit = false;
         while (true) {
@@ -224,6 +231,12 @@ int RunMenuProgram(ProgramState& s, const std::string& commandLine, bool endsInS
         return 0;
     } catch (const RuntimeFailure& failure) {
         return EndAfterFailure(s, failure.what);
+    } catch (const host::LeaveAsked&) {
+        // Esc while the terminal was too small to show the menu: the end of
+        // Exit to DOS, from whatever the menu was doing.
+        ClosingScreen(s);
+        console::Flush();
+        return 0;
     } catch (const host::TerminalLost& lost) {
         // Nothing more can be read. No file is being written between two
         // reads of input, so every file is whole.

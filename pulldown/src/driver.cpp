@@ -79,7 +79,9 @@ std::string Driver::Run(const std::function<void()>& whenShown) {
     }
     for (;;) {
         bool alt = console::AltKeyDown();
-        std::string key = console::InKey();
+        // The pass that takes a hot key's choice reads no key: one typed
+        // meanwhile is left for what the choice opens.
+        std::string key = pending_ ? std::string() : console::InKey();
         dialogs::ShowClock(1, dialogs::kClockColumn);
         if (view_.scheme.mousePresent) MouseStep(key);
         if (key.size() == 2 && alt) key = AltKeyText(console::FirstCharCode(key.substr(1)));

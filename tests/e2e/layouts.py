@@ -194,3 +194,29 @@ def check_terminal_restored(menu, pane, when):
     check(modes[0] == "0000", "after %s mouse reporting is still on (flags %s)" % (when, modes[0]))
     check(modes[1] == "1", "after %s the cursor is hidden" % when)
     check(modes[2] == "0", "after %s the alternate screen is on" % when)
+
+
+def size_notice(s, cols, rows):
+    """The notice of a terminal too small for the programs, as one text, when
+    it is shown alone, wrapped within the width: else None."""
+    lines = [s.text(r).rstrip() for r in range(1, s_rows(s) + 1)]
+    while lines and not lines[-1]:
+        lines.pop()
+    if not lines or any(not l for l in lines) or any(len(l) > cols - 1 for l in lines):
+        return None
+    text = " ".join(lines)
+    if not text.startswith("Please make the terminal at least 80 x 24 (it is %d x %d)" % (cols, rows)):
+        return None
+    return text
+
+
+def s_rows(s):
+    return len(s.rows)
+
+
+def wait_size_notice(pane, cols, rows, timeout=5):
+    """Waits for the size notice alone on a cols x rows pane; returns its text."""
+    found = []
+    pane.wait(lambda s: found.append(size_notice(s, cols, rows)) or found[-1], timeout,
+              "the size notice alone at %dx%d" % (cols, rows))
+    return found[-1]

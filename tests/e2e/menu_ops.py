@@ -31,13 +31,17 @@ def wait_menu(pane, page_name="Main Menu", timeout=10, row=None):
 
 
 def open_title(s):
-    """The menu whose title is highlighted (attribute 15), or None."""
+    """The menu whose title is highlighted (attribute 15), or None, told by
+    the blanks around the title, and by their background alone: a terminal
+    may draw a blank in any foreground."""
+    def highlighted(first, last):
+        return (s.attr(1, first) & 0x70) == 0 and (s.attr(1, last) & 0x70) == 0
     for m, (title, x) in TITLES.items():
         if m == 0:
             continue
-        if s.attr(1, x - 1) == 15 and s.attr(1, x + len(title)) == 15:
+        if highlighted(x - 1, x + len(title)):
             return m
-    if s.attr(1, 2) == 15 and s.attr(1, 13) == 15:
+    if highlighted(1, 13):
         return 0
     return None
 

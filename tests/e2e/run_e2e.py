@@ -22,6 +22,7 @@ import scenario_day_two  # noqa: E402
 import scenario_edit  # noqa: E402
 import scenario_faults  # noqa: E402
 import scenario_first_hour  # noqa: E402
+import scenario_frames  # noqa: E402
 import scenario_karvosh  # noqa: E402
 import scenario_input  # noqa: E402
 import scenario_launch  # noqa: E402
@@ -51,6 +52,7 @@ SCENARIOS = [
     ("stale-hand-back", scenario_faults.scenario_stale_hand_back),
     ("sizes-80x24-100x40", scenario_first_hour.scenario_sizes),
     ("small-terminal-waits", scenario_first_hour.scenario_small_start),
+    ("esc-while-too-small", scenario_first_hour.scenario_esc_while_small),
     ("start-from-a-shell", scenario_first_hour.scenario_from_shell),
     ("help-writes-nothing", scenario_first_hour.scenario_help),
     ("right-button-and-frame", scenario_first_hour.scenario_mouse_mends),
@@ -91,6 +93,12 @@ SCENARIOS = [
     ("uneven-input", scenario_input.scenario_uneven_input),
     ("terminal-loss", scenario_input.scenario_terminal_loss),
     ("command-processor-killed", scenario_input.scenario_processor_killed),
+    ("terminal-kinds", scenario_frames.scenario_terminal_kinds),
+    ("every-input-answered", scenario_frames.scenario_sweep),
+    ("bad-input", scenario_frames.scenario_bad_input),
+    ("100x40-to-80x24-launch", scenario_frames.scenario_window_made_smaller),
+    ("gnu-screen", scenario_frames.scenario_gnu_screen),
+    ("uninstalled-utf8-locale", scenario_frames.scenario_uninstalled_utf8_locale),
 ]
 
 

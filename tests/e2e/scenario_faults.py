@@ -61,6 +61,10 @@ def signal_case(ctx, state, signame, signum):
     while pids_of(menu.exe("karvo"), menu.dir) and time.time() < end:
         time.sleep(0.05)
     check(not pids_of(menu.exe("karvo"), menu.dir), "karvo still runs after %s" % signame)
+    if state != "locator":
+        # The shell's prompt on a fresh last line, not over the old screen.
+        pane.wait(lambda s: s.cursor[0] == 25 and s.text(25).startswith("$"), 5,
+                  "the prompt on the last row after %s" % signame)
     L.check_terminal_restored(menu, pane, "%s %s" % (signame, state))
     menu.cleanup()
     ctx.menus.remove(menu)
@@ -106,17 +110,20 @@ def scenario_resize(ctx):
     rc = M.start_menu(menu, pane)
     pane.keys("Right")
     pane.wait(lambda s: M.open_title(s) == 2, 3, "the Page menu")
-    for cols, rows in ((70, 20), (80, 24)):
-        pane.resize(cols, rows)
-        want = "at least 80 x 25 (it is %d x %d)" % (cols, rows)
-        s = pane.wait_text(want, 5)
-        others = [r for r in range(2, rows + 1) if s.text(r).strip()]
-        check(not others, "the size notice is not alone on the screen: rows %s" % others)
-    pane.keys("Right")  # typed while too small: must not act
+    # Below 80x24: the notice alone, and a key typed meanwhile does nothing.
+    pane.resize(70, 20)
+    L.wait_size_notice(pane, 70, 20)
+    pane.keys("Right")
+    # 80x24 is large enough: the open menu laid out for 24 rows.
+    pane.resize(80, 24)
+    s = pane.wait(lambda s: L.status_shown(s, row=24), 5, "the menu at 80x24")
+    check(M.open_title(s) == 2, "a key typed while too small acted: menu %s open" % M.open_title(s))
+    L.check_desktop_row(s, 23)
     pane.resize(80, 25)
-    s = M.wait_menu(pane, timeout=5)
+    s = pane.wait(lambda s: L.status_shown(s, row=25), 5, "the menu at 80x25")
     check(M.open_title(s) == 2, "after the resize the open menu changed to %s" % M.open_title(s))
     L.check_desktop_row(s, 12)
+    L.check_desktop_row(s, 24)
     L.check_status_line(s, "Main Menu")
     M.exit_to_dos(pane)
     check(menu.status(rc) == 0, "exit status")

@@ -88,10 +88,9 @@ def scenario_small_start(ctx):
     menu = ctx.menu()
     pane = shell_pane(menu, 70, 20)
     pane.run("karvo")
-    s = pane.wait_text("Please make the terminal at least 80 x 24 (it is 70 x 20)", 10)
-    others = [r for r in range(2, 21) if s.text(r).strip()]
-    check(not others, "the size notice is not alone: rows %s\n%s" % (others, s.dump()))
-    pane.keys("Right", "Escape", "Enter")
+    text = L.wait_size_notice(pane, 70, 20, 10)
+    check(text.endswith("or press Esc to leave."), "the notice does not say what Esc does: %r" % text)
+    pane.keys("Right", "Enter")
     time.sleep(0.3)
     pane.resize(80, 24)
     s = M.wait_menu(pane, row=24, timeout=5)
@@ -101,6 +100,55 @@ def scenario_small_start(ctx):
     M.exit_to_dos(pane)
     pane.wait_text("Type karvo and then press", 5)
     check_back_in_shell(menu, pane, "the small start")
+
+
+def scenario_esc_while_small(ctx):
+    """Esc while the size notice shows leaves as Exit to DOS would; with a DOS
+    password set the notice says the terminal must be larger, and Esc stays."""
+    menu = ctx.menu()
+    pane = shell_pane(menu)
+    pane.run("karvo")
+    M.wait_menu(pane, timeout=10)
+    before = files_of(menu.dir)
+    M.open_menu(pane, 3)
+    pane.keys("Enter")  # Add Application: the name box
+    pane.wait_text("NEW application:", 5)
+    pane.resize(40, 12)
+    text = L.wait_size_notice(pane, 40, 12)
+    check(text.endswith("or press Esc to leave."), "the notice does not say what Esc does: %r" % text)
+    pane.keys("Escape")
+    pane.wait(lambda s: "$ " in s.text(s_last_line(s)), 5, "the shell's prompt after Esc")
+    check_back_in_shell(menu, pane, "Esc while too small")
+    L.check_idle_launch(menu)
+    check(files_of(menu.dir) == before, "leaving from the name box changed the menu's files")
+
+    # A DOS password: Esc while too small does nothing, the notice says so.
+    pane.resize(80, 25)
+    pane.run("clear; karvo")
+    M.wait_menu(pane, timeout=10)
+    M.edit_command(pane, "DOS Security")
+    pane.wait_text("Enter NEW DOS PASSWORD", 5)
+    for _ in range(2):
+        M.type_password(pane, "dospw")
+    M.wait_menu(pane)
+    pane.resize(40, 12)
+    text = L.wait_size_notice(pane, 40, 12)
+    check(text.endswith("to go on or to leave."), "the notice with a DOS password: %r" % text)
+    pane.keys("Escape")
+    time.sleep(0.5)
+    pane.resize(80, 25)
+    s = M.wait_menu(pane, timeout=5)
+    check(not s.contains("Exit to DOS?"), "Esc while too small asked to exit")
+    M.exit_to_dos(pane, dos_password="dospw")
+    check_back_in_shell(menu, pane, "the exit with a DOS password")
+
+
+def s_last_line(s):
+    """The last row of a screen that holds anything."""
+    for r in range(len(s.rows), 0, -1):
+        if s.text(r).strip():
+            return r
+    return 1
 
 
 def scenario_from_shell(ctx):
@@ -327,11 +375,12 @@ def scenario_resize_everywhere(ctx):
     def shrink_and_back(what, shown):
         for cols, rows in ((70, 20), (80, 24), (300, 100), (80, 25)):
             pane.resize(cols, rows)
-            if (cols, rows) in ((70, 20), (80, 24)):
-                pane.wait_text("at least 80 x 25 (it is %d x %d)" % (cols, rows), 5)
-                pane.keys("Escape")  # dropped while too small
+            if rows < 24:
+                L.wait_size_notice(pane, cols, rows)
+                pane.keys("Right")  # dropped while too small
             else:
-                pane.wait(lambda s: s.contains(shown) and L.status_shown(s, row=25), 5, "%s at %dx%d" % (what, cols, rows))
+                pane.wait(lambda s: s.contains(shown) and L.status_shown(s, row=rows), 5,
+                          "%s at %dx%d" % (what, cols, rows))
         s = pane.wait(lambda s: s.contains(shown), 5, "%s back at 80x25" % what)
         return s
 

@@ -57,6 +57,10 @@ TEST(TerminalTraits, Utf8FollowsTheFirstLocaleVariableSet) {
 TEST(TerminalTraits, MouseConsoleAndEscapeDelay) {
     EXPECT_TRUE(With({}).mouse);
     EXPECT_FALSE(With({{"KARVO_MOUSE", "0"}}).mouse);
+    // GNU screen holds back a lone Esc while the mouse is reported.
+    EXPECT_FALSE(With({{"STY", "123.pts-0.host"}}).mouse);
+    EXPECT_TRUE(With({{"STY", "123.pts-0.host"}, {"KARVO_MOUSE", "1"}}).mouse);
+    EXPECT_TRUE(With({{"STY", "123.pts-0.host"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}).mouse);
     EXPECT_TRUE(With({{"TERM", "linux"}}).linuxConsole);
     EXPECT_FALSE(With({{"TERM", "xterm"}}).linuxConsole);
     EXPECT_EQ(With({}).escapeTimeoutMs, 25);

@@ -136,6 +136,7 @@ const Case kCases[] = {
     {"glyphs of control codes give no key", {{0, "\xe2\x86\x92\xe2\x98\xba"}}, "u u"},
     {"one untypable character a character, Japanese too", {{0, "\xe6\x97\xa5\xe6\x9c\xac"}}, "u u"},
     {"broken UTF-8 is dropped byte by byte", {{0, "\xc3" "a\x80\xff" "b"}}, "k97 k98"},
+    {"an overlong / and a surrogate are no characters", {{0, "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80/"}}, "k47"},
     // Mouse
     {"SGR press, drag, release", {{0, "\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m"}}, "m5,10,1 m5,11,1 m5,11,0"},
     {"SGR right and middle", {{0, "\x1b[<2;3;4M\x1b[<1;3;4M\x1b[<2;3;4m"}}, "m4,3,2 m4,3,6 m4,3,4"},

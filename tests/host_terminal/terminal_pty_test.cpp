@@ -96,6 +96,21 @@ public:
         return true;
     }
 
+    // Reads until row of the screen the output draws (on a terminal of
+    // 30 x 100) starts with text; true when it did.
+    bool waitForRow(int row, const std::string& text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            vt::Screen screen(30, 100);
+            screen.feed(output_);
+            std::string shown;
+            for (int c = 1; c <= static_cast<int>(text.size()); ++c) shown += static_cast<char>(screen.at(row, c).ch);
+            if (shown == text) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!readSome(100) && reaped_) return false;
+        }
+    }
+
     void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
     void signal(int sig) { ::kill(pid_, sig); }
     void resize(int rows, int cols) {
@@ -208,6 +223,14 @@ private:
     std::size_t located_ = 0;   // the same for cursor position requests
 };
 
+// True when text ends with the move to the last row and a line end (the
+// terminal's own output processing may add a carriage return to it).
+bool FreshLastLineAtEnd(const std::string& text) {
+    const std::size_t at = text.rfind("\r\x1b[999B");
+    return at != std::string::npos && text.find_first_not_of("\r\n", at + 7) == std::string::npos &&
+           text.find('\n', at) != std::string::npos;
+}
+
 bool Raw(const termios& t) { return !(t.c_lflag & (ECHO | ICANON | ISIG)); }
 bool Cooked(const termios& t) { return (t.c_lflag & ECHO) && (t.c_lflag & ICANON) && (t.c_lflag & ISIG); }
 
@@ -241,6 +264,7 @@ TEST_P(RestoredAfterSignal, EchoAndLineModeComeBack) {
     ASSERT_TRUE(p.waitFor("READY")) << p.output();
     EXPECT_TRUE(Raw(p.modes()));
     EXPECT_NE(p.output().find("\x1b[?1006h"), std::string::npos);  // mouse reporting on
+    EXPECT_NE(p.output().find("\x1b[?1036s\x1b[?1036h"), std::string::npos);  // Alt as an Escape prefix
 
     p.signal(sig);
     int status = p.wait();
@@ -251,6 +275,9 @@ TEST_P(RestoredAfterSignal, EchoAndLineModeComeBack) {
     EXPECT_NE(after.find("\x1b[?1003l"), std::string::npos);  // mouse reporting off
     EXPECT_NE(after.find("\x1b[?25h"), std::string::npos);    // cursor shown
     EXPECT_NE(after.find("\x1b[0 q"), std::string::npos);     // cursor style back to default
+    EXPECT_NE(after.find("\x1b[?1036r"), std::string::npos);  // the escape-prefix mode put back
+    // The shell's prompt comes on a fresh last line, not over the screen.
+    EXPECT_TRUE(FreshLastLineAtEnd(after)) << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RestoredAfterSignal, ::testing::Values(SIGTERM, SIGHUP),
@@ -266,6 +293,7 @@ TEST_F(TerminalPlatformPty, KeysArriveDecodedAndANormalEndRestores) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(Cooked(p.modes()));
     EXPECT_NE(p.output().find("KEYS k3 x72 x115 x30a k130 k113"), std::string::npos) << p.output();
+    EXPECT_NE(p.output().find("\x1b[?1036r", p.output().find("READY")), std::string::npos);
 }
 
 TEST_F(TerminalPlatformPty, CommandProcessorGetsTheTerminalInLineMode) {
@@ -335,6 +363,8 @@ TEST_F(TerminalPlatformPty, FailureIsOneLineAfterTheTerminalIsRestored) {
     std::size_t line = o.find("test_terminal_helper: KARVO.CNF: Permission denied");
     ASSERT_NE(line, std::string::npos) << o;
     EXPECT_LT(o.find("\x1b[?1003l"), line);
+    // The line goes below the screen, on a fresh last line.
+    EXPECT_TRUE(FreshLastLineAtEnd(o.substr(0, o.find("\x1b[?1006l")))) << o;
 }
 
 TEST_F(TerminalPlatformPty, NoTerminalIsRefused) {
@@ -387,6 +417,42 @@ TEST_F(TerminalPlatformPty, AResizeWhileAsleepRepaintsAtOnce) {
     EXPECT_NE(p.output().find("CLOCK", mark), std::string::npos);
     p.send("q");
     p.wait();
+}
+
+// A key whose effect is drawn only on the poll pass after it (a menu's hot
+// key: the choice is taken on the next pass) is on the screen before the
+// program sleeps again, not at the clock's next minute.
+TEST_F(TerminalPlatformPty, WhatThePassAfterAKeyDrawsIsShownBeforeTheProgramSleeps) {
+    PtyProgram p({"pending"}, {}, dir);
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(p.asleep()) << "the program never stayed asleep";
+        const std::size_t mark = p.output().size();
+        p.send("x");
+        EXPECT_TRUE(p.waitForRow(2, "CHOSEN " + std::to_string(n))) << p.output().substr(mark);
+    }
+    p.send("q");
+    EXPECT_EQ(WEXITSTATUS(p.wait()), 0);
+}
+
+// A terminal that answers no request (neither the cursor position nor the
+// status report) never holds the screen back: the first frame goes out,
+// every key is answered, and the end comes.
+TEST_F(TerminalPlatformPty, ATerminalThatNeverAnswersNeverFreezesTheScreen) {
+    PtyProgram p({"echo"}, {}, dir);
+    p.answersStatus = false;  // nor the cursor position: cursorAnswer is empty
+    ASSERT_TRUE(p.waitFor("READY")) << p.output();
+    for (char c : std::string("ab")) {
+        ASSERT_TRUE(p.asleep());
+        const std::size_t mark = p.output().size();
+        p.send(std::string(1, c));
+        EXPECT_TRUE(p.waitForRow(4, "KEY k" + std::to_string(static_cast<int>(c)))) << p.output().substr(mark);
+    }
+    p.send("q");
+    const int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Cooked(p.modes()));
 }
 
 // A slow link delivers "ESC [" and, a tenth of a second later, the rest of

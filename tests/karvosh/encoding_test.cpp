@@ -36,6 +36,7 @@ TEST(TextCodec, Utf8BothWays) {
 // a control character.
 TEST(TextCodec, FromUtf8DropsWhatHasNoCp437Form) {
     const TextCodec utf8 = TextCodec::Utf8();
+    EXPECT_EQ(utf8.toDos("a\xC0\xAF\xE0\x80\xAF\xED\xA0\x80" "b"), "ab");  // overlong "/" and a surrogate
     const struct {
         std::string host, dos;
     } cases[] = {
@@ -56,9 +57,18 @@ TEST(TextCodec, OtherLocaleEncodings) {
     EXPECT_EQ(latin1.toHost("\xc9\xcd\xbb"), "+=+");  // no box drawing: the screen's stand-ins
     EXPECT_EQ(latin1.toDos("caf\xe9 \xa4"), "caf\x82 ");  // the currency sign has no CP437 form
 
+    std::string exact;
+    EXPECT_TRUE(latin1.toHostExact("caf\x82", exact));
+    EXPECT_EQ(exact, "caf\xe9");
+    EXPECT_FALSE(latin1.toHostExact("\xc9\xcd\xbb", exact));
+    EXPECT_EQ(exact, "");
+
     for (const char* ascii : {"ANSI_X3.4-1968", "NO-SUCH-ENCODING"}) {
         const TextCodec codec(ascii);
         EXPECT_EQ(codec.toHost("caf\x82"), "cafe") << ascii;
+        EXPECT_FALSE(codec.toHostExact("caf\x82", exact)) << ascii;
+        EXPECT_TRUE(codec.toHostExact("cafe\t\x1b", exact)) << ascii;
+        EXPECT_EQ(exact, "cafe\t\x1b");
         EXPECT_EQ(codec.toDos("caf\xc3\xa9!"), "caf!") << ascii;
     }
     EXPECT_TRUE(TextCodec("utf8").utf8());

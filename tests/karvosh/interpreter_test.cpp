@@ -323,6 +323,37 @@ TEST_F(ShellTest, ArgumentsAndEnvironmentReachAProgramInTheLocalesEncoding) {
     EXPECT_EQ(runs[0].argv[3], "caf\xe9");
 }
 
+// A name or an argument the locale's encoding cannot hold is never changed
+// into another one ("caf\x82" into "cafe"): one line, and nothing runs.
+TEST_F(ShellTest, TextTheLocaleCannotHoldRunsNothing) {
+    Executable("menu/args");
+    Executable("menu/cafe");
+    fs::create_directories(tmp / "cafe");
+    codec = host::TextCodec("ANSI_X3.4-1968");
+    const struct {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"args caf\x82.txt", "caf\x82.txt"},
+        {"caf\x82", "caf\x82"},
+        {"CD \\caf\x82", "\\caf\x82"},
+        {"SET NAME=Jos\x82", "Jos\x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        shell_.reset();
+        EXPECT_EQ(Ran(c.line), "");
+        EXPECT_TRUE(runs.empty());
+        EXPECT_EQ(io.out, std::string(c.said) + ": a character of it has no form in the locale's encoding "
+                                                "(ANSI_X3.4-1968)\n");
+        EXPECT_EQ(Shell().status(), 1);
+        EXPECT_EQ(Shell().prompt(), "C:\\MENU>");
+    }
+    EXPECT_FALSE(Shell().environment().get("NAME"));
+    // What is only shown keeps its stand-ins.
+    EXPECT_EQ(Ran("args cafe"), tmp / "menu/args");
+}
+
 // A batch parameter keeps its quotes, so handed on it is one argument again.
 TEST_F(ShellTest, QuotedParametersStayOneArgumentWhenHandedOn) {
     Executable("menu/args");

@@ -163,3 +163,33 @@ TEST_F(ListBoxTest, BoxTooLowForItsListStillOpensAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box laid out for 40 rows on a screen that shrinks to 24 under it opens
+// again for 24 rows: it scrolls, and keeps clear of the last row.
+TEST_F(ListBoxTest, ABoxOnAScreenThatShrinksOpensAgainForItsRows) {
+    p().setDisplaySize(40, 80);
+    console::SetLineCount(40);
+    console::WriteText(std::string(80, '='), 40, 1, 0x70);
+    Names(19);
+    current = 19;
+    p().shot();
+    p().resizeTo(24, 80);
+    p().idle(1);
+    p().shot();
+    p().key(13);
+    Open(5, 20, 35, 0);
+    EXPECT_EQ(current, 19);
+    EXPECT_EQ(shotText(25, 20, 39), "\xC8" + std::string(37, '\xCD') + "\xBC");  // at 40 rows: no scroll bar
+    // At 24 rows: entries down to row 20, the frame on 21, the shadow on 22.
+    EXPECT_EQ(shotText(21, 20, 39, 1), "\xC8" + std::string(37, '\xCD') + "\xBC");
+    EXPECT_EQ(shotText(20, 22, 7, 1), "Name 19");
+    EXPECT_EQ(shot(20, 22, 1).attr, 15);
+    EXPECT_EQ(shotText(24, 1, 80, 1), std::string(80, '='));
+    EXPECT_EQ(bench.platform->display().rows(), 24);
+    EXPECT_EQ(bench.platform->rowText(24), std::string(80, '='));
+    EXPECT_EQ(bench.platform->display().at(21, 20), pattern(21, 20));  // closed, the box gives the screen back
+}
+
+}  // namespace

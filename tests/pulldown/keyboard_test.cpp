@@ -163,13 +163,14 @@ TEST_F(KeyboardTest, ItemHotLettersChooseOnTheNextPass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.type(p());
-        p().shot();  // read on the pass that returns: whatever it is, Enter wins
+        p().key('x');  // typed at once after the hot key
         Result r = Run(c.menu, 1 + (c.item == 1));
         EXPECT_EQ(r.key, kEnter);
         EXPECT_EQ(r.menu, c.menu);
         EXPECT_EQ(r.item, c.item);
-        // The chosen item was highlighted before the driver returned.
-        EXPECT_EQ(p().shots.back().at(r.item + 2, 43).attr, kHighlight);
+        // The pass that returns reads no key: the one typed meanwhile is
+        // left for what the choice opens.
+        EXPECT_EQ(console::InKey(), "x");
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "cp437text.h"
 #include "host/cp437.h"
+#include "host/utf8.h"
 #include "menufiles/records.h"
 #include "tomlform.h"
 
@@ -60,24 +61,18 @@ bool ShiftForParser(std::string_view text, std::string& out, Where& refused) {
             }
             continue;
         }
-        std::size_t length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        char32_t c = length == 2 ? b & 0x1Fu : length == 3 ? b & 0x0Fu : b & 0x07u;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto cb = at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
-            if ((cb & 0xC0) != 0x80) length = 0;
-            c = (c << 6) | (cb & 0x3Fu);
-        }
-        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (length == 0 || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        const host::Utf8Step step = host::DecodeUtf8(text, at);
+        if (step.kind != host::Utf8Step::Kind::Char) {
             out += text.substr(at);  // broken: the parser says where
             return true;
         }
+        const char32_t c = step.c;
         if (c >= kShift) {
             refused = {line, column};
             return false;
         }
         host::AppendUtf8(out, c <= 0xFFFF ? c + kShift : c);
-        at += length;
+        at += step.length;
         ++column;
     }
     return true;
@@ -89,13 +84,11 @@ std::string Unshift(std::string_view parsed) {
     out.reserve(parsed.size());
     std::size_t at = 0;
     while (at < parsed.size()) {
-        const auto b = static_cast<unsigned char>(parsed[at]);
-        if (b == 0xF3 && at + 3 < parsed.size()) {  // U+C0000 to U+FFFFF
-            char32_t c = b & 0x07u;
-            for (std::size_t k = 1; k < 4; ++k) c = (c << 6) | (static_cast<unsigned char>(parsed[at + k]) & 0x3Fu);
-            if (c >= kShift && c <= kShift + 0xFFFF) {
-                host::AppendUtf8(out, c - kShift);
-                at += 4;
+        if (static_cast<unsigned char>(parsed[at]) == 0xF3) {  // U+C0000 to U+FFFFF
+            const host::Utf8Step step = host::DecodeUtf8(parsed, at);
+            if (step.kind == host::Utf8Step::Kind::Char && step.c >= kShift && step.c <= kShift + 0xFFFF) {
+                host::AppendUtf8(out, step.c - kShift);
+                at += step.length;
                 continue;
             }
         }

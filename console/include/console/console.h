@@ -15,12 +15,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/session.h"
 #include "host/display.h"
+#include "host/platform.h"
 
 namespace console {
 
@@ -48,10 +50,47 @@ void WriteTextAtCursor(std::string_view text, int attribute);
 void WriteTextByKind(std::string_view text, int attribute, int displayKind, int row, int column);
 void FillAttribute(int top, int left, int bottom, int right, int attribute);
 
-// Cells row by row; low byte character, high byte attribute.
-using SaveArea = std::vector<std::uint16_t>;
+// Cells row by row; low byte character, high byte attribute. From
+// SaveScreenRect until RestoreScreenRect puts it back, an area holds what a
+// pop-up covers, and the console keeps it up to date when the screen is
+// laid out again for another row count (ScreenLayout below).
+class SaveArea : public std::vector<std::uint16_t> {
+public:
+    SaveArea() = default;
+    explicit SaveArea(std::size_t cells) : std::vector<std::uint16_t>(cells) {}
+    SaveArea(const SaveArea& other) : std::vector<std::uint16_t>(other) {}
+    SaveArea& operator=(const SaveArea& other) {
+        std::vector<std::uint16_t>::operator=(other);
+        return *this;
+    }
+    ~SaveArea();
+
+private:
+    friend struct detail::HeldAreas;
+    mutable detail::Context* heldBy_ = nullptr;  // the session that keeps it up to date
+};
 void SaveScreenRect(int top, int left, int bottom, int right, SaveArea& area);
 void RestoreScreenRect(int top, int left, int bottom, int right, const SaveArea& area);
+
+// How the screen under the pop-ups follows a display whose row count
+// changes while the program waits for input (a terminal window made
+// larger or smaller, still at least 80 x 24). Every pop-up whose area is
+// held comes off, the screen under them keeps its top rows and moves its
+// last row to the new last row (rows a taller screen gains are blank),
+// then the callback of the newest ScreenLayout alive draws what else
+// follows the height (from: the rows before, rows: the rows now); then the
+// pop-ups go back over it, each holding what is under it now.
+class ScreenLayout {
+public:
+    explicit ScreenLayout(std::function<void(int from, int rows)> follow);
+    ~ScreenLayout();
+    ScreenLayout(const ScreenLayout&) = delete;
+    ScreenLayout& operator=(const ScreenLayout&) = delete;
+
+private:
+    std::function<void(int, int)> follow_;
+    detail::Context* context_;
+};
 // lineCount lines from the cursor, one per entry from entries[first]
 // (0-based index), each cut or padded to width; characters only.
 void DrawListWindow(const std::vector<std::string>& entries, std::size_t first, int lineCount, int width);
@@ -80,6 +119,12 @@ void Beep();
 void Flush();
 // The one line that names a failure, shown after the program has ended.
 void ReportFailure(const std::string& line);
+// Whether Esc, pressed while the display is too small to show the program,
+// leaves it (the wait for input then throws LeaveAsked, and the program
+// ends as its own way out would); the notice of the size needed says
+// which. Allowed until a program says otherwise.
+void AllowLeaveWhileSmall(bool allowed);
+using host::LeaveAsked;
 
 // ------------------------------------------------------ mouse, keyboard --
 

@@ -17,6 +17,7 @@ namespace console {
 
 namespace detail {
 struct Context;
+struct HeldAreas;
 }
 
 // What a layer above the console keeps for the life of one session (the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/idlewait.h"
 #include "host/scancodes.h"
 
 namespace host {
@@ -25,6 +24,7 @@ HeadlessPlatform::HeadlessPlatform(Options options)
     // A loop that only asks the mouse for its state (a wait for a button
     // release) waits like a key poll while a button is held.
     mouse_.setInputHook([this] {
+        followSize();
         pump();
         if (!mouse_.hasQueued() && mouse_.buttonsDown() != 0) advance();
     });
@@ -60,6 +60,8 @@ void HeadlessPlatform::idle(int ticks) {
     if (ticks > 0) script_.push_back(Idle{ticks});
 }
 
+void HeadlessPlatform::resizeTo(int rows, int columns) { script_.push_back(Resize{rows, columns}); }
+
 bool HeadlessPlatform::scriptDone() const { return script_.empty() && keys_.empty(); }
 
 void HeadlessPlatform::setTime(const LocalTime& t) {
@@ -67,11 +69,19 @@ void HeadlessPlatform::setTime(const LocalTime& t) {
     ticks_ = TicksOf(t);
 }
 
-// The terminal changes size; the grid keeps its rows, as the real
-// terminal's grid does for the rest of a run.
+// The terminal changes size; the next wait for input lays the screen out
+// again for it, or, below 80 x 24, drops what is typed until it is larger.
 void HeadlessPlatform::setDisplaySize(int rows, int columns) {
     options_.rows = rows;
     options_.columns = columns;
+}
+
+bool HeadlessPlatform::tooSmall() const {
+    return options_.columns < Display::kColumns || options_.rows < Display::kMinRows;
+}
+
+void HeadlessPlatform::followSize() {
+    if (!tooSmall() && options_.rows != display_.rows()) relayout(options_.rows);
 }
 
 std::string HeadlessPlatform::rowText(int row) const {
@@ -96,9 +106,20 @@ void HeadlessPlatform::pump() {
     while (!script_.empty()) {
         Event& e = script_.front();
         if (auto* k = std::get_if<KeyEvent>(&e)) {
-            keys_.push_back(*k);
+            // Below 80 x 24 nothing acts on the screen, but Esc leaves where
+            // the program allows it.
+            if (!tooSmall()) keys_.push_back(*k);
+            else if (k->ch == 27 && !k->alt && leaveWhileSmall()) {
+                script_.pop_front();
+                throw LeaveAsked{};
+            }
         } else if (auto* m = std::get_if<MouseEvent>(&e)) {
-            mouse_.queueReport(m->row, m->col, m->buttons);
+            if (!tooSmall()) mouse_.queueReport(m->row, m->col, m->buttons);
+        } else if (auto* r = std::get_if<Resize>(&e)) {
+            // The next wait lays the screen out for it, before what follows.
+            setDisplaySize(r->rows, r->columns);
+            script_.pop_front();
+            break;
         } else {
             break;
         }
@@ -135,18 +156,38 @@ void HeadlessPlatform::advance() {
         throw ScriptExhausted{"the program waits for input after the script ended"};
 }
 
+// What a terminal would show of the grid: its cells and its cursor.
+std::vector<Cell> HeadlessPlatform::shownScreen(const Display& d) {
+    std::vector<Cell> cells = d.cells();
+    cells.push_back(Cell{static_cast<std::uint8_t>(d.cursorVisible() ? d.cursorRow() : 0),
+                         static_cast<std::uint8_t>(d.cursorCol())});
+    return cells;
+}
+
 bool HeadlessPlatform::pollKey(KeyEvent& key) {
+    followSize();
     mouse_.notePoll();
     pump();
+    if (mouse_.hasQueued()) pacer_.noteActivity();
     mouse_.apply();
+    if (display_.version() != shownVersion_) {  // a changed screen goes out
+        shownVersion_ = display_.version();
+        if (shownScreen(display_) != shown_) {
+            shown_ = shownScreen(display_);
+            pacer_.noteActivity();
+        }
+    }
     if (!keys_.empty()) {
         key = keys_.front();
         keys_.pop_front();
         idlePolls_ = 0;
+        pacer_.noteActivity();
         return true;
     }
     ++flushes;
-    advance();
+    // Right after input or a changed screen a poll takes no time, as the
+    // terminal's does not sleep then.
+    if (pacer_.maySleep()) advance();
     return false;
 }
 

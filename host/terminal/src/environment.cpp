@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/encoding.h"
+
 namespace host::term {
 namespace {
 
@@ -37,16 +39,6 @@ bool ColourTerminal(const EnvLookup& env) {
     return false;
 }
 
-bool Utf8Locale(const EnvLookup& env) {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = env(name);
-        if (!Set(v)) continue;
-        std::string s = Lower(v);
-        return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
-    }
-    return false;
-}
-
 }  // namespace
 
 TerminalTraits DetectTraits(const EnvLookup& env) {
@@ -56,10 +48,16 @@ TerminalTraits DetectTraits(const EnvLookup& env) {
     else if (display == "color" || display == "colour") t.colour = true;
     else t.colour = !Set(env("NO_COLOR")) && ColourTerminal(env);
 
-    t.utf8 = Utf8Locale(env);
+    t.utf8 = LocaleEncoding(env).utf8;
     t.linuxConsole = Lower(env("TERM")).rfind("linux", 0) == 0;
+    // GNU screen (which names its session in STY; tmux, in TMUX, may run
+    // inside it) holds back a lone Esc while mouse reports are asked for,
+    // until the next key comes: there the mouse stays off unless asked for.
     const char* mouse = env("KARVO_MOUSE");
-    t.mouse = !(mouse && std::string_view(mouse) == "0");
+    const bool gnuScreen = Set(env("STY")) && !Set(env("TMUX"));
+    if (mouse && std::string_view(mouse) == "0") t.mouse = false;
+    else if (mouse && std::string_view(mouse) == "1") t.mouse = true;
+    else t.mouse = !gnuScreen;
     if (const char* delay = env("KARVO_ESCDELAY"); Set(delay)) {
         char* end = nullptr;
         long ms = std::strtol(delay, &end, 10);

@@ -1,5 +1,6 @@
 // What the environment tells about the terminal: colours, UTF-8, the Linux
-// console, mouse reporting, the escape timeout.
+// console, mouse reporting (off under GNU screen unless KARVO_MOUSE=1; off
+// wherever KARVO_MOUSE=0), the escape timeout.
 #pragma once
 
 #include <functional>

@@ -15,6 +15,8 @@
 #include "environment.h"
 #include "host/commandmark.h"
 #include "host/process.h"
+#include "host/terminal.h"
+#include "terminfo.h"
 
 namespace host {
 namespace {
@@ -95,12 +97,16 @@ bool CommandProcessorFound() {
     return false;
 }
 
-bool HaveTerminal() {
+std::string TerminalProblem() {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ::isatty(STDIN_FILENO) == 1;
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    return terminal;
+    if (fd >= 0 && ::isatty(fd) != 1) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0 && ::isatty(STDIN_FILENO) != 1) return "no terminal";
+    const term::TerminfoEntry entry = term::ReadTerminfo(fd >= 0 ? fd : STDIN_FILENO);
+    if (fd >= 0) ::close(fd);
+    return term::KindProblem(entry, std::getenv("TERM"));
 }
 
 std::unique_ptr<Platform> OpenDosViewPlatform(std::string& error) {

@@ -25,6 +25,7 @@
 #include "host/terminal.h"
 #include "host/terminal_reset.h"
 #include "menuwatch.h"
+#include "sizenotice.h"
 #include "terminfo.h"
 #include "tty.h"
 
@@ -36,6 +37,11 @@ constexpr int kMinRows = Display::kMinRows;
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// xterm's escape-prefix mode (metaSendsEscape): Alt with a key sends Escape
+// and the key, not the key's 8-bit form ("ò" for Alt+R). Its setting is
+// saved as the terminal is taken and put back whenever it is given back.
+constexpr char kEscapePrefixOn[] = "\x1b[?1036s\x1b[?1036h";
+constexpr char kEscapePrefixBack[] = "\x1b[?1036r";
 
 // The Linux console's TIOCLINUX request for the shift state, and the Alt
 // bit in it.
@@ -45,23 +51,22 @@ constexpr int kShiftStateAlt = 1 << 3;
 class TerminalPlatform final : public Platform {
 public:
     TerminalPlatform(std::unique_ptr<term::Tty> tty, const term::TerminalTraits& traits,
-                     const term::RepaintCapabilities& caps, std::unique_ptr<DosFs> dos)
+                     const term::TerminfoEntry& entry, std::unique_ptr<DosFs> dos)
         : tty_(std::move(tty)),
           traits_(traits),
-          renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole, caps.repeat, caps.erase,
-                               caps.backgroundErase}),
+          renderer_(RenderMode{traits.utf8, traits.colour, traits.linuxConsole, entry.repaint.repeat,
+                               entry.repaint.erase, entry.repaint.backgroundErase}),
           dos_(std::move(dos)),
           menu_(term::MenuWatch::FromEnvironment()) {
         decoder_.setUtf8(traits.utf8);
+        decoder_.addKeys(entry.keys);
         decoder_.setEscapeTimeout(traits.escapeTimeoutMs);
         mouse_.setPresent(traits.mouse);
         // A loop that only asks the mouse for its state (a wait for a
         // button release) shows the screen and reads input like a key poll;
         // it waits, a tick at most, only while a button is held.
         mouse_.setInputHook([this] {
-            flush();
-            pump(!mouse_.hasQueued() && mouse_.buttonsDown() != 0 ? kTickMs : 0);
-            if (lost_) throw TerminalLost{lostReason_};
+            waitForInput(!mouse_.hasQueued() && mouse_.buttonsDown() != 0 ? Sleep::Tick : Sleep::None);
         });
         // The grid takes the terminal's rows; a smaller terminal gets the
         // smallest grid and the size notice until it is large enough.
@@ -76,9 +81,12 @@ public:
         // A program that wrote nothing into the grid (a start refused
         // before its first screen) leaves the screen as it found it.
         if (display_.version() != untouched_) flush();
-        // A program that has lost the terminal's foreground (the chain
-        // above it has gone) says nothing into a screen that is another's.
+        // The line that names a failure, and the prompt after it, go below
+        // the screen, not over it. A program that has lost the terminal's
+        // foreground (the chain above it has gone) says nothing into a
+        // screen that is another's.
         const bool speak = tty_->foreground() || ::isatty(STDERR_FILENO) == 0;
+        if (!failure_.empty() && tty_->raw() && tty_->foreground()) tty_->write(term::kFreshLastLine);
         tty_->leaveRaw(fenceNeeded());
         tty_.reset();
         if (!speak) return;
@@ -100,49 +108,44 @@ public:
     // A terminal's line count cannot be switched: whatever count is asked
     // for, the grid takes the terminal's rows. A terminal below 80 x 24
     // gets the size notice, and this waits until it is large enough (or
-    // the terminal is gone); keys typed meanwhile are dropped.
+    // the terminal is gone, or the user leaves with Esc).
     bool setLineCount(int /*n*/) override {
         service();
-        while ((termCols_ < Display::kColumns || termRows_ < kMinRows) && !lost_) {
-            KeyEvent ignored;
-            pollKey(ignored);
-        }
-        const int rows = std::max(termRows_, kMinRows);
-        if (rows != display_.rows()) {
-            display_.resize(rows);
+        while (tooSmall_ && !lost_) waitForInput(Sleep::Idle);
+        if (termRows_ != display_.rows()) {
+            display_.resize(termRows_);
             renderer_.invalidate();
         }
-        checkSize();
         return true;
+    }
+
+    void setLeaveWhileSmall(bool allowed) override {
+        if (allowed != leaveWhileSmall()) noticeShown_ = false;  // the notice says what Esc does
+        Platform::setLeaveWhileSmall(allowed);
     }
 
     void flush() override {
         service();
-        send(frameBytes());
+        const std::string frame = frameBytes();
+        send(frame);
+        if (!frame.empty()) pacer_.noteActivity();
     }
 
     void beep() override { tty_->write("\a"); }
 
     bool pollKey(KeyEvent& key) override {
-        service();
         // A key that arrives while this poll waits is left for the next
         // one: the caller asked whether Alt is held before this read, and
         // must be able to ask again before it takes the key.
-        const bool waited = keys_.empty();
-        int wait = 0;
-        if (!keys_.empty() || mouse_.hasQueued()) {
-            flush();
-        } else if (!holdFrame()) {
-            flush();
-            wait = idleWaitMs();
-        }
-        pump(wait);
-        if (lost_) throw TerminalLost{lostReason_};
+        const bool hadKey = !keys_.empty();
+        waitForInput(hadKey || mouse_.hasQueued() ? Sleep::None : Sleep::Idle);
         mouse_.notePoll();
+        if (mouse_.hasQueued()) pacer_.noteActivity();
         mouse_.apply();
-        if (keys_.empty() || waited) return false;
+        if (!hadKey) return false;
         key = keys_.front();
         keys_.pop_front();
+        pacer_.noteActivity();
         return true;
     }
 
@@ -203,7 +206,6 @@ private:
     // pointer drawn over it once the terminal has told where it is.
     std::string frameBytes() {
         if (tooSmall_) {
-            send({});
             if (!noticeShown_) showNotice();
             return {};
         }
@@ -220,30 +222,41 @@ private:
         return bytes;
     }
 
-    // Writes what a poll held back, then bytes. Nothing is drawn into a
-    // terminal whose foreground is another's: the process above this one
-    // has gone, and the shell has the screen.
-    void send(std::string bytes) {
-        if (!held_.empty()) {
-            bytes.insert(0, held_);
-            held_.clear();
-        }
-        holding_ = false;
+    // Nothing is drawn into a terminal whose foreground is another's: the
+    // process above this one has gone, and the shell has the screen.
+    void send(const std::string& bytes) {
         if (!bytes.empty() && tty_->foreground()) tty_->write(bytes);
     }
 
-    // A poll that finds the screen changed and nothing to read holds the
-    // frame back for one pass and returns at once: what the loop draws on
-    // its way back to the poll (the clock) then goes out with it, and the
-    // user never sees a frame that is complete only a wait later. The next
-    // poll, or any flush, sends it. True when it held the frame.
-    bool holdFrame() {
-        if (holding_ || tooSmall_) return false;
-        std::string bytes = frameBytes();
-        if (bytes.empty()) return false;
-        held_ += bytes;
-        holding_ = true;
-        return true;
+    // How long the one wait for input may sleep: not at all, one timer
+    // tick (a loop waiting for a button's release), or as long as an idle
+    // program may (host/idlewait.h).
+    enum class Sleep { None, Tick, Idle };
+
+    // The one place the program waits for input: keys, mouse reports,
+    // signals (a resize), the end of a timed loop, the clock's minute.
+    // Whatever changed on the grid goes to the terminal first, whoever
+    // waits; and a wait that has just sent a changed screen, or that
+    // follows a poll which took input, returns at once without sleeping,
+    // so that what the caller does next (the clock, a hot key's choice)
+    // is drawn and sent before the program sleeps.
+    void waitForInput(Sleep sleep) {
+        service();
+        if (!tooSmall_ && termRows_ != display_.rows()) {
+            relayout(termRows_);
+            renderer_.invalidate();
+        }
+        const std::string frame = frameBytes();
+        send(frame);
+        if (!frame.empty()) pacer_.noteActivity();
+        int ms = 0;
+        if (sleep != Sleep::None && pacer_.maySleep()) ms = sleep == Sleep::Tick ? kTickMs : idleWaitMs();
+        pump(ms);
+        if (lost_) throw TerminalLost{lostReason_};
+        if (leaveAsked_) {
+            leaveAsked_ = false;
+            throw LeaveAsked{};
+        }
     }
 
     // Terminals whose entry declares the repeat control do not all repeat
@@ -383,20 +396,24 @@ private:
     // that a keyboard-only program leaves the terminal's own selection alone.
     bool wantMouse() const { return traits_.mouse && mouse_.inUse(); }
 
-    std::string restoreText() const { return std::string(traits_.mouse ? kMouseOff : "") + renderer_.resetSequence(); }
+    std::string restoreText() const {
+        return std::string(traits_.mouse ? kMouseOff : "") + (traits_.linuxConsole ? "" : kEscapePrefixBack) +
+               renderer_.resetSequence();
+    }
 
     // The terminal becomes ours: raw mode, mouse reporting, a full repaint
     // at the next flush.
     void takeTerminal() {
         mouseReporting_ = wantMouse();
-        tty_->enterRaw(mouseReporting_ ? kMouseOn : "", restoreText());
+        // The Linux console sends Alt as an Escape prefix already.
+        const std::string setup = std::string(traits_.linuxConsole ? "" : kEscapePrefixOn) + (mouseReporting_ ? kMouseOn : "");
+        tty_->enterRaw(setup, restoreText());
         renderer_.invalidate();
         checkSize();
     }
 
     // The terminal goes back to its ordinary state for a child program.
     void giveTerminal() {
-        send({});
         const std::string late = tty_->leaveRaw(fenceNeeded());
         mouseReporting_ = false;
         // Keys typed before the terminal stopped reporting the mouse are
@@ -442,7 +459,7 @@ private:
         }
         termRows_ = rows;
         termCols_ = cols;
-        bool small = cols < Display::kColumns || rows < display_.rows();
+        const bool small = cols < Display::kColumns || rows < kMinRows;
         if (small != tooSmall_) {
             tooSmall_ = small;
             noticeShown_ = false;
@@ -452,15 +469,15 @@ private:
         }
     }
 
+    // The notice of a terminal too small for the program (sizenotice.h).
     void showNotice() {
-        std::string text = "Please make the terminal at least 80 x " + std::to_string(display_.rows()) +
-                           " (it is " + std::to_string(termCols_) + " x " + std::to_string(termRows_) + ")";
-        if (termCols_ > 1 && text.size() > static_cast<std::size_t>(termCols_ - 1))
-            text.resize(static_cast<std::size_t>(termCols_ - 1));
+        const std::vector<std::string> lines = term::SizeNotice(termCols_, termRows_, leaveWhileSmall());
         // The cursor waits on the next line, so that anything written after
         // the program has ended (a failure's line, the shell's prompt)
         // starts a line of its own.
-        tty_->write("\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + text + "\r\n");
+        std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+        for (const std::string& line : lines) out += line + "\r\n";
+        send(out);
         noticeShown_ = true;
         renderer_.invalidate();
     }
@@ -475,7 +492,7 @@ private:
         for (;;) {
             std::int64_t now = term::MonotonicMs();
             deliver(decoder_.flushTimeout(now));
-            const bool have = !keys_.empty() || mouse_.hasQueued();
+            const bool have = !keys_.empty() || mouse_.hasQueued() || leaveAsked_;
             int timeout = have ? 0 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
             int due = decoder_.msUntilTimeout(now);
             if (due >= 0 && due < timeout) timeout = due;
@@ -518,9 +535,15 @@ private:
     }
 
     void deliver(const std::vector<InputEvent>& events) {
-        if (tooSmall_) return;  // nothing acts on a screen the user cannot see
         std::vector<MouseReport> moves;
         for (const InputEvent& e : events) {
+            if (tooSmall_ && e.kind != InputEvent::Kind::Cursor) {
+                // Nothing acts on a screen the user cannot see, but Esc
+                // leaves where the program allows it.
+                const bool esc = e.kind == InputEvent::Kind::Key && e.key.ch == 27 && !e.key.alt;
+                if (esc && leaveWhileSmall()) leaveAsked_ = true;
+                continue;
+            }
             if (e.kind == InputEvent::Kind::Key) {
                 if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
                 continue;
@@ -558,8 +581,7 @@ private:
     term::MenuWatch menu_;
     term::TickClock clock_;
     std::deque<KeyEvent> keys_;
-    std::string held_;      // a frame held back by the last poll
-    bool holding_ = false;
+    InputPacer pacer_;
     Probe probe_ = Probe::None;
     std::int64_t probeSentAt_ = 0;  // monotonic ms
     bool silent_ = false;           // the terminal does not answer
@@ -568,6 +590,7 @@ private:
     int termRows_ = kMinRows, termCols_ = Display::kColumns;
     bool tooSmall_ = false;
     bool noticeShown_ = false;
+    bool leaveAsked_ = false;  // Esc while too small: the next wait throws LeaveAsked
     bool lost_ = false;
     std::string lostReason_;
     int lastButtons_ = 0;
@@ -585,8 +608,10 @@ std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error) {
         error = "no terminal";
         return nullptr;
     }
-    const term::RepaintCapabilities caps = term::ReadRepaintCapabilities(tty->fd());
-    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), caps, std::move(dos));
+    const term::TerminfoEntry entry = term::ReadTerminfo(tty->fd());
+    error = term::KindProblem(entry, std::getenv("TERM"));
+    if (!error.empty()) return nullptr;
+    return std::make_unique<TerminalPlatform>(std::move(tty), term::DetectTraits(), entry, std::move(dos));
 }
 
 }  // namespace host

@@ -104,11 +104,15 @@ void GiveBack(int fd, bool foreground) {
     host::WriteAll(fd, guard.restore, guard.restoreLength);
 }
 
-// Async-signal-safe: gives the terminal back once.
+// Async-signal-safe: gives the terminal back once. In the foreground the
+// cursor then goes on to a fresh last line, so that the shell's prompt does
+// not land in the middle of the old screen.
 void RestoreNow() {
     if (!guard.active) return;
     guard.active = 0;
-    GiveBack(guard.fd, InForeground(guard.fd));
+    const bool foreground = InForeground(guard.fd);
+    GiveBack(guard.fd, foreground);
+    if (foreground) host::WriteAll(guard.fd, kFreshLastLine.data(), kFreshLastLine.size());
 }
 
 extern "C" void OnEndingSignal(int sig) {

@@ -11,6 +11,11 @@
 
 namespace host::term {
 
+// Sent after the terminal is given back at an abnormal end (a signal, a
+// failure, an exit past the program's own end): the cursor to the last
+// row, then a fresh line.
+constexpr std::string_view kFreshLastLine = "\r\x1b[999B\r\n";
+
 // Signals seen since the last look (set by the handlers).
 struct SignalFlags {
     bool resized = false;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "host/utf8.h"
+
 namespace host {
 namespace {
 
@@ -94,26 +96,14 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 
 std::string Utf8ToCp437(std::string_view s, char missing) {
     std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        char32_t c = 0;
-        std::size_t len = 1;
-        if (b < 0x80) c = b;
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
-        else { out += missing; ++i; continue; }
-        if (i + len > s.size()) { out += missing; break; }
-        bool bad = false;
-        for (std::size_t k = 1; k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb & 0xC0) != 0x80) { bad = true; break; }
-            c = (c << 6) | (cb & 0x3F);
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Step step = DecodeUtf8(s, i);
+        i += step.length;
+        if (step.kind != Utf8Step::Kind::Char) {
+            out += missing;  // one stand-in for each stretch that is no character
+            continue;
         }
-        if (bad) { out += missing; ++i; continue; }
-        i += len;
-        int code = UnicodeToCp437(c);
+        const int code = UnicodeToCp437(step.c);
         out += code < 0 ? missing : static_cast<char>(code);
     }
     return out;

@@ -1,15 +1,15 @@
 #include "host/textcodec.h"
 
 #include <iconv.h>
-#include <langinfo.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "host/cp437.h"
+#include "host/encoding.h"
+#include "host/utf8.h"
 
 namespace host {
 namespace {
@@ -76,46 +76,24 @@ std::uint8_t HighCode(char32_t c) {
 }
 
 // The CP437 form of UTF-8 text: ASCII as it is, other characters by the
-// code page's table; anything else is dropped.
+// code page's table; bytes that are no UTF-8, and characters without a
+// CP437 form, are dropped.
 std::string Utf8ToDos(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        char32_t c = 0, least = 0;
-        if ((b & 0xE0) == 0xC0) len = 2, c = b & 0x1Fu, least = 0x80;
-        else if ((b & 0xF0) == 0xE0) len = 3, c = b & 0x0Fu, least = 0x800;
-        else if ((b & 0xF8) == 0xF0) len = 4, c = b & 0x07u, least = 0x10000;
-        std::size_t k = 1;
-        while (len > 0 && k < len && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) {
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-            ++k;
-        }
-        if (len == 0 || k < len) {  // not a whole sequence: the lead byte goes
-            ++i;
-            continue;
-        }
-        i += len;
-        if (c < least) continue;  // an overlong form
-        if (const std::uint8_t code = HighCode(c)) out += static_cast<char>(code);
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Step step = DecodeUtf8(s, i);
+        i += step.length;
+        if (step.kind != Utf8Step::Kind::Char) continue;
+        if (step.c < 0x80) out += static_cast<char>(step.c);
+        else if (const std::uint8_t code = HighCode(step.c)) out += static_cast<char>(code);
     }
     return out;
 }
 
 }  // namespace
 
-TextCodec TextCodec::FromLocale() {
-    std::setlocale(LC_CTYPE, "");
-    const char* name = ::nl_langinfo(CODESET);
-    return TextCodec(name && *name ? name : "ANSI_X3.4-1968");
-}
+TextCodec TextCodec::FromLocale() { return TextCodec(LocaleEncoding().codeset); }
 
 TextCodec::TextCodec(std::string codeset) : codeset_(std::move(codeset)), utf8_(IsUtf8Name(codeset_)) {
     std::optional<Converter> out;
@@ -129,9 +107,14 @@ TextCodec::TextCodec(std::string codeset) : codeset_(std::move(codeset)), utf8_(
         std::string utf8;
         host::AppendUtf8(utf8, host::Cp437ToUnicode(byte));
         std::string converted;
+        bool& exact = exact_[static_cast<std::size_t>(code - 0x80)];
+        exact = true;
         if (utf8_) form = utf8;
         else if (known_ && out->convert(utf8, converted, false) && !converted.empty()) form = converted;
-        else form = std::string(1, host::Cp437ToAscii(byte));
+        else {
+            form = std::string(1, host::Cp437ToAscii(byte));
+            exact = false;
+        }
     }
 }
 
@@ -144,6 +127,14 @@ std::string TextCodec::toHost(std::string_view cp437) const {
         else out += high_[b - 0x80];
     }
     return out;
+}
+
+bool TextCodec::toHostExact(std::string_view cp437, std::string& out) const {
+    out.clear();
+    for (char c : cp437)
+        if (const auto b = static_cast<unsigned char>(c); b >= 0x80 && !exact_[b - 0x80]) return false;
+    out = toHost(cp437);
+    return true;
 }
 
 std::string TextCodec::toDos(std::string_view host) const {

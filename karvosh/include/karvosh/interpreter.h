@@ -120,6 +120,10 @@ private:
     void fail(const std::string& message);
     void pause();
     std::string startDirectory(const std::string& programPath) const;
+    // The host form of a name or an argument; false, after one line that
+    // says so (status 1), when a character of it has no form in the
+    // locale's encoding: nothing is ever run on a name it had to change.
+    bool hostForm(const std::string& text, std::string& out);
 
     void doEcho(const std::string& rest);
     void doChangeDirectory(const std::string& rest);

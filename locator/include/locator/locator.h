@@ -198,6 +198,9 @@ bool BrowseKey(PickListState& state, const BrowseState& browse, int key, TypedNa
 // ignored. When the screen's row count changes meanwhile, the frame and
 // the columns follow it. Returns Enter or Esc and the entry highlighted.
 PickListResult ChooseEntry(const BrowseState& state, int rows);
+// The list area and the hint's host name as ChooseEntry shows them at rows,
+// with entry highlighted: what stays under the questions.
+void ShowChosenEntry(const BrowseState& state, int highlighted, int rows);
 
 // Acts on a chosen entry that is a drive or a directory (root, parent or a
 // named one) and returns true; returns false for a program file.

@@ -69,6 +69,10 @@ void DrawDesktop(const ProgramState& state);
 void DrawStatusLine(const ProgramState& state);
 void ResetScreen();
 void ClosingScreen(const ProgramState& state);
+// The main screen follows a display whose height changed from `from` rows
+// to `rows` (console::ScreenLayout): the desktop fills the rows it gained;
+// the status line has moved to the last row.
+void FollowScreenHeight(ProgramState& state, int from, int rows);
 // Appends the maker's four contact lines to text and opens it in a
 // MessageBox at row 4, width 67, BoxColour; the box stays open.
 void AboutBox(const ProgramState& state, const std::string& text);

@@ -11,6 +11,12 @@
 //   helper fail TEXT  reports TEXT as a failure and ends
 //   helper keyboard   as wait, but never resets the mouse (a keyboard-only
 //                     program)
+//   helper echo       draws "READY", then each key it reads on row 4
+//                     ("KEY k97"); ends at 'q'
+//   helper pending    draws "READY"; a key draws nothing, but the poll pass
+//                     after it draws "CHOSEN n" (n counting them), as a
+//                     menu takes a hot key's choice on the pass after the
+//                     key; ends at 'q'
 // When input ends for good it reports "LOST reason" and ends with status 1.
 // The report also goes to the file named by KARVO_HELPER_REPORT, if set.
 // Without a terminal it prints the error and ends with status 2.
@@ -48,6 +54,26 @@ std::string Run(host::Platform& platform, const std::string& mode, const std::st
             host::KeyEvent k;
             bool got = platform.pollKey(k);
             Draw(platform, 2, "CLOCK");
+            if (got && k.ch == 'q') return "DONE";
+        }
+    }
+    if (mode == "echo") {
+        Draw(platform, 1, "READY");
+        for (;;) {
+            host::KeyEvent k = platform.waitKey();
+            Draw(platform, 4, "KEY k" + std::to_string(k.ch) + "   ");
+            if (k.ch == 'q') return "DONE";
+        }
+    }
+    if (mode == "pending") {
+        Draw(platform, 1, "READY");
+        bool pending = false;
+        int chosen = 0;
+        for (;;) {
+            host::KeyEvent k;
+            const bool got = platform.pollKey(k);
+            if (pending) Draw(platform, 2, "CHOSEN " + std::to_string(++chosen));
+            pending = got;
             if (got && k.ch == 'q') return "DONE";
         }
     }

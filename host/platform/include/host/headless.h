@@ -13,6 +13,7 @@
 #include <string>
 #include <variant>
 
+#include "host/idlewait.h"
 #include "host/platform.h"
 
 namespace host {
@@ -49,6 +50,7 @@ public:
     void mouseAt(int row, int col, int buttons);
     void click(int row, int col, int button = MouseDriver::kLeft);  // press + release
     void idle(int ticks);                            // time that passes without input
+    void resizeTo(int rows, int columns);            // the terminal takes another size
     bool scriptDone() const;
 
     // The handler for runCommand; by default nothing can be started.
@@ -57,6 +59,8 @@ public:
     std::vector<std::string> commands;               // every line handed over
 
     void setTime(const LocalTime& t);
+    // The terminal takes another size; the program's next wait for input
+    // sees it.
     void setDisplaySize(int rows, int columns);
 
     // Text of a screen row (CP437 bytes, 80 characters) and its cells.
@@ -87,10 +91,13 @@ public:
 private:
     struct MouseEvent { int row, col, buttons; };
     struct Idle { int ticks; };
-    using Event = std::variant<KeyEvent, MouseEvent, Idle>;
+    struct Resize { int rows, columns; };
+    using Event = std::variant<KeyEvent, MouseEvent, Idle, Resize>;
 
     void pump();
     void advance();
+    bool tooSmall() const;
+    void followSize();
 
     Options options_;
     Display display_;
@@ -102,6 +109,10 @@ private:
     std::uint32_t ticks_;
     int idlePolls_ = 0;
     std::uint32_t wakeLeft_ = 0;  // ticks a timed loop still runs
+    InputPacer pacer_;
+    std::uint64_t shownVersion_ = ~std::uint64_t{0};
+    std::vector<Cell> shown_;  // the screen as the last poll found it
+    static std::vector<Cell> shownScreen(const Display& d);
     CommandHandler handler_;
 };
 

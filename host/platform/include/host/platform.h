@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ struct TerminalLost {
     std::string what;
 };
 
+// Thrown by the calls that wait for input when the user pressed Esc while
+// the display was too small to show the program (below 80 x 24) and the
+// program allows leaving then (setLeaveWhileSmall): the program ends as
+// its own way out would (Exit to DOS, the browser's Esc). Not derived from
+// std::exception, for the same reason as TerminalLost.
+struct LeaveAsked {};
+
 // Result of handing a command line to the command processor.
 struct ChildResult {
     bool started = false;   // false: the command processor could not be run
@@ -64,6 +72,16 @@ public:
     // while the display is below 80 x 24); false only where a display
     // refuses.
     virtual bool setLineCount(int n) = 0;
+    // The display's row count changes while the program runs (a terminal
+    // window made larger or smaller, still at least 80 x 24). Inside a
+    // wait for input, never while the program draws, the platform calls
+    // relayout with the new row count; it resizes display() and lays the
+    // screen out again. Without one, the platform resizes the grid itself.
+    virtual void setRelayout(std::function<void(int rows)> relayout) { relayout_ = std::move(relayout); }
+    // Whether Esc leaves the program while the display is too small (the
+    // notice then says so); false: the notice says the display must be
+    // made larger to leave.
+    virtual void setLeaveWhileSmall(bool allowed) { leaveWhileSmall_ = allowed; }
     virtual void flush() = 0;
     virtual void beep() = 0;
 
@@ -71,9 +89,11 @@ public:
     // while nothing is to be read: one timer tick at most while anything
     // is under way (a mouse button held), else up to the clock's next
     // minute (host/idlewait.h); input ends the wait at once. A poll that
-    // finds the display changed returns at once instead, so that what the
-    // caller draws next (the clock) joins that frame. waitKey blocks. Both
-    // throw TerminalLost when input has ended.
+    // has just sent a changed display, or that follows a poll which took
+    // input, does not wait at all: what the caller does next (the clock, a
+    // hot key's choice taken on the next pass) is shown before it sleeps.
+    // waitKey blocks. Both throw TerminalLost when input has ended, and
+    // LeaveAsked for Esc while the display is too small.
     virtual bool pollKey(KeyEvent& key) = 0;
     virtual KeyEvent waitKey() = 0;
     // A loop timed in ticks that does not wait for input (a pause) states
@@ -108,6 +128,18 @@ public:
 
     // Text for the one line that reports a failure after the program ends.
     virtual void reportFailure(const std::string& line) = 0;
+
+protected:
+    // The grid takes rows, laid out again by the program where it asked to.
+    void relayout(int rows) {
+        if (relayout_) relayout_(rows);
+        else display().resize(rows);
+    }
+    bool leaveWhileSmall() const { return leaveWhileSmall_; }
+
+private:
+    std::function<void(int rows)> relayout_;
+    bool leaveWhileSmall_ = true;
 };
 
 }  // namespace host

@@ -39,8 +39,6 @@ std::string HandOverToCommandProcessor(const std::string& line);
 // True when that command processor is there to be started.
 bool CommandProcessorFound();
 
-// True when the program has a terminal to run in.
-bool HaveTerminal();
 
 // A platform with the DOS drive view and nothing of a terminal, for the
 // files written before a hand-over: its grid is never shown, it reads no

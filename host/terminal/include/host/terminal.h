@@ -17,4 +17,11 @@ std::unique_ptr<Platform> OpenTerminalPlatform(std::string& error);
 // exit status for it.
 constexpr int kNoTerminalStatus = 2;
 
+// Why a full-screen program cannot run in the terminal it has, in words for
+// one line: there is none ("no terminal"), TERM is not set, or the terminal
+// cannot place the cursor (TERM=dumb, as an editor's shell buffer has it,
+// or an entry without cursor addressing). Empty when it can; a TERM this
+// system has no entry for is taken to be a terminal like xterm.
+std::string TerminalProblem();
+
 }  // namespace host

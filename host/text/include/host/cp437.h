@@ -15,6 +15,8 @@ int UnicodeToCp437(char32_t c);
 // A plain-ASCII stand-in for a CP437 code, for terminals without UTF-8.
 char Cp437ToAscii(std::uint8_t code);
 
+// UTF-8 text as CP437: a character without a CP437 form, and each stretch
+// of bytes that is no UTF-8 (host/utf8.h), become missing.
 std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
 std::string Cp437ToUtf8(std::string_view cp437);
 void AppendUtf8(std::string& out, char32_t c);
