@@ -115,6 +115,21 @@ int WaitForEnd(pid_t pid, bool ownGroup, int terminal, pid_t starter) {
     }
 }
 
+// Gives the child the terminal once settle says it may have it; a child
+// that stopped meanwhile (it read the terminal or set its modes in the
+// background) is continued, its stop taken here so that the wait that
+// follows does not see it again.
+void GiveWhenSettled(const std::function<bool(int)>& settle, pid_t pid, int terminal, pid_t starter) {
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const bool give = settle(ended);
+    if (ended >= 0) ::close(ended);
+    if (!give || !StarterLives(starter) || !SetForeground(terminal, pid)) return;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG) == 0 && info.si_pid == pid &&
+        info.si_code == CLD_STOPPED)
+        ::kill(-pid, SIGCONT);
+}
+
 }  // namespace
 
 SpawnResult SpawnAndWait(const SpawnRequest& request) {
@@ -153,8 +168,9 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
         }
         if (ownGroup) {
             ::setpgid(0, 0);
-            SetForeground(terminal, ::getpid());
+            if (!request.whileInBackground) SetForeground(terminal, ::getpid());
         }
+        if (request.keepOpen >= 0) ::fcntl(request.keepOpen, F_SETFD, 0);
         SetUpChildSignals(request.signals, oldInt, oldQuit);
         ::close(report[0]);
         ChildReport failed{SpawnResult::Failure::Directory, 0};
@@ -179,7 +195,8 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
     } else {
         if (ownGroup) {  // both sides set the group, so neither waits on the other
             ::setpgid(pid, pid);
-            SetForeground(terminal, pid);
+            if (request.whileInBackground) GiveWhenSettled(request.whileInBackground, pid, terminal, starter);
+            else SetForeground(terminal, pid);
         }
         if (request.meanwhile && RunsFor(pid, SpawnRequest::kMeanwhileAfterMs)) request.meanwhile();
         // Waited for first: a child stopped before its exec would never

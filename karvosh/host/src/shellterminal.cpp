@@ -6,14 +6,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "host/chainterminal.h"
 #include "host/fd.h"
 #include "host/terminal_reset.h"
 
@@ -102,6 +106,11 @@ struct ShellTerminal::Terminal {
     termios recorded{};
     std::string_view reset;  // empty for a terminal that takes no control sequences
     bool lost = false;
+    // Status reports asked for after a program left the terminal raw and
+    // not yet answered (host/chainterminal.h); while there are any, the
+    // terminal stays raw, so that nothing that comes is echoed.
+    int owed = 0;
+    std::int64_t askedAt = 0;
 
     Terminal() {
         fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -116,7 +125,10 @@ struct ShellTerminal::Terminal {
     }
     ~Terminal() {
         if (fd < 0) return;
-        if (foreground()) setRecorded();
+        if (foreground()) {
+            settle(-1);
+            setRecorded();
+        }
         ::close(fd);
     }
     Terminal(const Terminal&) = delete;
@@ -135,14 +147,68 @@ struct ShellTerminal::Terminal {
         if (foreground()) setRecorded();
     }
 
+    // Reads what the terminal sends up to the answers owed, byte by byte
+    // (what comes after them is typed for the next reader), until they
+    // have come or the terminal has been given kAnswerTimeoutMs since the
+    // last request; what comes before them is dropped. Then the chain's
+    // modes are set again. With childEnded (a descriptor readable once a
+    // program that runs meanwhile has ended) it returns early, false, when
+    // that program ends first; the answers are still owed then.
+    bool settle(int childEnded) {
+        std::string seen;
+        while (owed > 0) {
+            const std::int64_t left = askedAt + kAnswerTimeoutMs - MonotonicMs();
+            if (left <= 0) break;  // a terminal that does not answer
+            pollfd p[2] = {{fd, POLLIN, 0}, {childEnded, POLLIN, 0}};
+            const int r = ::poll(p, childEnded >= 0 ? 2 : 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            if (childEnded >= 0 && (p[1].revents & POLLIN)) return false;
+            if (!(p[0].revents & POLLIN)) {
+                lost = true;
+                break;
+            }
+            char byte = 0;
+            const ssize_t n = ::read(fd, &byte, 1);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) {
+                lost = true;
+                break;
+            }
+            seen += byte;
+            std::size_t length = 0;
+            if (FindStatusAnswer(seen, 0, length) != std::string::npos) {
+                --owed;
+                seen.clear();
+            } else if (seen.size() > 64 && seen.find('\x1b', seen.size() - 16) == std::string::npos) {
+                seen.clear();  // only the end can begin an answer
+            }
+        }
+        owed = 0;
+        setRecorded();
+        return true;
+    }
+
     // After a program: the reset text, the recorded modes, descriptors
     // blocking again. What was typed for a program that a signal ended is
-    // no command for the prompt: it is dropped.
-    void afterProgram(bool signalled) {
+    // no command for the prompt: it is dropped. A full-screen program of
+    // the chain (the menu, the File Location Service) that left the
+    // terminal raw had things on their way to it (host/chainterminal.h):
+    // the terminal stays raw, and a status report is asked for, whose
+    // answer comes after all of them. (Any other program that left it raw
+    // crashed or was killed so: it gets the recorded modes back at once.)
+    void afterProgram(bool signalled, bool ours) {
         if (!foreground()) return;
+        termios now{};
+        const bool leftRaw = ours && ::tcgetattr(fd, &now) == 0 && RawModes(now);
         if (!reset.empty() && WriteAll(fd, reset.data(), reset.size()) != 0) lost = true;
         if (signalled) ::tcflush(fd, TCIFLUSH);
-        setRecorded();
+        if (leftRaw && !reset.empty()) {
+            if (WriteAll(fd, kStatusRequest.data(), kStatusRequest.size()) != 0) lost = true;
+            ++owed;
+            askedAt = MonotonicMs();
+        }
+        if (owed == 0) setRecorded();
         for (int std : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
             if (::isatty(std)) MakeBlocking(std);
         MakeBlocking(fd);
@@ -170,6 +236,7 @@ void ShellTerminal::clearScreen() {
 }
 
 void ShellTerminal::waitKey() {
+    if (terminal_->owed > 0 && terminal_->foreground()) terminal_->settle(-1);
     termios saved{};
     const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     std::optional<RawForOneKey> raw;
@@ -212,6 +279,7 @@ bool ShellTerminal::interrupted() {
 bool ShellTerminal::lost() { return terminal_->hungUp(); }
 
 LineRead ShellTerminal::readLine(std::string& line, std::size_t maxLength) {
+    if (terminal_->owed > 0 && terminal_->foreground()) terminal_->settle(-1);
     line.clear();
     g_interrupted = 0;
     bool any = false;
@@ -252,10 +320,54 @@ LineRead ShellTerminal::readLine(std::string& line, std::size_t maxLength) {
 }
 
 SpawnResult ShellTerminal::run(SpawnRequest request) {
-    terminal_->beforeProgram();
-    request.terminal = terminal_->fd;
+    Terminal& t = *terminal_;
+    request.terminal = t.fd;
+    std::vector<std::string> env;
+    Fd report, reportEnd;
+    int handed = 0;
+    const bool ours = IsFullScreenProgramOfTheChain(request.program);
+    if (t.owed > 0 && t.foreground()) {
+        if (ours) {
+            // The menu (or the File Location Service) takes the terminal
+            // raw, as the last one left it, and the answers still owed:
+            // its key decoder drops them.
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) == 0) {
+                report.reset(ends[0]);
+                reportEnd.reset(ends[1]);
+            }
+            OwedTerminal owed{TerminalDevice(t.fd), t.owed, t.askedAt, reportEnd.get(), t.recorded};
+            if (request.env != nullptr) {
+                env = *request.env;
+            } else {
+                for (char** e = ProcessEnvironment(); *e != nullptr; ++e) env.emplace_back(*e);
+            }
+            const std::string name = std::string(kOwedVariable) + "=";
+            std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+            env.push_back(name + OwedTerminalValue(owed));
+            request.env = &env;
+            request.keepOpen = reportEnd.get();
+            handed = t.owed;
+            t.owed = 0;
+        } else {
+            // Started at once, but in the background until the answers
+            // have come: it cannot read what they bring with them.
+            request.whileInBackground = [&t](int childEnded) { return t.settle(childEnded); };
+        }
+    } else {
+        t.beforeProgram();
+    }
     const SpawnResult result = SpawnAndWait(request);
-    terminal_->afterProgram(result.signal != 0);
+    if (handed > 0) {
+        // What the program did not read is owed still; one that could not
+        // say (it never started, or crashed) read none of it.
+        reportEnd.close();
+        char text[16] = {};
+        const ssize_t n = report.get() >= 0 ? ::read(report.get(), text, sizeof text - 1) : -1;
+        const int left = n > 0 ? std::atoi(text) : handed;
+        if (left > 0) t.owed += std::min(left, handed);
+    }
+    t.afterProgram(result.signal != 0, ours);
     return result;
 }
 
