@@ -1,6 +1,6 @@
 // The process service of the system layer: this process's own executable,
 // directory and environment, and the start of a program as a child process
-// that is waited for (fork and exec, no shell in between). The command
+// that is waited for (vfork and exec, no shell in between). The command
 // search over the DOS view (host/process.h) and the terminals of the
 // programs start their children here.
 #pragma once
