@@ -72,12 +72,8 @@ esac
 depends=$(field Depends)
 echo "depends: $depends"
 grep -q "\blibc6" <<<"$depends" || fail "Depends names no libc6"
-# SQLite is loaded where the name store first opens its database: the
-# programs name it (its SONAME) rather than link it.
-loaded_later() { grep -aoE 'libsqlite3\.so\.[0-9]+' "$1" | sort -u || true; }
 for prog in karvo karvo0 karvosh karvo-menu karvo-demo; do
-  for soname in $(readelf -d "$build/bin/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') \
-    $(loaded_later "$build/bin/$prog"); do
+  for soname in $(readelf -d "$build/bin/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     # awk reads to the end, so that ldconfig never writes into a closed pipe.
     lib=$(ldconfig -p | awk -v n="$soname" '$1 == n && !found { print $NF; found = 1 }')
     pkg=$({ dpkg -S "$lib" || dpkg -S "$(readlink -f "$lib")"; } 2>/dev/null | head -1 | cut -d: -f1 || true)
@@ -133,9 +129,8 @@ for p in karvo karvo0 karvosh karvo-menu karvo-demo; do
   out=$("$bin/$p" --version 2>&1) || fail "$p --version ended with $?"
   [ "$out" = "$p (KARVO) $version" ] || fail "$p --version says '$out'"
 done
-# libsodium and tinfo too, each by the programs that use it; SQLite where
-# a program first opens the name store (below, as karvo-demo makes a menu).
-for lib in libsodium.so libtinfo.so; do
+# libsodium, SQLite and tinfo too, each by the programs that use it.
+for lib in libsodium.so libsqlite3.so libtinfo.so; do
   grep -q "^[[:space:]]*$lib[.0-9]* => /" <<<"$loaded" || fail "no program loads the shared $lib"
 done
 
@@ -198,11 +193,7 @@ done
   cd "$work"
   export PATH="$bin:/usr/bin:/bin" KARVO_NAMES="$work/names.db"
   unset KARVO_DRIVES
-  out=$(LD_DEBUG=files LD_DEBUG_OUTPUT="$work/demo.ld" karvo-demo "$work/menu" 2>&1) ||
-    { echo "FAIL: karvo-demo: $out"; exit 1; }
-  grep -qs 'file=libsqlite3\.so\.[0-9]* \[0\];  dynamically loaded by' "$work"/demo.ld.* ||
-    { echo "FAIL: karvo-demo made a menu without loading the shared SQLite"; exit 1; }
-  rm -f "$work"/demo.ld.*
+  out=$(karvo-demo "$work/menu" 2>&1) || { echo "FAIL: karvo-demo: $out"; exit 1; }
   for f in KARVO.CNF KARVO_.0 KARVO_.1 KARVO_.2 1.BAT 2.BAT numro; do
     [ -f "$work/menu/$f" ] || { echo "FAIL: karvo-demo wrote no $f"; exit 1; }
   done

@@ -2,6 +2,7 @@
 #include "host/namestore.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,14 +13,9 @@
 
 #include "host/dosnames.h"
 #include "namestoreindex.h"
-#include "sqliteapi.h"
 
 namespace host {
 namespace {
-
-// The library's functions: every caller below runs after open() has
-// loaded them.
-const SqliteApi& Sql() { return *LoadSqlite(); }
 
 constexpr int kSchemaVersion = 1;
 // How long a program waits for another that is writing the store. A
@@ -68,7 +64,7 @@ std::string MakeDirectories(const std::string& dir) {
 // A row as read back; a damaged database may hold anything.
 bool SaneRow(const StoredName& r) { return SaneStoredName(r); }
 
-bool Exec(sqlite3* db, const char* sql) { return Sql().exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // What a first look at the store's file found.
 struct StoreFile {
@@ -132,9 +128,9 @@ std::optional<StoreFile> LookAtStoreFile(const std::string& path, std::string& e
 int SchemaVersion(sqlite3* db) {
     sqlite3_stmt* v = nullptr;
     int version = -1;
-    if (Sql().prepare_v2(db, "PRAGMA user_version", -1, &v, nullptr) == SQLITE_OK && Sql().step(v) == SQLITE_ROW)
-        version = Sql().column_int(v, 0);
-    Sql().finalize(v);
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &v, nullptr) == SQLITE_OK && sqlite3_step(v) == SQLITE_ROW)
+        version = sqlite3_column_int(v, 0);
+    sqlite3_finalize(v);
     return version;
 }
 
@@ -145,9 +141,9 @@ int SchemaVersion(sqlite3* db) {
 // store still in write-ahead logging changes over when no other program
 // has it open, without waiting for one that has.
 void LeaveWriteAheadLogging(sqlite3* db) {
-    Sql().busy_timeout(db, 0);
+    sqlite3_busy_timeout(db, 0);
     Exec(db, "PRAGMA journal_mode=DELETE");
-    Sql().busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
 // The schema of a new store, made in one transaction; "" or the reason.
@@ -155,7 +151,7 @@ std::string MakeSchema(sqlite3* db) {
     const std::string version = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
     if (Exec(db, "BEGIN IMMEDIATE") && Exec(db, kSchema) && Exec(db, version.c_str()) && Exec(db, "COMMIT"))
         return "";
-    const std::string reason = Sql().errmsg(db);
+    const std::string reason = sqlite3_errmsg(db);
     Exec(db, "ROLLBACK");
     return reason;
 }
@@ -166,7 +162,7 @@ std::string MakeSchema(sqlite3* db) {
 std::string PrepareSchema(sqlite3* db, bool writable, bool logged, bool& made) {
     made = false;
     const int version = SchemaVersion(db);
-    if (version < 0) return Sql().errmsg(db);
+    if (version < 0) return sqlite3_errmsg(db);
     if (version > kSchemaVersion) return "made by a newer version of the programs";
     if (logged && writable) LeaveWriteAheadLogging(db);
     if (version != 0) return "";
@@ -180,8 +176,8 @@ std::string PrepareSchema(sqlite3* db, bool writable, bool logged, bool& made) {
 
 class NameStore::Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { rc_ = Sql().prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { Sql().finalize(stmt_); }
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
@@ -189,15 +185,15 @@ public:
     sqlite3_stmt* get() { return stmt_; }
     // Binds the texts as blobs (host names are bytes) from ?1 on.
     void bind(std::initializer_list<const std::string*> values) {
-        Sql().reset(stmt_);
-        Sql().clear_bindings(stmt_);
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
         int i = 1;
         for (const std::string* v : values)
-            Sql().bind_blob(stmt_, i++, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt_, i++, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
     }
     std::string column(int i) {
-        const void* p = Sql().column_blob(stmt_, i);
-        const int n = Sql().column_bytes(stmt_, i);
+        const void* p = sqlite3_column_blob(stmt_, i);
+        const int n = sqlite3_column_bytes(stmt_, i);
         return p == nullptr ? std::string() : std::string(static_cast<const char*>(p), static_cast<std::size_t>(n));
     }
 
@@ -219,11 +215,11 @@ struct NameStore::Db {
         dirInsert.reset();
         dirId.reset();
         nameInsert.reset();
-        if (db != nullptr) Sql().close(db);
+        if (db != nullptr) sqlite3_close(db);
     }
-    bool exec(const char* sql) { return Sql().exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     bool readyToWrite();
-    std::string message() const { return db != nullptr ? Sql().errmsg(db) : "out of memory"; }
+    std::string message() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 };
 
 std::string NameStorePathFromEnvironment(std::string& error) {
@@ -249,7 +245,7 @@ void NameStore::onProblem(std::function<void(const std::string&)> callback) {
 void NameStore::fail(const std::string& line, bool closeDb) {
     // A store another program keeps locked is waited for once; after that
     // each try is a single look, so no later step waits for it again.
-    if (db_ && db_->db != nullptr) Sql().busy_timeout(db_->db, 0);
+    if (db_ && db_->db != nullptr) sqlite3_busy_timeout(db_->db, 0);
     if (closeDb) {
         db_.reset();
         writable_ = false;
@@ -350,19 +346,19 @@ void NameStore::rebuildIndex() {
     std::vector<std::pair<sqlite3_int64, std::string>> ids;
     bool sound = true;
     int rc;
-    while ((rc = Sql().step(dirs.get())) == SQLITE_ROW && ids.size() <= kMostIndexedDirs)
-        ids.emplace_back(Sql().column_int64(dirs.get(), 0), dirs.column(1));
+    while ((rc = sqlite3_step(dirs.get())) == SQLITE_ROW && ids.size() <= kMostIndexedDirs)
+        ids.emplace_back(sqlite3_column_int64(dirs.get(), 0), dirs.column(1));
     sound = (rc == SQLITE_DONE || rc == SQLITE_ROW) && ids.size() <= kMostIndexedDirs;
-    Sql().reset(dirs.get());
+    sqlite3_reset(dirs.get());
     const StoreLook look = sound ? LookAtStore(path_) : StoreLook{};
     sound = sound && look.version;
     std::size_t kept = 0;
     for (std::size_t i = 0; sound && i < ids.size(); ++i) {
-        Sql().reset(rows.get());
-        Sql().bind_int64(rows.get(), 1, ids[i].first);
-        Sql().bind_int64(rows.get(), 2, static_cast<sqlite3_int64>(StoreIndex::kMostRowsPerDir + 1));
+        sqlite3_reset(rows.get());
+        sqlite3_bind_int64(rows.get(), 1, ids[i].first);
+        sqlite3_bind_int64(rows.get(), 2, static_cast<sqlite3_int64>(StoreIndex::kMostRowsPerDir + 1));
         std::vector<StoredName> found;
-        while ((rc = Sql().step(rows.get())) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
             StoredName r{rows.column(0), rows.column(1)};
             if (SaneRow(r)) found.push_back(std::move(r));
         }
@@ -373,7 +369,7 @@ void NameStore::rebuildIndex() {
         kept += found.size();
         slot = std::move(found);
     }
-    Sql().reset(rows.get());
+    sqlite3_reset(rows.get());
     db_->exec("COMMIT");
     if (!sound) return;
     index->version = *look.version;
@@ -433,10 +429,6 @@ bool NameStore::open() {
     // store's own folder (not one KARVO_NAMES names).
     struct stat indexSt {};
     const bool hadIndex = ::lstat(StoreIndexPath(path_).c_str(), &indexSt) == 0;
-    if (LoadSqlite() == nullptr) {
-        fail(what + ": " + SqliteProblem(), true);
-        return false;
-    }
     std::string error;
     const std::optional<StoreFile> file = LookAtStoreFile(path_, error);
     if (!file) {
@@ -447,13 +439,13 @@ bool NameStore::open() {
     db->dev = file->dev;
     db->ino = file->ino;
     const int flags = (file->writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    if (Sql().open_v2(path_.c_str(), &db->db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db->db, flags, nullptr) != SQLITE_OK) {
         fail(what + ": " + db->message(), true);
         return false;
     }
     opened_ = true;
-    Sql().busy_timeout(db->db, kBusyTimeoutMs);
-    Sql().extended_result_codes(db->db, 0);
+    sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db->db, 0);
     bool made = false;
     error = PrepareSchema(db->db, file->writable, file->logged, made);
     if (!error.empty()) {
@@ -513,14 +505,14 @@ bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out, s
     if (q == nullptr) return false;
     Statement& s = *q;
     s.bind({&dir});
-    if (most != 0) Sql().bind_int64(s.get(), 2, static_cast<sqlite3_int64>(most));
+    if (most != 0) sqlite3_bind_int64(s.get(), 2, static_cast<sqlite3_int64>(most));
     int rc;
-    while ((rc = Sql().step(s.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         if (read != nullptr) ++*read;
         StoredName r{s.column(0), s.column(1)};
         if (SaneRow(r)) out.push_back(std::move(r));
     }
-    Sql().reset(s.get());
+    sqlite3_reset(s.get());
     if (rc == SQLITE_DONE) return true;
     fail("name store " + path_ + ": " + db_->message(), rc != SQLITE_BUSY && rc != SQLITE_LOCKED);
     out.clear();
@@ -538,12 +530,12 @@ std::optional<std::string> NameStore::holderOf(const std::string& dir, const std
     Statement& s = *q;
     s.bind({&dir, &dos});
     std::optional<std::string> host;
-    const int rc = Sql().step(s.get());
+    const int rc = sqlite3_step(s.get());
     if (rc == SQLITE_ROW) {
         StoredName r{s.column(0), dos};
         if (SaneRow(r)) host = r.host;
     }
-    Sql().reset(s.get());
+    sqlite3_reset(s.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail("name store " + path_ + ": " + db_->message(), rc != SQLITE_BUSY && rc != SQLITE_LOCKED);
     return host;
@@ -561,11 +553,11 @@ std::vector<std::string> NameStore::namesOf(const std::string& dir, const std::s
     Statement& s = *q;
     s.bind({&dir, &host});
     int rc;
-    while ((rc = Sql().step(s.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         std::string dos = s.column(0);
         if (IsDosName(dos)) out.push_back(std::move(dos));
     }
-    Sql().reset(s.get());
+    sqlite3_reset(s.get());
     if (rc != SQLITE_DONE) {
         fail("name store " + path_ + ": " + db_->message(), rc != SQLITE_BUSY && rc != SQLITE_LOCKED);
         out.clear();
@@ -603,7 +595,7 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
         return false;
     }
     if (!db.exec("BEGIN IMMEDIATE")) {
-        const int rc = Sql().errcode(db.db);
+        const int rc = sqlite3_errcode(db.db);
         const std::vector<StoredName> none;
         fn(none);
         return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
@@ -623,30 +615,30 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
         return true;
     }
     db.dirInsert->bind({&dir});
-    if (Sql().step(db.dirInsert->get()) != SQLITE_DONE) return failed(false);
-    Sql().reset(db.dirInsert->get());
+    if (sqlite3_step(db.dirInsert->get()) != SQLITE_DONE) return failed(false);
+    sqlite3_reset(db.dirInsert->get());
     db.dirId->bind({&dir});
-    if (Sql().step(db.dirId->get()) != SQLITE_ROW) return failed(false);
-    const sqlite3_int64 id = Sql().column_int64(db.dirId->get(), 0);
-    Sql().reset(db.dirId->get());
+    if (sqlite3_step(db.dirId->get()) != SQLITE_ROW) return failed(false);
+    const sqlite3_int64 id = sqlite3_column_int64(db.dirId->get(), 0);
+    sqlite3_reset(db.dirId->get());
     // The names are bound where they are (they outlive each step), and
     // unbound before they go.
     sqlite3_stmt* insert = db.nameInsert->get();
-    Sql().bind_int64(insert, 1, id);
+    sqlite3_bind_int64(insert, 1, id);
     for (const StoredName& r : added) {
-        Sql().reset(insert);
-        Sql().bind_blob(insert, 2, r.dos.data(), static_cast<int>(r.dos.size()), SQLITE_STATIC);
-        Sql().bind_blob(insert, 3, r.host.data(), static_cast<int>(r.host.size()), SQLITE_STATIC);
-        if (Sql().step(insert) != SQLITE_DONE) {
-            Sql().reset(insert);
-            Sql().clear_bindings(insert);
+        sqlite3_reset(insert);
+        sqlite3_bind_blob(insert, 2, r.dos.data(), static_cast<int>(r.dos.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 3, r.host.data(), static_cast<int>(r.host.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) {
+            sqlite3_reset(insert);
+            sqlite3_clear_bindings(insert);
             return failed(false);
         }
     }
-    Sql().reset(insert);
-    Sql().clear_bindings(insert);
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
     if (!db.exec("COMMIT")) {
-        const int rc = Sql().errcode(db.db);
+        const int rc = sqlite3_errcode(db.db);
         return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     }
     updateIndex(dir, before.version ? std::optional<std::uint32_t>(before.version->counter) : std::nullopt);
