@@ -266,7 +266,11 @@ bool NameStore::readable() {
 
 bool NameStore::keeping() {
     if (tried_) return db_ != nullptr && writable_;
-    return indexCurrent() || (open() && writable_);
+    // The index tells what the store holds, not whether this program may
+    // add to it (a store made read-only since, another user's): a file it
+    // cannot write is opened, which says so.
+    if (indexCurrent() && ::access(path_.c_str(), W_OK) == 0) return true;
+    return open() && writable_;
 }
 
 // What writing needs, made at the first write: most runs only read.
@@ -313,7 +317,7 @@ bool NameStore::indexCurrent() {
     const StoreLook look = LookAtStore(path_);
     if (!look.version) return false;
     if (!index_ || index_->version != *look.version) {
-        std::optional<StoreIndex> read = ReadStoreIndex(StoreIndexPath(path_));
+        std::optional<StoreIndex> read = ReadStoreIndex(StoreIndexPath(path_), look.owner);
         if (!read || read->version != *look.version) {
             index_.reset();
             return false;
@@ -382,13 +386,12 @@ void NameStore::rebuildIndex() {
 // date for the store as it was before, takes dir's rows as they are now
 // where the store's counter says that no other change came between;
 // otherwise it is made anew.
-void NameStore::updateIndex(const std::string& dir, const std::optional<std::uint32_t>& counterBefore) {
+void NameStore::updateIndex(const std::string& dir, const std::optional<StoreVersion>& before) {
     if (!db_) return;
-    if (!index_ || !counterBefore || index_->version.counter != *counterBefore) {
+    if (!index_ || !before || index_->version != *before) {
         rebuildIndex();
         return;
     }
-    StoreVersion before = index_->version;
     std::vector<StoredName> now;
     std::size_t read = 0;
     std::optional<StoreLook> look;
@@ -396,8 +399,8 @@ void NameStore::updateIndex(const std::string& dir, const std::optional<std::uin
         if (readRows(dir, now, StoreIndex::kMostRowsPerDir + 1, &read)) look = LookAtStore(path_);
         if (db_) db_->exec("COMMIT");
     }
-    if (!look || !look->version || look->version->dev != before.dev || look->version->ino != before.ino ||
-        look->version->counter != before.counter + 1) {
+    if (!look || !look->version || look->version->dev != before->dev || look->version->ino != before->ino ||
+        look->version->counter != before->counter + 1) {
         rebuildIndex();
         return;
     }
@@ -641,7 +644,7 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
         const int rc = sqlite3_errcode(db.db);
         return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     }
-    updateIndex(dir, before.version ? std::optional<std::uint32_t>(before.version->counter) : std::nullopt);
+    updateIndex(dir, before.version);
     return true;
 }
 

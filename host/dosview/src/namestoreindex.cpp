@@ -16,7 +16,9 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'A', 'R', 'V', 'O', 'N', 'I', 'X'};
 constexpr std::uint16_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 8 + 2 + 2 + 8 + 8 + 4 + 4 + 8;
+constexpr std::size_t kHeaderSize = 8 + 2 + 2 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
+// The digest is the header's last field.
+constexpr std::size_t kDigested = kHeaderSize - 8;
 constexpr std::uint32_t kManyRows = 0xFFFFFFFFu;
 // An index larger than this is no index this program wrote.
 constexpr std::size_t kMostBytes = 16u << 20;
@@ -32,8 +34,7 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 
 // FNV-1a over the bytes, 64 bits: the index is guarded against damage,
 // not against a writer, who could change the store itself.
-std::uint64_t Digest(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 14695981039346656037ull;
+std::uint64_t Digest(const std::uint8_t* p, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
     for (std::size_t i = 0; i < n; ++i) {
         h ^= p[i];
         h *= 1099511628211ull;
@@ -100,6 +101,10 @@ int KeptDescriptor(const std::string& path, const struct stat& st) {
     return same ? fd : -1;
 }
 
+std::int64_t Nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+}
+
 }  // namespace
 
 bool SaneStoredName(const StoredName& r) {
@@ -124,20 +129,23 @@ StoreLook LookAtStore(const std::string& path) {
     if (std::memcmp(header, kDbMagic, sizeof kDbMagic) != 0 || header[18] != 1 || header[19] != 1) return look;
     const std::uint32_t counter = BigEndian32(header + 24);
     if (counter != BigEndian32(header + 92)) return look;
-    struct stat journal {};
-    if (::lstat((path + "-journal").c_str(), &journal) == 0 || errno != ENOENT) return look;
-    look.version = StoreVersion{st.st_dev, st.st_ino, counter};
+    for (const char* beside : {"-journal", "-wal"}) {
+        struct stat other {};
+        if (::lstat((path + beside).c_str(), &other) == 0 || errno != ENOENT) return look;
+    }
+    look.version = StoreVersion{st.st_dev, st.st_ino, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim), counter};
+    look.owner = st.st_uid;
     return look;
 }
 
 std::string StoreIndexPath(const std::string& storePath) { return storePath + ".index"; }
 
-std::optional<StoreIndex> ReadStoreIndex(const std::string& path) {
+std::optional<StoreIndex> ReadStoreIndex(const std::string& path, uid_t owner) {
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
     if (fd.get() < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(kHeaderSize) ||
-        static_cast<std::size_t>(st.st_size) > kMostBytes)
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != owner || (st.st_mode & 022) != 0 ||
+        st.st_size < static_cast<off_t>(kHeaderSize) || static_cast<std::size_t>(st.st_size) > kMostBytes)
         return std::nullopt;
     std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
@@ -149,15 +157,18 @@ std::optional<StoreIndex> ReadStoreIndex(const std::string& path) {
     }
     if (std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
     Reader head(data.data() + sizeof kMagic, kHeaderSize - sizeof kMagic);
-    std::uint64_t version = 0, reserved = 0, dev = 0, ino = 0, counter = 0, dirs = 0, digest = 0;
+    std::uint64_t version = 0, reserved = 0, dev = 0, ino = 0, written = 0, changed = 0, counter = 0, dirs = 0,
+                  digest = 0;
     if (!head.le(version, 2) || !head.le(reserved, 2) || !head.le(dev, 8) || !head.le(ino, 8) ||
-        !head.le(counter, 4) || !head.le(dirs, 4) || !head.le(digest, 8) || version != kVersion)
+        !head.le(written, 8) || !head.le(changed, 8) || !head.le(counter, 4) || !head.le(dirs, 4) ||
+        !head.le(digest, 8) || version != kVersion)
         return std::nullopt;
     const std::uint8_t* body = data.data() + kHeaderSize;
     const std::size_t bodySize = data.size() - kHeaderSize;
-    if (Digest(body, bodySize) != digest) return std::nullopt;
+    if (Digest(body, bodySize, Digest(data.data(), kDigested)) != digest) return std::nullopt;
     StoreIndex index;
-    index.version = StoreVersion{static_cast<dev_t>(dev), static_cast<ino_t>(ino), static_cast<std::uint32_t>(counter)};
+    index.version = StoreVersion{static_cast<dev_t>(dev), static_cast<ino_t>(ino), static_cast<std::int64_t>(written),
+                                 static_cast<std::int64_t>(changed), static_cast<std::uint32_t>(counter)};
     Reader r(body, bodySize);
     for (std::uint64_t d = 0; d < dirs; ++d) {
         std::uint64_t length = 0, count = 0;
@@ -204,9 +215,11 @@ bool WriteStoreIndex(const std::string& path, const StoreIndex& index) {
     all.le(0, 2);
     all.le(static_cast<std::uint64_t>(index.version.dev), 8);
     all.le(static_cast<std::uint64_t>(index.version.ino), 8);
+    all.le(static_cast<std::uint64_t>(index.version.written), 8);
+    all.le(static_cast<std::uint64_t>(index.version.changed), 8);
     all.le(index.version.counter, 4);
     all.le(index.dirs.size(), 4);
-    all.le(Digest(body.bytes.data(), body.bytes.size()), 8);
+    all.le(Digest(body.bytes.data(), body.bytes.size(), Digest(all.bytes.data(), all.bytes.size())), 8);
     all.bytes.insert(all.bytes.end(), body.bytes.begin(), body.bytes.end());
 
     const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";

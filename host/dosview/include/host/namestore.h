@@ -33,6 +33,7 @@
 namespace host {
 
 struct StoreIndex;
+struct StoreVersion;
 
 struct StoredName {
     std::string host;  // host name bytes
@@ -98,7 +99,7 @@ private:
     const std::vector<StoredName>* indexed(const std::string& dir);
     bool indexCurrent();
     void rebuildIndex();
-    void updateIndex(const std::string& dir, const std::optional<std::uint32_t>& counterBefore);
+    void updateIndex(const std::string& dir, const std::optional<StoreVersion>& before);
     void sayIfLost();
     Statement* query(std::unique_ptr<Statement> Db::*slot, const char* sql);
     bool readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most = 0,
