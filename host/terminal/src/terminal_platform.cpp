@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <span>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -526,9 +527,26 @@ private:
         return false;
     }
 
+    // What the command processor handed on answers for: what comes before
+    // them was sent to the menu before this one (mouse reports, answers to
+    // its questions, keys typed for it) and is dropped, up to the last of
+    // them in what was read; all of it while they are still on their way
+    // (for a terminal that does not answer, not for longer than it is
+    // given to).
+    std::span<const InputEvent> AfterHandedAnswers(const std::vector<InputEvent>& events) {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < events.size() && tty_->owed() > 0; ++i) {
+            if (events[i].kind != InputEvent::Kind::Status) continue;
+            tty_->statusAnswered();
+            from = i + 1;
+        }
+        if (tty_->awaitingHandedAnswers()) from = events.size();
+        return std::span<const InputEvent>(events).subspan(from);
+    }
+
     void deliver(const std::vector<InputEvent>& events) {
         std::vector<MouseReport> moves;
-        for (const InputEvent& e : events) {
+        for (const InputEvent& e : AfterHandedAnswers(events)) {
             if (tooSmall_ && e.kind != InputEvent::Kind::Cursor) {
                 // Nothing acts on a screen the user cannot see, but Esc
                 // leaves where the program allows it.

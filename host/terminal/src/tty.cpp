@@ -364,6 +364,8 @@ void Tty::statusAnswered() {
     if (owed_ > 0) --owed_;
 }
 
+bool Tty::awaitingHandedAnswers() const { return owed_ > 0 && MonotonicMs() < askedAt_ + kAnswerTimeoutMs; }
+
 void Tty::tellOwed() {
     if (report_.get() < 0) return;
     const std::string text = std::to_string(owed_);

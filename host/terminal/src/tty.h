@@ -72,6 +72,9 @@ public:
     void leaveRawForChain();
     // An answer to a status request has been read (by the key decoder).
     void statusAnswered();
+    // True while answers handed on by the command processor are still on
+    // their way and the terminal has not yet been given up on.
+    bool awaitingHandedAnswers() const;
     // Answers handed on by the command processor and not yet read.
     int owed() const { return owed_; }
     bool raw() const { return raw_; }
