@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -777,3 +778,99 @@ TEST_F(TerminalPlatformPty, ALaunchUnderTheCommandProcessorWaitsForNoAnswerAndNo
 
 }  // namespace
 
+
+namespace {
+
+// True once a process runs whose command line holds text.
+bool Running(const std::string& text) {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "cmdline");
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// While karvosh waits for the answer after a menu, the program after it
+// runs in the background: what it writes comes out with the recorded line
+// ends (not the menu's raw output), and a command processor started there
+// takes the chain's modes for its own, not the raw ones the terminal is
+// held in meanwhile.
+TEST_F(TerminalPlatformPty, WhileTheAnswerIsAwaitedTheNextProgramsWritesAndModesAreTheChains) {
+    const char* bin = std::getenv("KARVO_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    fs::copy_file(KARVO_TERMINAL_HELPER, dir / "karvo");
+    fs::copy_file(fs::path(bin) / "karvosh", dir / "karvosh");
+    const auto script = [&](const std::string& name, const std::string& body) {
+        std::ofstream(dir / name) << "#!/bin/sh\n" << body;
+        fs::permissions(dir / name, fs::perms::owner_all);
+    };
+    script("printer", "printf 'one\\ntwo\\n'\ntouch printed\n");
+    script("modes", "stty -a > modes.txt\n");
+    std::ofstream(dir / "CHAIN.BAT") << "@echo off\r\nKARVO clock\r\nPRINTER\r\nKARVO clock\r\nKARVOSH /C MODES\r\n";
+    PtyProgram p({"sh", "exec " + std::string(bin) + "/karvosh /C CHAIN"},
+                 {"KARVO_DRIVES=C=" + dir.string(), "KARVO_NAMES=" + (dir / "names.db").string()}, dir);
+    ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+
+    p.holding = true;
+    std::size_t mark = p.output().size();
+    p.send("q");
+    const auto until = [&](const std::function<bool()>& done) {
+        const auto started = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) p.readFor(20);
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return fs::exists(dir / "printed") && p.output().find("two", mark) != std::string::npos; }))
+        << p.output().substr(mark);
+    EXPECT_NE(p.output().find("one\r\ntwo\r\n", mark), std::string::npos) << p.output().substr(mark);
+    mark = p.output().find("two", mark);  // the menu after it starts once it has ended
+    p.release();
+    ASSERT_TRUE(p.waitFor("CLOCK", mark)) << p.output().substr(mark);
+
+    p.holding = true;
+    p.send("q");
+    ASSERT_TRUE(until([&] { return Running("MODES") || fs::exists(dir / "modes.txt"); }));
+    p.release();
+    const int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::ifstream in(dir / "modes.txt");
+    const std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+    EXPECT_NE(modes.find(" onlcr"), std::string::npos) << modes;
+}
+
+// Any program that left the terminal raw (one that ended by a signal, say)
+// may have had reports on their way to it: karvosh asks for the status
+// report and reads up to its answer before the next program may read, so
+// that none of them reaches it or is echoed.
+TEST_F(TerminalPlatformPty, WhatAProgramLeavingTheTerminalRawWasSentReachesNoOneAfterIt) {
+    const char* bin = std::getenv("KARVO_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const auto script = [&](const std::string& name, const std::string& body) {
+        std::ofstream(dir / name) << "#!/bin/sh\n" << body;
+        fs::permissions(dir / name, fs::perms::owner_all);
+    };
+    script("mouser", "stty raw -echo\nprintf '\\033[?1000h'\n");
+    script("reader", "stty -icanon -echo min 0 time 3\nhead -c 64 > typed.txt\n");
+    std::ofstream(dir / "CHAIN.BAT") << "@echo off\r\nMOUSER\r\nREADER\r\n";
+    PtyProgram p({"sh", "exec " + std::string(bin) + "/karvosh /C CHAIN"},
+                 {"KARVO_DRIVES=C=" + dir.string(), "KARVO_NAMES=" + (dir / "names.db").string()}, dir);
+    p.holding = true;
+    const auto started = std::chrono::steady_clock::now();
+    while (p.statusRequests() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        p.readFor(20);
+    ASSERT_EQ(p.statusRequests(), 1u) << p.output();
+    p.beforeAnswer = "\x1b[M #!\x1b[M##!";
+    p.afterAnswer = "typed";
+    p.release();
+    const int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::ifstream typed(dir / "typed.txt");
+    std::stringstream t;
+    t << typed.rdbuf();
+    EXPECT_EQ(t.str(), "typed");
+    EXPECT_EQ(p.output().find("^["), std::string::npos) << "echoed: " << p.output();
+}

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/chainterminal.h"
+#include "host/commandmark.h"
 #include "host/fd.h"
 #include "host/terminal_reset.h"
 
@@ -111,10 +112,20 @@ struct ShellTerminal::Terminal {
     // terminal stays raw, so that nothing that comes is echoed.
     int owed = 0;
     std::int64_t askedAt = 0;
+    // The modes the terminal is held in meanwhile: input as the program
+    // left it (raw), output as recorded, so that what a program writes in
+    // the background comes out as it should.
+    termios settling{};
 
     Terminal() {
         fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 && ::isatty(STDIN_FILENO)) fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+        // Started by a command processor that still reads up to the
+        // answers of the terminal, in the background meanwhile: the modes
+        // are recorded once it has given this one the terminal, in the
+        // chain's modes (not the raw ones it holds the terminal in until
+        // then).
+        if (fd >= 0 && !foreground() && StartedByCommandProcessor()) WaitForTheForeground();
         if (fd >= 0 && ::tcgetattr(fd, &recorded) != 0) {
             ::close(fd);
             fd = -1;
@@ -138,6 +149,23 @@ struct ShellTerminal::Terminal {
     // changes them under the program or shell that owns the terminal.
     bool foreground() const { return fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp(); }
 
+    // Until this process is in the foreground, while the parent's group
+    // holds it: no longer than the parent gives the terminal to answer,
+    // and a little more.
+    void WaitForTheForeground() const {
+        const std::int64_t until = MonotonicMs() + kAnswerTimeoutMs + 100;
+        const pid_t parentGroup = ::getpgid(::getppid());
+        while (!foreground() && ::tcgetpgrp(fd) == parentGroup && MonotonicMs() < until) {
+            const timespec step{0, 1000000};
+            ::nanosleep(&step, nullptr);
+        }
+    }
+
+    static bool SameModes(const termios& a, const termios& b) {
+        return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+               std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+    }
+
     void setRecorded() const {
         while (::tcsetattr(fd, TCSANOW, &recorded) != 0 && errno == EINTR) {
         }
@@ -153,7 +181,9 @@ struct ShellTerminal::Terminal {
     // last request; what comes before them is dropped. Then the chain's
     // modes are set again. With childEnded (a descriptor readable once a
     // program that runs meanwhile has ended) it returns early, false, when
-    // that program ends first; the answers are still owed then.
+    // that program ends first; the answers are still owed then. Modes that
+    // such a program set meanwhile (one that ignores the stop it would get
+    // for it in the background) are its own, and left as they are.
     bool settle(int childEnded) {
         std::string seen;
         while (owed > 0) {
@@ -185,7 +215,8 @@ struct ShellTerminal::Terminal {
             }
         }
         owed = 0;
-        setRecorded();
+        termios now{};
+        if (childEnded < 0 || (::tcgetattr(fd, &now) == 0 && SameModes(now, settling))) setRecorded();
         return true;
     }
 
@@ -195,18 +226,23 @@ struct ShellTerminal::Terminal {
     // the chain (the menu, the File Location Service) that left the
     // terminal raw had things on their way to it (host/chainterminal.h):
     // the terminal stays raw, and a status report is asked for, whose
-    // answer comes after all of them. (Any other program that left it raw
-    // crashed or was killed so: it gets the recorded modes back at once.)
+    // answer comes after all of them. So does any other program that had
+    // the terminal and left it raw (one that ended by a signal, or a shell
+    // that became the menu by exec): what it asked for may still come.
     void afterProgram(bool signalled, bool ours) {
         if (!foreground()) return;
         termios now{};
-        const bool leftRaw = ours && ::tcgetattr(fd, &now) == 0 && RawModes(now);
+        const bool leftRaw = ::tcgetattr(fd, &now) == 0 && RawModes(now) && (ours || (owed == 0 && !RawModes(recorded)));
         if (!reset.empty() && WriteAll(fd, reset.data(), reset.size()) != 0) lost = true;
         if (signalled) ::tcflush(fd, TCIFLUSH);
         if (leftRaw && !reset.empty()) {
             if (WriteAll(fd, kStatusRequest.data(), kStatusRequest.size()) != 0) lost = true;
             ++owed;
             askedAt = MonotonicMs();
+            settling = now;
+            settling.c_oflag = recorded.c_oflag;
+            while (::tcsetattr(fd, TCSANOW, &settling) != 0 && errno == EINTR) {
+            }
         }
         if (owed == 0) setRecorded();
         for (int std : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
@@ -227,6 +263,9 @@ ShellTerminal::ShellTerminal() : terminal_(std::make_unique<Terminal>()) {}
 ShellTerminal::~ShellTerminal() = default;
 
 void ShellTerminal::write(std::string_view bytes) {
+    // Text the command processor writes comes after the answers owed, in
+    // the recorded modes.
+    if (terminal_->owed > 0 && terminal_->foreground()) terminal_->settle(-1);
     // A terminal that hung up fails with EIO for good.
     if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) == EIO) terminal_->lost = true;
 }
