@@ -1,16 +1,15 @@
 // Who besides this user can write a menu directory or one of its files.
 //
-// Users and groups are read from /etc/passwd and /etc/group themselves:
-// the programs are static executables, where the C library's lookups
-// through its name service modules cannot be used. A group that
-// /etc/group does not hold (one a directory service keeps) counts as one
-// with other members.
+// Users and groups are asked of the C library, so that those a directory
+// service keeps count as well as those of /etc/passwd and /etc/group. A
+// group it cannot name counts as one with other members.
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -20,76 +19,84 @@
 namespace host {
 namespace {
 
-// The colon-separated fields of each line of a file like /etc/passwd.
-std::vector<std::vector<std::string>> Records(const char* path) {
-    std::vector<std::vector<std::string>> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields(1);
-        for (char c : line) {
-            if (c == ':') fields.emplace_back();
-            else fields.back() += c;
-        }
-        out.push_back(std::move(fields));
+// Room for one record of the user or group database; grown while the C
+// library says it is too small.
+class RecordBuffer {
+public:
+    char* data() { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+    bool grow() {
+        if (bytes_.size() >= (1u << 20)) return false;
+        bytes_.resize(bytes_.size() * 2);
+        return true;
     }
-    return out;
-}
 
-bool Number(const std::string& text, unsigned long& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    value = std::strtoul(text.c_str(), nullptr, 10);
-    return true;
-}
+private:
+    std::vector<char> bytes_ = std::vector<char>(4096);
+};
 
 std::string UserName(uid_t uid) {
-    unsigned long n = 0;
-    for (const auto& r : Records("/etc/passwd"))
-        if (r.size() > 2 && Number(r[2], n) && n == uid) return r[0];
+    RecordBuffer buf;
+    passwd pw{};
+    passwd* found = nullptr;
+    int rc = 0;
+    while ((rc = ::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found)) == ERANGE && buf.grow()) {
+    }
+    if (rc == 0 && found != nullptr) return found->pw_name;
     return "uid " + std::to_string(uid);
+}
+
+// The user of a name, if the user database knows it.
+bool UserId(const char* name, uid_t& uid) {
+    RecordBuffer buf;
+    passwd pw{};
+    passwd* found = nullptr;
+    int rc = 0;
+    while ((rc = ::getpwnam_r(name, &pw, buf.data(), buf.size(), &found)) == ERANGE && buf.grow()) {
+    }
+    if (rc != 0 || found == nullptr) return false;
+    uid = found->pw_uid;
+    return true;
 }
 
 // True when someone other than me and root belongs to the group, as a
 // listed member or by the group being their own.
 bool GroupHasOthers(gid_t gid, uid_t me, std::string& name) {
     name = "gid " + std::to_string(gid);
-    const auto users = Records("/etc/passwd");
-    unsigned long n = 0;
-    bool known = false;
-    std::vector<std::string> members;
-    for (const auto& r : Records("/etc/group")) {
-        if (r.size() < 3 || !Number(r[2], n) || n != gid) continue;
-        known = true;
-        name = r[0];
-        if (r.size() > 3) {
-            std::string m;
-            for (char c : r[3] + ",") {
-                if (c != ',') {
-                    m += c;
-                } else if (!m.empty()) {
-                    members.push_back(m);
-                    m.clear();
-                }
-            }
+    const auto isOther = [&](uid_t uid) { return uid != me && uid != 0; };
+    {
+        RecordBuffer buf;
+        group gr{};
+        group* found = nullptr;
+        int rc = 0;
+        while ((rc = ::getgrgid_r(gid, &gr, buf.data(), buf.size(), &found)) == ERANGE && buf.grow()) {
+        }
+        if (rc != 0 || found == nullptr) return true;
+        name = found->gr_name;
+        for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member) {
+            uid_t uid = 0;
+            if (!UserId(*member, uid)) return true;  // a member the user database does not know
+            if (isOther(uid)) return true;
         }
     }
-    if (!known) return true;
-    const auto isOther = [&](unsigned long uid) { return uid != me && uid != 0; };
-    for (const std::string& member : members) {
-        bool found = false;
-        for (const auto& r : users) {
-            if (r.size() > 2 && r[0] == member && Number(r[2], n)) {
-                found = true;
-                if (isOther(n)) return true;
-            }
+    // Users whose own group it is. A directory service that does not list
+    // its users here is asked no further: its groups are named above.
+    bool others = false;
+    RecordBuffer buf;
+    passwd pw{};
+    passwd* found = nullptr;
+    ::setpwent();
+    for (;;) {
+        const int rc = ::getpwent_r(&pw, buf.data(), buf.size(), &found);
+        if (rc == ERANGE && buf.grow()) continue;
+        if (rc != 0 || found == nullptr) break;
+        if (found->pw_gid == gid && isOther(found->pw_uid)) {
+            others = true;
+            break;
         }
-        if (!found) return true;  // a member this machine's files do not know
     }
-    unsigned long g = 0;
-    for (const auto& r : users)
-        if (r.size() > 3 && Number(r[2], n) && Number(r[3], g) && g == gid && isOther(n)) return true;
-    return false;
+    ::endpwent();
+    return others;
 }
 
 bool HasAccessList(const std::string& path) {
