@@ -2,7 +2,9 @@
 //
 // Users and groups are asked of the C library, so that those a directory
 // service keeps count as well as those of /etc/passwd and /etc/group. A
-// group it cannot name counts as one with other members.
+// static build, which cannot load the library's name service modules,
+// reads those two files itself. A group that cannot be named counts as one
+// with other members.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,82 @@
 
 namespace host {
 namespace {
+
+#ifdef KARVO_USER_FILES_ONLY
+
+// The colon-separated fields of each line of a file like /etc/passwd.
+std::vector<std::vector<std::string>> Records(const char* path) {
+    std::vector<std::vector<std::string>> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields(1);
+        for (char c : line) {
+            if (c == ':') fields.emplace_back();
+            else fields.back() += c;
+        }
+        out.push_back(std::move(fields));
+    }
+    return out;
+}
+
+bool Number(const std::string& text, unsigned long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::strtoul(text.c_str(), nullptr, 10);
+    return true;
+}
+
+std::string UserName(uid_t uid) {
+    unsigned long n = 0;
+    for (const auto& r : Records("/etc/passwd"))
+        if (r.size() > 2 && Number(r[2], n) && n == uid) return r[0];
+    return "uid " + std::to_string(uid);
+}
+
+// True when someone other than me and root belongs to the group, as a
+// listed member or by the group being their own.
+bool GroupHasOthers(gid_t gid, uid_t me, std::string& name) {
+    name = "gid " + std::to_string(gid);
+    const auto users = Records("/etc/passwd");
+    unsigned long n = 0;
+    bool known = false;
+    std::vector<std::string> members;
+    for (const auto& r : Records("/etc/group")) {
+        if (r.size() < 3 || !Number(r[2], n) || n != gid) continue;
+        known = true;
+        name = r[0];
+        if (r.size() > 3) {
+            std::string m;
+            for (char c : r[3] + ",") {
+                if (c != ',') {
+                    m += c;
+                } else if (!m.empty()) {
+                    members.push_back(m);
+                    m.clear();
+                }
+            }
+        }
+    }
+    if (!known) return true;
+    const auto isOther = [&](unsigned long uid) { return uid != me && uid != 0; };
+    for (const std::string& member : members) {
+        bool found = false;
+        for (const auto& r : users) {
+            if (r.size() > 2 && r[0] == member && Number(r[2], n)) {
+                found = true;
+                if (isOther(n)) return true;
+            }
+        }
+        if (!found) return true;  // a member this machine's files do not know
+    }
+    unsigned long g = 0;
+    for (const auto& r : users)
+        if (r.size() > 3 && Number(r[2], n) && Number(r[3], g) && g == gid && isOther(n)) return true;
+    return false;
+}
+
+#else
 
 // Room for one record of the user or group database; grown while the C
 // library says it is too small.
@@ -98,6 +178,8 @@ bool GroupHasOthers(gid_t gid, uid_t me, std::string& name) {
     ::endpwent();
     return others;
 }
+
+#endif
 
 bool HasAccessList(const std::string& path) {
     return ::lgetxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
