@@ -123,17 +123,53 @@ def name_new_application(pane, name):
     pane.wait_text("File Location Service...", 10)
 
 
+def locator_highlight(s):
+    """The text of the File Location Service's entry that carries the
+    highlight (112), or None: the listing's two columns take the rows
+    between the title row and the hint row, whatever the height."""
+    for r in range(2, len(s.rows)):
+        for left in (1, 41):
+            if s.attr(r, left + 1) == 112 and s.attr(r, left + 10) == 112:
+                return s.text(r, left, left + 38)
+    return None
+
+
+def locator_on(s, name):
+    """Whether the File Location Service's highlight is on the entry that
+    starts with name."""
+    return (locator_highlight(s) or "").strip().startswith(name)
+
+
+# The questions the File Location Service asks on its top row about the
+# program chosen: a batch file's first, then every program's two.
+LOCATOR_QUESTIONS = ("After running this BATCH FILE", "Optional command line", "Pause after running")
+
+
+def locator_question(s):
+    row = s.text(1).strip()
+    return next((q for q in LOCATOR_QUESTIONS if row.startswith(q)), None)
+
+
+def locator_answer(pane, answers):
+    """Answers the questions about the chosen program in turn, each once it
+    is asked ("" takes what the field holds)."""
+    asked = None
+    for a in answers:
+        s = pane.wait(lambda s: locator_question(s) not in (None, asked), 5, "the question after %r" % asked)
+        asked = locator_question(s)
+        if a:
+            pane.type(a)
+        pane.keys("Enter")
+
+
 def locator_choose(pane, names, answers=()):
-    """In KARVO0: walks into each directory of names[:-1] and takes the program names[-1]."""
+    """In KARVO0: walks into each directory of names[:-1] and takes the
+    program names[-1], then gives the answers to its questions."""
     pane.wait_text("File Location Service...", 10)
     for name in names:
         for _ in range(60):
             s = pane.screen()
-            hit = None
-            for r in range(2, 25):
-                for left in (1, 41):
-                    if s.attr(r, left + 1) == 112 and s.attr(r, left + 10) == 112:
-                        hit = s.text(r, left, left + 38)
+            hit = locator_highlight(s)
             if hit is not None and hit.strip().startswith(name):
                 break
             if hit is None:  # the title is there, the listing not yet
@@ -146,11 +182,7 @@ def locator_choose(pane, names, answers=()):
         pane.keys("Enter")
         if name != names[-1]:
             pane.wait(lambda s: s.text(1) != before, 5, "the listing of %s" % name)
-    for a in answers:
-        time.sleep(0.2)
-        if a:
-            pane.type(a)
-        pane.keys("Enter")
+    locator_answer(pane, answers)
 
 
 def write_exe(path, body):

@@ -12,15 +12,6 @@ import menu_ops as M
 PROGRAMS = 1500
 
 
-def highlighted(s):
-    """The text of the list entry that carries the highlight (112), or None."""
-    for r in range(2, len(s.rows)):
-        for left in (1, 41):
-            if s.attr(r, left + 1) == 112 and s.attr(r, left + 10) == 112:
-                return s.text(r, left, left + 38)
-    return None
-
-
 def check_answers_without_a_screen(menu):
     before = sorted(os.listdir(menu.dir))
     env = dict(menu.env(), PATH="/usr/bin:/bin")
@@ -50,20 +41,17 @@ def scenario_long_listing(ctx):
     M.name_new_application(pane, "Last Tool")
     # The root lists [-C-], BIG, MENU.
     pane.keys("Down", "Enter")
-    pane.wait(lambda s: s.text(1, 43, 48) == "C:\\BIG" and (highlighted(s) or "").strip().startswith("[-C-]"), 10,
+    pane.wait(lambda s: s.text(1, 43, 48) == "C:\\BIG" and M.locator_on(s, "[-C-]"), 10,
               "the listing of BIG")
     # [-C-], ., .., then 1500 programs: Right moves a column at a time and
     # stops on the last entry.
     tmux("send-keys", "-t", pane.name, "-N", str(PROGRAMS // 23 + 5), "Right")
-    s = pane.wait(lambda s: (highlighted(s) or "").strip().startswith("TOOL2499.EXE"), 10, "TOOL2499.EXE")
+    s = pane.wait(lambda s: M.locator_on(s, "TOOL2499.EXE"), 10, "TOOL2499.EXE")
     check(s.text(25, 60, 79).rstrip() == "\u2502 tool2499", "the bottom row shows %r" % s.text(25, 60, 80))
     check(s.text(25).startswith(" Esc=Exit \u2502 Point to the executable"), "hint row %r" % s.text(25))
     pane.keys("Enter")
     # No command line, no pause.
-    pane.wait_text("Optional command line", 5)
-    pane.keys("Enter")
-    pane.wait_text("[y/n]", 5)
-    pane.keys("Enter")
+    M.locator_answer(pane, ["", ""])
     M.wait_menu(pane)
     got = menu.read("KARVO.$$$")
     want = L.crlf("C:", "CD \\BIG", "TOOL2499", "echo:", "C:", "CD \\MENU", "1")

@@ -66,4 +66,13 @@ TEST(Utf8ToCp437, EachStretchThatIsNoCharacterIsOneStandIn) {
     EXPECT_EQ(host::Utf8ToCp437("end\xE2\x82"), "end?");
 }
 
+// Where text stops being UTF-8: at the first byte no character covers.
+TEST(Utf8PrefixLength, StopsAtTheFirstByteThatIsNoCharacter) {
+    EXPECT_EQ(host::Utf8PrefixLength(""), 0u);
+    EXPECT_EQ(host::Utf8PrefixLength("caf\xC3\xA9"), 5u);
+    EXPECT_EQ(host::Utf8PrefixLength("a/\xE0\x80\xAF"), 2u);  // an overlong "/"
+    EXPECT_EQ(host::Utf8PrefixLength("ab\xE2\x82"), 2u);       // cut off
+    EXPECT_EQ(host::Utf8PrefixLength("a\xED\xA0\x80z"), 1u);   // a surrogate
+}
+
 }  // namespace

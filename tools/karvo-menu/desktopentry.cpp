@@ -5,37 +5,16 @@
 #include <cstring>
 #include <set>
 
+#include "host/utf8.h"
+
 namespace desktop {
 namespace {
 
-// The length of the UTF-8 character at s[i], strictly (no overlong form,
-// no surrogate, nothing above U+10FFFF); 0 when none starts there.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) return 1;
-    const std::size_t n = b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    char32_t c = b & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto cb = static_cast<unsigned char>(s[i + k]);
-        if ((cb & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (cb & 0x3F);
-    }
-    if ((n == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
-        return 0;
-    return n;
-}
-
 // The line (1-based) at which the text stops being UTF-8; 0 when it is.
 int FirstNonUtf8Line(std::string_view s) {
-    int line = 1;
-    for (std::size_t i = 0; i < s.size();) {
-        if (s[i] == '\n') ++line;
-        const std::size_t n = Utf8Length(s, i);
-        if (n == 0) return line;
-        i += n;
-    }
-    return 0;
+    const std::size_t valid = host::Utf8PrefixLength(s);
+    if (valid == s.size()) return 0;
+    return 1 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(valid), '\n'));
 }
 
 bool IsKeyChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }

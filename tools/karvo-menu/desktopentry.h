@@ -1,5 +1,5 @@
 // Desktop entries (the .desktop files of the XDG application menus) read
-// by the rules of the Desktop Entry Specification, as far as an import of
+// by the rules freedesktop.org gives for them, as far as an import of
 // terminal programs needs them.
 //
 // A file is UTF-8 text of lines: comments ("#") and blank lines, group

@@ -3,6 +3,7 @@
 
 #include "cp437text.h"
 #include "host/menurecord.h"
+#include "host/utf8.h"
 #include "menufiles/menufiles.h"
 #include "menufiles/passwordfields.h"
 #include "menutext.h"
@@ -35,24 +36,14 @@ bool IsCdLine(const std::string& line) {
     return line.size() > 3 && (line[0] == 'C' || line[0] == 'c') && (line[1] == 'D' || line[1] == 'd') && line[2] == ' ';
 }
 
-// A path the text form can carry: UTF-8 without control characters.
+// A path the text form can carry: UTF-8 without control characters (a
+// character without a CP437 form is fine there).
 bool Printable(const std::string& path) {
-    std::string cp437, problem;
-    if (!ToCp437(path, cp437, problem)) {
-        // Not every UTF-8 character has a CP437 form; only valid UTF-8 counts.
-        std::size_t i = 0;
-        while (i < path.size()) {
-            const unsigned char c = static_cast<unsigned char>(path[i]);
-            const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-            if (n == 0 || i + n > path.size()) return false;
-            for (std::size_t k = 1; k < n; ++k)
-                if ((static_cast<unsigned char>(path[i + k]) & 0xC0) != 0x80) return false;
-            i += n;
-        }
-    }
-    for (unsigned char c : path)
-        if (c < 0x20 || c == 0x7F) return false;
-    return true;
+    if (host::Utf8PrefixLength(path) != path.size()) return false;
+    return std::none_of(path.begin(), path.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
 }
 
 // The program an entry runs where its lines have the shape the File

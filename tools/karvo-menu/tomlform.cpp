@@ -613,7 +613,8 @@ std::string WriteMenuText(const Menu& menu) {
             if (const auto& run = app.program) {
                 std::vector<std::string> names;
                 for (const std::string& a : run->alternatives) names.push_back(QuotedUtf8(a));
-                out += "program = " + StringArray(names, 100 - 10) + "\n";
+                // One alternative is written as a plain string, several as a list.
+                out += "program = " + (names.size() == 1 ? names.front() : StringArray(names, 100 - 10)) + "\n";
                 if (!run->arguments.empty()) out += "arguments = " + Quoted(run->arguments) + "\n";
                 if (run->pause) out += "pause = true\n";
                 if (run->optional) out += "optional = true\n";

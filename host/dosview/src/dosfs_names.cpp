@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/dosnames.h"
+#include "host/utf8.h"
 
 namespace host {
 
@@ -27,29 +28,21 @@ bool AllDosChars(std::string_view s) {
     });
 }
 
-// The length of the UTF-8 sequence at s[i], or 0 when none starts there.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 // The DOS name character of the host name's character at s[i], made upper
-// case by DOS's rule; "_" for one that has no CP437 form a name may hold
-// (and for each byte that is no UTF-8). i moves to the character's last
-// byte.
+// case by DOS's rule; "_" for one that has no CP437 form a name may hold,
+// and for each byte that is no UTF-8 (host/utf8.h). i moves to the
+// character's last byte.
 char NameChar(std::string_view s, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) return IsDosNameChar(c) ? DosUpper(static_cast<char>(c)) : '_';
-    const std::size_t n = Utf8Length(s, i);
-    if (n == 0) return '_';
-    const std::string cp437 = Utf8ToCp437(s.substr(i, n), '\0');
-    i += n - 1;
-    const auto code = static_cast<unsigned char>(cp437[0]);
-    return code >= 0x80 && IsDosNameChar(code) ? DosNameUpper(static_cast<char>(code)) : '_';
+    const Utf8Step step = DecodeUtf8(s, i);
+    if (step.kind != Utf8Step::Kind::Char) return '_';
+    i += step.length - 1;
+    if (step.c < 0x80) {
+        const auto c = static_cast<unsigned char>(step.c);
+        return IsDosNameChar(c) ? DosUpper(static_cast<char>(c)) : '_';
+    }
+    const int code = UnicodeToCp437(step.c);
+    return code >= 0x80 && IsDosNameChar(static_cast<unsigned char>(code)) ? DosNameUpper(static_cast<char>(code))
+                                                                           : '_';
 }
 
 // Base and extension of a host name; a dot at the start does not begin an
@@ -233,22 +226,12 @@ bool IsDosNameChar(unsigned char c) {
 }
 
 std::string DosNameForm(const std::string& name) {
-    const std::string_view n = name;
-    bool ascii = true, utf8 = true;
-    for (std::size_t i = 0; i < n.size(); ++i) {
-        if (static_cast<unsigned char>(n[i]) < 0x80) continue;
-        ascii = false;
-        const std::size_t len = Utf8Length(n, i);
-        if (len == 0) {
-            utf8 = false;
-            break;
-        }
-        i += len - 1;
-    }
-    if (ascii) return DosUpper(name);
-    if (!utf8) return DosNameUpper(name);  // CP437 already
-    const std::string cp437 = Utf8ToCp437(n, '\0');
-    return cp437.find('\0') == std::string::npos ? DosNameUpper(cp437) : DosNameUpper(name);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return DosUpper(name);
+    // UTF-8 whose every character has a CP437 form is written in CP437;
+    // anything else (CP437 already, or no UTF-8) keeps its bytes.
+    const std::string cp437 = Utf8ToCp437(name, '\0');
+    return DosNameUpper(cp437.find('\0') == std::string::npos ? cp437 : name);
 }
 
 bool IsDosName(const std::string& name) {

@@ -10,14 +10,6 @@
 namespace host {
 namespace {
 
-// "UTF-8", "utf8", "UTF8" ... as one spelling, for comparison.
-std::string Folded(std::string_view name) {
-    std::string out;
-    for (char c : name)
-        if (c != '-' && c != '_') out += DosUpper(c);
-    return out;
-}
-
 // The encoding part of a locale name: after the dot, before any "@".
 std::string CodesetOfName(const std::string& name) {
     const std::size_t dot = name.find('.');
@@ -26,6 +18,13 @@ std::string CodesetOfName(const std::string& name) {
 }
 
 }  // namespace
+
+bool IsUtf8Name(std::string_view codeset) {
+    std::string folded;  // "UTF-8", "utf8", "UTF_8" ... as one spelling
+    for (char c : codeset)
+        if (c != '-' && c != '_') folded += DosUpper(c);
+    return folded == "UTF8";
+}
 
 TextEncoding LocaleEncoding(const EnvironmentLookup& env) {
     std::string name;
@@ -37,7 +36,7 @@ TextEncoding LocaleEncoding(const EnvironmentLookup& env) {
         }
     }
     const std::string named = CodesetOfName(name);
-    if (Folded(named) == "UTF8") return TextEncoding{true, "UTF-8"};
+    if (IsUtf8Name(named)) return TextEncoding{true, "UTF-8"};
     TextEncoding e;
     // Asked without touching the process's own locale.
     if (locale_t asked = ::newlocale(LC_CTYPE_MASK, name.empty() ? "C" : name.c_str(), locale_t{})) {
@@ -47,7 +46,7 @@ TextEncoding LocaleEncoding(const EnvironmentLookup& env) {
     } else {
         e.codeset = named.empty() ? "ANSI_X3.4-1968" : named;
     }
-    e.utf8 = Folded(e.codeset) == "UTF8";
+    e.utf8 = IsUtf8Name(e.codeset);
     if (e.utf8) e.codeset = "UTF-8";
     return e;
 }

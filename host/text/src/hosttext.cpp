@@ -7,35 +7,27 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace host {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The characters of the bytes, strictly: an overlong form, a surrogate, a
-// byte out of place each give one U+FFFD; so do control characters.
+// The characters of the bytes: each byte that is no UTF-8 (host/utf8.h)
+// gives one U+FFFD, and so does a control character.
 std::vector<char32_t> Characters(std::string_view s) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        bool ok = n != 0 && i + n <= s.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            const auto cb = static_cast<unsigned char>(s[i + k]);
-            ok = (cb & 0xC0) == 0x80;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (ok && ((n == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF))))
-            ok = false;
-        if (!ok) {
+        const Utf8Step step = DecodeUtf8(s, i);
+        if (step.kind != Utf8Step::Kind::Char) {
             out.push_back(kReplacement);
             ++i;
             continue;
         }
+        const char32_t c = step.c;
         out.push_back(c < 0x20 || (c >= 0x7F && c < 0xA0) ? kReplacement : c);
-        i += n;
+        i += step.length;
     }
     return out;
 }

@@ -38,4 +38,14 @@ Utf8Step DecodeUtf8(std::string_view text, std::size_t at) {
     return {Utf8Step::Kind::Char, c, length};
 }
 
+std::size_t Utf8PrefixLength(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Utf8Step step = DecodeUtf8(text, at);
+        if (step.kind != Utf8Step::Kind::Char) break;
+        at += step.length;
+    }
+    return at;
+}
+
 }  // namespace host

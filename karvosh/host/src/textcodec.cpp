@@ -14,13 +14,6 @@
 namespace host {
 namespace {
 
-bool IsUtf8Name(const std::string& codeset) {
-    std::string n;
-    for (char c : codeset)
-        if (c != '-' && c != '_') n += DosUpper(c);
-    return n == "UTF8";
-}
-
 // One iconv conversion descriptor, closed at the end of its scope.
 class Converter {
 public:

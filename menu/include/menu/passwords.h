@@ -32,14 +32,4 @@ struct ProgramState;
 // passwords).
 std::string DamagedPasswordNotice(const ProgramState& s);
 
-struct ProgramState;
-
-// The line that says a password field the start has read is damaged (set,
-// but neither a digest nor a readable password, so that nothing can match
-// it), naming the first such field: the system and DOS passwords, those of
-// the pages in use, and those of the current page's applications. "" when
-// none is. The way back is karvo-menu passwords (karvo(1), Forgotten
-// passwords).
-std::string DamagedPasswordNotice(const ProgramState& s);
-
 }  // namespace menu

@@ -11,13 +11,13 @@
 //  - Any other name gets an alias: leading dots are dropped (they only mark
 //    a hidden entry), a character with a CP437 form from 128 on keeps it,
 //    upper-cased by DOS's rule ("café.sh" is CAFÉSH~1.EXE, É being 0x90),
-//    characters DOS forbids, others without a CP437 form and bytes that
-//    are no UTF-8 become "_" (a UTF-8 sequence counts as one character),
-//    blanks and all dots but the last are
-//    dropped, the extension is cut to 3; then the first 6 characters of
-//    the base and ~1 to ~4, and when those are taken the first 2
-//    characters, 4 hex digits of the name's hash (FNV-1a over the host
-//    name's bytes, folded to 16 bits) and ~1 (~2 ... on a collision).
+//    characters DOS forbids and others without a CP437 form become "_",
+//    and so does each byte that is no UTF-8 (host/utf8.h); blanks and all
+//    dots but the last are dropped, the extension is cut to 3; then the
+//    first 6 characters of the base and ~1 to ~4, and when those are taken
+//    the first 2 characters, 4 hex digits of the name's hash (FNV-1a over
+//    the host name's bytes, folded to 16 bits) and ~1 (~2 ... on a
+//    collision).
 //
 // Names are stable: the name store (namestore.h) keeps every name handed
 // out that is not the host name itself, and a directory is named in this

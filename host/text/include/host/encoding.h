@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -27,5 +28,9 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 TextEncoding LocaleEncoding(const EnvironmentLookup& env);
 // The same from the process's environment.
 TextEncoding LocaleEncoding();
+
+// True when an encoding's name says UTF-8, in any of its spellings
+// ("UTF-8", "utf8", "UTF_8").
+bool IsUtf8Name(std::string_view codeset);
 
 }  // namespace host

@@ -30,4 +30,8 @@ struct Utf8Step {
 // What starts at text[at] (at < text.size()).
 Utf8Step DecodeUtf8(std::string_view text, std::size_t at);
 
+// How many bytes at the start of the text are whole characters: where the
+// first that is no UTF-8 stands, or text.size() when the text is UTF-8.
+std::size_t Utf8PrefixLength(std::string_view text);
+
 }  // namespace host
