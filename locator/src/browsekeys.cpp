@@ -18,7 +18,7 @@ int PerPage(const PickListState& s) { return s.layout.rows * s.layout.columns; }
 // names (letters of every kind included) and the "[" of a drive.
 bool TypedNameChar(int key) { return key > ' ' && key != 127 && key != 255; }
 
-bool StartsWith(const std::string& entry, const std::string& name) {
+bool StartsWith(std::string_view entry, const std::string& name) {
     return entry.compare(kNameAt, std::min(name.size(), kNameWidth), name, 0, kNameWidth) == 0 &&
            name.size() <= kNameWidth;
 }

@@ -26,10 +26,10 @@ std::string HostNameOf(console::FindResult& match) {
     return match.name == "." || match.name == ".." ? std::string() : std::move(match.hostName);
 }
 
-void Add(BrowseState& state, std::string entry, std::string hostName) {
+void Add(BrowseState& state, std::string_view entry, std::string_view hostName) {
     ++state.count;
-    state.browseList.push_back(std::move(entry));
-    state.hostNames.push_back(std::move(hostName));
+    state.browseList.push_back(entry);
+    state.hostNames.push_back(hostName);
 }
 
 }  // namespace
@@ -61,8 +61,10 @@ bool DriveAvailable(char letter) {
 }
 
 void BuildListing(BrowseState& state) {
-    state.browseList.assign(1, std::string());
-    state.hostNames.assign(1, std::string());
+    state.browseList.clear();
+    state.hostNames.clear();
+    state.browseList.push_back("");
+    state.hostNames.push_back("");
     state.count = 0;
 
     char highest = HighestDrive();
@@ -78,10 +80,8 @@ void BuildListing(BrowseState& state) {
             if (!(match.attr & kNotListed)) Add(state, MakeListEntry(match), HostNameOf(match));
 
     SortListing(state);
-    for (int i = 1; i <= state.count; ++i) {
-        std::string& entry = state.browseList[static_cast<std::size_t>(i)];
-        if (!entry.empty()) entry[0] = ' ';
-    }
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(state.count); ++i)
+        if (!state.browseList[i].empty()) state.browseList.set(i, 0, ' ');
 }
 
 }  // namespace locator

@@ -13,7 +13,7 @@ int PerPage(const PickListLayout& l) { return l.rows * l.columns; }
 // The first entry of the page that holds entry.
 int PageStart(const PickListLayout& l, int entry) { return entry - (entry - 1) % PerPage(l); }
 
-void Draw(const PickListState& s, const std::vector<std::string>& list) {
+void Draw(const PickListState& s, const TextList& list) {
     const PickListLayout& l = s.layout;
     for (int slot = 0; slot < PerPage(l); ++slot) {
         int number = s.pageFirst + slot;
@@ -66,7 +66,7 @@ bool Move(PickListState& s, int scan) {
 
 }  // namespace
 
-PickListState StartPickList(const std::vector<std::string>& list, std::size_t firstEntry, int count,
+PickListState StartPickList(const TextList& list, std::size_t firstEntry, int count,
                             int current, const PickListLayout& layout) {
     PickListState s;
     s.layout = layout;
@@ -78,7 +78,7 @@ PickListState StartPickList(const std::vector<std::string>& list, std::size_t fi
     return s;
 }
 
-PickListResult PickList(PickListState& s, const std::vector<std::string>& list) {
+PickListResult PickList(PickListState& s, const TextList& list) {
     for (;;) {
         if (s.beforeDraw) s.beforeDraw(s);
         Draw(s, list);
@@ -114,7 +114,7 @@ PickListResult ChooseEntry(const BrowseState& state, int rows) {
             ClearListArea(rows);
         }
         const auto current = static_cast<std::size_t>(s.current);
-        ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string());
+        ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string_view());
     };
     // A screen that changes height while the chooser waits is laid out
     // again at once.
@@ -142,7 +142,7 @@ void ShowChosenEntry(const BrowseState& state, int highlighted, int rows) {
     ClearListArea(rows);
     Draw(pick, state.browseList);
     const auto current = static_cast<std::size_t>(highlighted);
-    ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string());
+    ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string_view());
 }
 
 }  // namespace locator

@@ -17,7 +17,7 @@ struct SortKey {
     std::size_t index = 0;
 };
 
-SortKey KeyOf(const std::string& entry, std::size_t index) {
+SortKey KeyOf(std::string_view entry, std::size_t index) {
     SortKey key;
     key.index = index;
     for (std::size_t i = 0; i < 16; ++i) {
@@ -32,14 +32,14 @@ SortKey KeyOf(const std::string& entry, std::size_t index) {
 
 void SortListing(BrowseState& state) {
     const auto count = static_cast<std::size_t>(state.count);
-    std::vector<std::string>& list = state.browseList;
-    state.hostNames.resize(list.size());
+    const TextList& list = state.browseList;
+    while (state.hostNames.size() < list.size()) state.hostNames.push_back("");
 
     std::vector<SortKey> keys;
     keys.reserve(count);
     for (std::size_t i = 1; i <= count; ++i) keys.push_back(KeyOf(list[i], i));
-    // std::string compares its characters as unsigned codes, a shorter
-    // prefix first: the order wanted, for the pairs the keys leave tied.
+    // A text compares its characters as unsigned codes, a shorter prefix
+    // first: the order wanted, for the pairs the keys leave tied.
     std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.high != b.high) return a.high < b.high;
         if (a.low != b.low) return a.low < b.low;
@@ -47,28 +47,15 @@ void SortListing(BrowseState& state) {
         return c != 0 ? c < 0 : a.index < b.index;
     });
 
-    // Put in that order where they are: the k-th of the order goes to
-    // place k + 1, each cycle of the order followed once, so that a
-    // listing of a hundred thousand entries is never held twice.
-    std::vector<std::size_t> from(count + 1);
-    for (std::size_t k = 0; k < count; ++k) from[k + 1] = keys[k].index;
+    // Each list made anew in that order (entry 0 and any after count
+    // where they were): the texts of a hundred thousand entries are a few
+    // megabytes, held twice only while one list is made.
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (std::size_t k = 0; k < count; ++k) order[k + 1] = keys[k].index;
     std::vector<SortKey>().swap(keys);
-    std::vector<bool> placed(count + 1, false);
-    for (std::size_t start = 1; start <= count; ++start) {
-        if (placed[start]) continue;
-        std::string entry = std::move(list[start]), hostName = std::move(state.hostNames[start]);
-        std::size_t at = start;
-        for (;;) {
-            placed[at] = true;
-            const std::size_t next = from[at];
-            if (next == start) break;
-            list[at] = std::move(list[next]);
-            state.hostNames[at] = std::move(state.hostNames[next]);
-            at = next;
-        }
-        list[at] = std::move(entry);
-        state.hostNames[at] = std::move(hostName);
-    }
+    state.browseList.reorder(order);
+    state.hostNames.reorder(order);
 }
 
 }  // namespace locator

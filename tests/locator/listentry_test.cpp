@@ -76,9 +76,9 @@ TEST(ListEntry, PackedDateAndTimeWithLeadingZeros) {
 // host name "h" + its text.
 locator::BrowseState Listing(std::vector<std::string> list, int count) {
     locator::BrowseState s;
-    s.browseList = std::move(list);
+    s.browseList = list;
     s.count = count;
-    for (const std::string& e : s.browseList) s.hostNames.push_back("h" + e);
+    for (const std::string& e : list) s.hostNames.push_back("h" + e);
     return s;
 }
 

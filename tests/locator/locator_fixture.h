@@ -88,7 +88,7 @@ protected:
     static std::vector<std::string> Names(const locator::BrowseState& state) {
         std::vector<std::string> names;
         for (int i = 1; i <= state.count; ++i) {
-            std::string n = state.browseList[static_cast<std::size_t>(i)].substr(1, 13);
+            std::string n(state.browseList[static_cast<std::size_t>(i)].substr(1, 13));
             n.erase(n.find_last_not_of(' ') + 1);
             names.push_back(n);
         }

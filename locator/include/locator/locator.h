@@ -18,6 +18,7 @@
 
 #include "console/files.h"
 #include "console/keys.h"
+#include "locator/textlist.h"
 
 namespace locator {
 
@@ -37,8 +38,8 @@ using console::kKeyEscape;
 struct BrowseState {
     char startDrive = 'C';
     std::string startDirectory;          // "C:\MENU"
-    std::vector<std::string> browseList; // entries 1..count; entry 0 unused
-    std::vector<std::string> hostNames;  // the host name of each entry, same
+    TextList browseList;                 // entries 1..count; entry 0 unused
+    TextList hostNames;                  // the host name of each entry, same
                                          // numbering; empty for drives and
                                          // for "." and ".."
     int count = 0;
@@ -159,7 +160,7 @@ struct PickListState {
 // A chooser over list[firstEntry .. firstEntry + count - 1], entries
 // numbered from 1, with entry current highlighted on the page that holds
 // it. An entry is as wide as the first one.
-PickListState StartPickList(const std::vector<std::string>& list, std::size_t firstEntry, int count,
+PickListState StartPickList(const TextList& list, std::size_t firstEntry, int count,
                             int current, const PickListLayout& layout);
 
 struct PickListResult {
@@ -169,7 +170,7 @@ struct PickListResult {
 
 // Draws the page and moves the highlight with the arrow keys until any
 // other key comes, and returns it with the highlighted entry.
-PickListResult PickList(PickListState& state, const std::vector<std::string>& list);
+PickListResult PickList(PickListState& state, const TextList& list);
 // Highlights entry (1..count), moving the page on or back by whole
 // columns as far as it must to show it.
 void HighlightEntry(PickListState& state, int entry);
