@@ -1,6 +1,7 @@
 // Starting real programs: the host's fork/exec runner and the karvosh program.
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/process.h"
+#include "host/procstat.h"
 #include "tempdir.h"
 
 namespace {
@@ -71,6 +73,38 @@ TEST(SpawnAndWait, AStoppedProgramGoesOnAndASignalEndIsReported) {
         EXPECT_EQ(o.signal, c.signal) << c.script;
         EXPECT_EQ(ReadText(dir / "out.txt"), c.out) << c.script;
     }
+}
+
+// A process's line in /proc: the fields after its command name, which may
+// hold blanks and parentheses of its own.
+TEST(ProcessStat, FieldsAfterACommandNameWithBlanksAndParentheses) {
+    TempDir dir;
+    const std::string odd = dir / "a) b (c";
+    ASSERT_EQ(::symlink("/bin/sleep", odd.c_str()), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(odd.c_str(), odd.c_str(), "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the child has become the program of that name.
+    std::string comm;
+    for (int i = 0; i < 5000 && comm != "a) b (c\n"; ++i) {
+        comm = ReadText("/proc/" + std::to_string(pid) + "/comm");
+        if (comm != "a) b (c\n") ::usleep(1000);
+    }
+    EXPECT_EQ(comm, "a) b (c\n");
+    const auto fields = host::ProcessStatFields(pid);
+    ASSERT_TRUE(fields.has_value());
+    ASSERT_GE(fields->size(), 20u);
+    EXPECT_EQ((*fields)[0].size(), 1u);  // the state letter
+    EXPECT_EQ(host::ProcessStatNumber(pid, 4), static_cast<unsigned long long>(::getpid()));
+    EXPECT_GT(host::ProcessStatNumber(pid, 22), 0u);  // the start time
+    EXPECT_EQ(host::ProcessStatNumber(pid, 2), 0u);   // the name is no number field
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(host::ProcessStatFields(pid).has_value());
+    EXPECT_EQ(host::ProcessStatNumber(pid, 4), 0u);
 }
 
 // The built program: "karvosh /C" runs a batch chain whose %COMSPEC% /C

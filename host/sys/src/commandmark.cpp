@@ -4,28 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "host/procstat.h"
 
 namespace host {
 namespace {
 
 // The start time of a process (clock ticks after boot, /proc/PID/stat
 // field 22); 0 where it cannot be read.
-unsigned long long StartTime(long pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return 0;
-    const std::size_t close = stat.rfind(')');  // the command name may hold anything
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
-    return 0;
-}
+unsigned long long StartTime(long pid) { return ProcessStatNumber(pid, 22); }
 
 // "PID.START", this process's or another's.
 std::string ProcessId(long pid) { return std::to_string(pid) + "." + std::to_string(StartTime(pid)); }
@@ -90,9 +80,12 @@ bool BatchRunningAbove(const std::string& hostDir) {
     const char* batches = std::getenv(kBatchesVariable);
     if (batches == nullptr) return false;
     const std::string dir = FileId(hostDir);
-    std::istringstream items(batches);
-    std::string item;
-    while (items >> item) {
+    const std::string items = batches;
+    for (std::size_t i = 0; i < items.size();) {
+        const std::size_t end = std::min(items.find_first_of(" \t\n\v\f\r", i), items.size());
+        const std::string item = items.substr(i, end - i);
+        i = end + 1;
+        if (item.empty()) continue;
         const std::size_t at = item.find('@');
         long pid = 0;
         if (at == std::string::npos || item.substr(at + 1) != dir || !Alive(item.substr(0, at), pid)) continue;

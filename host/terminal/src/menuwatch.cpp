@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
+
+#include "host/procstat.h"
 
 extern char** environ;
 
@@ -16,18 +16,7 @@ namespace host::term {
 namespace {
 
 // The parent of process pid, from /proc; 0 when unknown.
-long ParentOf(long pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-    std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    long parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
+long ParentOf(long pid) { return static_cast<long>(ProcessStatNumber(pid, 4)); }
 
 bool IsAncestor(long pid) {
     long p = ::getppid();
