@@ -1,5 +1,6 @@
 // Starting real programs: the host's fork/exec runner and the karvosh program.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,32 @@ TEST(ProcessStat, FieldsAfterACommandNameWithBlanksAndParentheses) {
     ::waitpid(pid, nullptr, 0);
     EXPECT_FALSE(host::ProcessStatFields(pid).has_value());
     EXPECT_EQ(host::ProcessStatNumber(pid, 4), 0u);
+}
+
+// A bare name is looked for in the command processor's directory, then
+// along PATH in order, however often a directory comes again there.
+TEST(ResolveCommand, SearchesEachPlaceInOrderWhereDirectoriesRepeat) {
+    TempDir tmp;
+    for (const char* d : {"self", "one", "two"}) std::filesystem::create_directories(tmp / d);
+    const auto program = [&](const std::string& path) {
+        WriteText(path, "#!/bin/sh\n");
+        ::chmod(path.c_str(), 0755);
+    };
+    program(tmp / "self/both");
+    program(tmp / "one/both");
+    program(tmp / "one/first");
+    program(tmp / "two/first");
+    program(tmp / "two/last");
+    host::DosFs dos(host::DriveMap{{'C', tmp.path()}}, tmp.path());
+    const std::string path = tmp / "self" + ":" + tmp / "one" + ":" + tmp / "self" + ":" + tmp / "one" + ":" + tmp / "two";
+    const struct {
+        const char* name;
+        const char* found;
+    } cases[] = {{"both", "self/both"}, {"first", "one/first"}, {"last", "two/last"}, {"none", ""}};
+    for (const auto& c : cases) {
+        const auto cmd = host::ResolveCommand(dos, c.name, host::SearchPlaces{tmp / "self", path});
+        EXPECT_EQ(cmd ? cmd->hostPath : std::string(), *c.found ? tmp / c.found : std::string()) << c.name;
+    }
 }
 
 // The built program: "karvosh /C" runs a batch chain whose %COMSPEC% /C

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -101,8 +102,14 @@ std::optional<Command> ResolveCommand(DosFs& fs, const std::string& name, const 
     if (!dirPart.empty()) return FindInDosDir(fs, dirPart, candidates);
     if (auto cmd = FindInDosDir(fs, "", candidates)) return cmd;
     if (auto cmd = FindInHostDir(fs.names(), places.selfDir, candidates)) return cmd;
-    for (const std::string& dir : PathDirectories(places.path))
+    // A directory met again (the command processor's own on the PATH, or
+    // one the PATH names twice) has already answered no.
+    std::vector<std::string> searched{places.selfDir};
+    for (std::string& dir : PathDirectories(places.path)) {
+        if (std::find(searched.begin(), searched.end(), dir) != searched.end()) continue;
         if (auto cmd = FindInHostDir(fs.names(), dir, candidates)) return cmd;
+        searched.push_back(std::move(dir));
+    }
     return std::nullopt;
 }
 
