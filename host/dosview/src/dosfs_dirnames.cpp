@@ -625,7 +625,9 @@ std::vector<std::string> DosNames::Impl::findTwins(const std::string& dir, const
 std::optional<std::vector<std::string>> DosNames::Impl::trySpellings(const std::string& dir, const struct stat& st,
                                                                      const std::string& upper) {
     // Each spelling tried directly costs about what reading a few entries
-    // does, so a large directory is not read for a name with few letters.
+    // does, so a large directory is not read for a name with few letters;
+    // one that fits in a block is read at one call, for less than a few
+    // tries cost.
     // Only a directory whose names could be read is tried (one that may
     // only be searched tells nothing to a reading either).
     std::vector<std::size_t> letters;
@@ -634,7 +636,7 @@ std::optional<std::vector<std::string>> DosNames::Impl::trySpellings(const std::
     constexpr std::size_t kMostLetters = 12;
     constexpr long long kDirectoryBytesPerTry = 128;
     const std::size_t tries = std::size_t{1} << std::min(letters.size(), kMostLetters);
-    const bool worthIt = S_ISDIR(st.st_mode) && letters.size() <= kMostLetters &&
+    const bool worthIt = S_ISDIR(st.st_mode) && letters.size() <= kMostLetters && st.st_size > st.st_blksize &&
                          static_cast<long long>(probesInEpoch + tries) * kDirectoryBytesPerTry <
                              static_cast<long long>(st.st_size) &&
                          ::access(dir.c_str(), R_OK) == 0;
