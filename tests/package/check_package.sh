@@ -37,6 +37,12 @@ unset CFLAGS CXXFLAGS LDFLAGS
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; exit 1; }
+# The optimised build a distribution makes is as free of warnings as the
+# checked debug build.
+if grep -q 'warning:' "$work/build.log"; then
+  grep -B2 -A8 'warning:' "$work/build.log" | head -60
+  fail "the release build gives warnings"
+fi
 rm -f "$build"/karvo_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 debs=("$build"/karvo_*.deb)

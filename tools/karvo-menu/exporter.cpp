@@ -79,7 +79,9 @@ std::optional<ProgramRun> ProgramOf(host::DosFs& dos, const MenuFolder& folder, 
         if (p.line == 2 && p.kind == host::RecordedPath::Kind::Program) program = &p;
         if (p.line == 1 && p.kind == host::RecordedPath::Kind::Directory) directory = &p;
     }
-    const std::string what = "\"" + ToUtf8(name) + "\" on page " + std::to_string(page);
+    std::string what = "\"";
+    what += ToUtf8(name);
+    what += "\" on page " + std::to_string(page);
     if (program == nullptr) {
         problems.note(what + ": its program cannot be told from its DOS names here; its lines are written as they are");
         return std::nullopt;
