@@ -77,8 +77,10 @@ void Planner::recordEntry(const Application& app, int oldPage, int page, int slo
     // Lines made from a program name that program, whatever was recorded.
     if (app.program) before = nullptr;
     if (ambiguous && !app.program) {
-        problems_.note("\"" + ToUtf8(app.name) + "\" on page " + std::to_string(page) +
-                       ": entries with its command lines were made for different programs; it is not recorded");
+        std::string what = "\"";
+        what += ToUtf8(app.name);
+        what += "\" on page " + std::to_string(page);
+        problems_.note(what + ": entries with its command lines were made for different programs; it is not recorded");
         return;
     }
     host::RecordedEntry e = menu::EntryOf(dos_, page, slot, lines, folder_.hostDir, before ? &before->paths : nullptr);
