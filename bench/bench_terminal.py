@@ -84,6 +84,12 @@ class Screen(pyte.Screen):
         if self.last:
             super().draw(self.last * max(1, count))
 
+    def set_margins(self, *args, **kwargs):
+        # "ESC [ ? n r" restores a private mode (xterm's escape-prefix
+        # mode, given back at a launch), which pyte takes for margins.
+        if not kwargs.get("private"):
+            super().set_margins(*args)
+
 
 class Stream(pyte.ByteStream):
     csi = dict(pyte.ByteStream.csi, b="repeat_last")

@@ -77,8 +77,13 @@ int main(int argc, char** argv) {
     // While a program runs, the names of the directory it was started from
     // are read and kept: the chain's next commands (the menu's launch batch,
     // the page batch, the menu itself) are looked up there, and in a
-    // directory of thousands of files that lookup is most of a launch.
-    io.whileRunning([&fs] { fs.names().keepNames(fs.currentHostDirectory()); });
+    // directory of thousands of files that lookup is most of a launch. So
+    // are those of the large directories a command was searched in
+    // (/usr/bin), where each name's case spellings were tried.
+    io.whileRunning([&fs] {
+        fs.names().keepNames(fs.currentHostDirectory());
+        fs.names().keepSearchedNames();
+    });
     karvosh::Interpreter shell(
         fs, std::move(env), [&io](const karvosh::ProgramRequest& r) { return io.run(r); }, io, selfDir,
         io.codec());

@@ -25,7 +25,7 @@ bool Same(const InputEvent& a, const InputEvent& b) {
     if (a.kind == InputEvent::Kind::Key)
         return a.key.ch == b.key.ch && a.key.scan == b.key.scan && a.key.alt == b.key.alt;
     if (a.kind == InputEvent::Kind::Cursor) return a.cursor.row == b.cursor.row && a.cursor.col == b.cursor.col;
-    if (a.kind == InputEvent::Kind::Untypable) return true;
+    if (a.kind == InputEvent::Kind::Untypable || a.kind == InputEvent::Kind::Status) return true;
     return a.mouse.row == b.mouse.row && a.mouse.col == b.mouse.col && a.mouse.buttons == b.mouse.buttons;
 }
 
@@ -65,8 +65,8 @@ private:
                 FUZZ_CHECK(e.key.ch != 0 || e.key.scan != 0);  // code 0 always comes with a scan code
             } else if (e.kind == InputEvent::Kind::Cursor) {
                 FUZZ_CHECK(e.cursor.row >= 2);  // row 1 would be a key
-            } else if (e.kind == InputEvent::Kind::Untypable) {
-                // a character without a CP437 code: nothing more to it
+            } else if (e.kind == InputEvent::Kind::Untypable || e.kind == InputEvent::Kind::Status) {
+                // a character without a CP437 code, a status report: nothing more to it
             } else {
                 FUZZ_CHECK(e.mouse.row >= 1 && e.mouse.col >= 1);
                 FUZZ_CHECK((e.mouse.buttons & ~kAllButtons) == 0);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "host/dosfs.h"
+#include "host/menurecord.h"
 #include "host/namestore.h"
 #include "host/process.h"
 #include "tempdir.h"
@@ -529,3 +531,196 @@ TEST_F(StoreTest, AKeptDirectoryAnswersAsAFreshReadingWhateverChangesInIt) {
 }
 
 }  // namespace
+
+// A menu directory whose files hold their own names (KARVO.CNF) or theirs
+// in upper case (karvogo.bat, which has a row) is answered from the
+// store's index: a program that starts there opens no database. Whatever
+// changes the store behind the index's back is still honoured.
+TEST_F(StoreTest, AMenuWhoseNamesArePlainIsAnsweredWithoutOpeningTheDatabase) {
+    for (const char* f : {"KARVO.CNF", "KARVO_.0", "KARVO_.1", "1.BAT", "karvogo.bat"}) WriteText(dir + "/" + f, "x");
+    const auto resolves = [&](host::DosFs& dos) {
+        for (const char* name : {"KARVO.CNF", "KARVO_.0", "KARVO_.1", "1.BAT", "KARVOGO.BAT"}) {
+            std::string path;
+            const auto e = dos.lookup(name, path);
+            if (!e || fs::path(path).filename().string() != (std::string(name) == "KARVOGO.BAT" ? "karvogo.bat" : name))
+                return false;
+        }
+        return true;
+    };
+    {
+        auto first = View();  // the first program makes the store, its row for karvogo.bat and the index
+        ASSERT_TRUE(resolves(*first));
+        EXPECT_TRUE(first->names().store().databaseOpened());
+    }
+    auto next = View();
+    EXPECT_TRUE(resolves(*next));
+    EXPECT_FALSE(next->names().store().databaseOpened());
+    EXPECT_TRUE(next->storeProblem().empty()) << next->storeProblem();
+
+    // Another program gives a name there: the index follows it.
+    MakeProgram(dir + "/hello-world");
+    EXPECT_EQ(Names(*View())["hello-world"], "HELLO-~1.EXE");
+    auto after = View();
+    std::string path;
+    EXPECT_TRUE(after->lookup("HELLO-~1.EXE", path));
+    EXPECT_FALSE(after->names().store().databaseOpened());
+
+    // A change the index never heard of (a program that keeps no index):
+    // KARVO_.2 is reserved for a file that has gone. The index no longer
+    // answers, and the name stays reserved.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.c_str(), &other), SQLITE_OK);
+    const std::string insert = "INSERT INTO names(dir, dos, host) SELECT id, CAST('KARVO_.2' AS BLOB), CAST('karvo_.2' AS BLOB) FROM dirs "
+                               "WHERE path = CAST('" + fs::canonical(dir).string() + "' AS BLOB)";
+    ASSERT_EQ(sqlite3_exec(other, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_changes(other), 1);
+    sqlite3_close(other);
+    WriteText(dir + "/KARVO_.2", "x");
+    auto behind = View();
+    EXPECT_FALSE(behind->lookup("KARVO_.2", path));
+    EXPECT_TRUE(behind->names().store().databaseOpened());
+}
+
+// "Made anew" is said only where names were given before: not at a new
+// user's first run, but where the store's index outlived it, or where the
+// menu in use has a record.
+TEST_F(StoreTest, AStoreMadeAnewIsSaidOnlyWhereNamesHadBeenGiven) {
+    MakeProgram(dir + "/hello-world");
+    {
+        auto dos = View();
+        Names(*dos);
+        EXPECT_TRUE(dos->storeProblem().empty()) << "a first run: " << dos->storeProblem();
+    }
+    fs::remove(storePath);
+    {
+        auto dos = View();
+        Names(*dos);
+        EXPECT_NE(dos->storeProblem().find(storePath + " was not there"), std::string::npos) << "the index stayed";
+    }
+    fs::remove(storePath);
+    fs::remove(storePath + ".index");
+    {
+        auto dos = View();
+        Names(*dos);
+        EXPECT_TRUE(dos->storeProblem().empty()) << "nothing tells of names: " << dos->storeProblem();
+    }
+    fs::remove(storePath);
+    fs::remove(storePath + ".index");
+    {
+        auto dos = View();
+        Names(*dos);
+        host::MenuRecord record;
+        record.drives = {{'C', tmp.path()}};
+        dos->useMenuRecord(record, dir);
+        EXPECT_NE(dos->storeProblem().find(storePath + " was not there"), std::string::npos) << "a menu's record";
+        EXPECT_EQ(dos->storeProblem().find('\n'), std::string::npos);
+    }
+}
+
+namespace {
+
+// The change counter in the header of the database at path.
+std::uint32_t ChangeCounter(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[28] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    return static_cast<std::uint32_t>(h[24]) << 24 | static_cast<std::uint32_t>(h[25]) << 16 |
+           static_cast<std::uint32_t>(h[26]) << 8 | h[27];
+}
+
+void Exec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// The index answers only for the store it was made for, as that store is
+// now; whatever gives a doubt (a damaged or foreign index, a journal or a
+// write-ahead log beside the store, a store made again in its place) is
+// answered by the database, as the database answers.
+TEST_F(StoreTest, AnIndexInDoubtLeavesTheAnswerToTheDatabase) {
+    const std::string where = "/somewhere/menu";
+    const std::vector<host::StoredName> held = {{"karvo_.2", "KARVO_.2"}, {"long-name.txt", "LONG-N~1.TXT"}};
+    const std::string index = storePath + ".index";
+    const auto make = [&] {
+        fs::remove(storePath);
+        fs::remove(index);
+        host::NameStore store(storePath);
+        ASSERT_TRUE(store.assign(where, [&](const std::vector<host::StoredName>&) { return held; }));
+    };
+    const auto answers = [&](const std::vector<host::StoredName>& want, bool fromDatabase, const std::string& what) {
+        host::NameStore store(storePath);
+        EXPECT_EQ(store.rows(where), want) << what;
+        EXPECT_EQ(store.holderOf(where, "KARVO_.2").has_value(), !want.empty()) << what;
+        EXPECT_EQ(store.databaseOpened(), fromDatabase) << what;
+    };
+    make();
+    answers(held, false, "an index up to date");
+
+    const auto bytes = [&] {
+        std::ifstream in(index, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto rewrite = [&](const std::string& b) {
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << b;
+        ::chmod(index.c_str(), 0600);
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> doubts = {
+        {"torn short", [&] { rewrite(bytes().substr(0, bytes().size() / 2)); }},
+        {"empty", [&] { rewrite(""); }},
+        {"a byte of its header changed", [&] { std::string b = bytes(); b[11] ^= 1; rewrite(b); }},
+        {"a byte of its rows changed", [&] { std::string b = bytes(); b[b.size() - 3] ^= 0x20; rewrite(b); }},
+        {"garbage", [&] { rewrite(std::string(300, '\x5a')); }},
+        {"writable by others", [&] { ::chmod(index.c_str(), 0622); }},
+        {"another user's", [&] { ASSERT_EQ(::chown(index.c_str(), 65534, 65534), 0); }},
+        {"a journal beside the store", [&] { WriteText(storePath + "-journal", ""); }},
+        {"a write-ahead log beside the store", [&] { WriteText(storePath + "-wal", ""); }},
+    };
+    for (const auto& [what, doubt] : doubts) {
+        make();
+        doubt();
+        answers(held, true, what);
+        fs::remove(storePath + "-journal");
+        fs::remove(storePath + "-wal");
+    }
+
+    // A store deleted and made again by a program that keeps no index,
+    // brought to the change counter the old index was made for (its file
+    // may have the old one's inode): its own rows are the answer.
+    make();
+    const std::uint32_t counter = ChangeCounter(storePath);
+    fs::remove(storePath);
+    Exec(storePath,
+         "BEGIN; CREATE TABLE dirs(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);"
+         "CREATE TABLE names(dir INTEGER NOT NULL, dos BLOB NOT NULL, host BLOB NOT NULL, PRIMARY KEY(dir, dos)) "
+         "WITHOUT ROWID;"
+         "CREATE INDEX names_host ON names(dir, host); PRAGMA user_version=1; COMMIT");
+    while (ChangeCounter(storePath) < counter) Exec(storePath, "PRAGMA user_version=1");
+    ASSERT_EQ(ChangeCounter(storePath), counter);
+    answers({}, true, "a store made again");
+}
+
+// The index tells what the store holds, not whether this program may add
+// to it: a store it cannot write keeps nothing it gives.
+TEST_F(StoreTest, AnIndexUpToDateDoesNotMakeAStoreThatCannotBeWrittenKeepNames) {
+    {
+        host::NameStore store(storePath);
+        ASSERT_TRUE(store.assign("/somewhere/menu", [](const std::vector<host::StoredName>&) {
+            return std::vector<host::StoredName>{{"long-name.txt", "LONG-N~1.TXT"}};
+        }));
+    }
+    ::chmod(storePath.c_str(), 0644);
+    {
+        host::NameStore store(storePath);  // the index made anew for the store as it is now
+        ASSERT_TRUE(store.readable());
+    }
+    ::chmod((storePath + ".index").c_str(), 0644);
+    ::chmod(storeDir.path().c_str(), 0755);
+    EXPECT_TRUE(AsUnprivileged([&] {
+        host::NameStore store(storePath);
+        return store.readable() && !store.databaseOpened() && !store.keeping();
+    }));
+}

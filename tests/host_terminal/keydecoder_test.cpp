@@ -13,7 +13,8 @@ using host::KeyDecoder;
 
 // "k<code>" an ordinary key, "x<scan>" an extended key, "+a" when it came
 // with Alt; "m<row>,<col>,<buttons>" a mouse report; "c<row>,<col>" a
-// cursor position report; "u" a character without a CP437 code.
+// cursor position report; "u" a character without a CP437 code; "s" a
+// status report.
 std::string Describe(const std::vector<InputEvent>& events) {
     std::string out;
     for (const InputEvent& e : events) {
@@ -29,6 +30,10 @@ std::string Describe(const std::vector<InputEvent>& events) {
         }
         if (e.kind == InputEvent::Kind::Untypable) {
             out += "u";
+            continue;
+        }
+        if (e.kind == InputEvent::Kind::Status) {
+            out += "s";
             continue;
         }
         out += e.key.ch ? "k" + std::to_string(e.key.ch) : "x" + std::to_string(e.key.scan);
@@ -147,6 +152,7 @@ const Case kCases[] = {
     // Answers of the terminal
     {"a cursor position report below row 1", {{0, "\x1b[2;5R"}}, "c2,5"},
     {"row 1 is Shift+F3, as xterm sends it", {{0, "\x1b[1;2R"}}, "x86"},
+    {"a status report between keys", {{0, "a\x1b[0nb"}}, "k97 s k98"},
     // Sequences that are not keys
     {"bracketed paste marks and focus reports dropped", {{0, "\x1b[200~\x1b[I\x1b[O"}}, ""},
     {"an overlong sequence is skipped to its end", {{0, "\x1b[" + std::string(100, '1') + "Az"}}, "k122"},

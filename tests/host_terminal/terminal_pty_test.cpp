@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +112,9 @@ public:
         }
     }
 
+    // Reads what comes for ms milliseconds.
+    void readFor(int ms) { readSome(ms); }
+
     void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
     void signal(int sig) { ::kill(pid_, sig); }
     void resize(int rows, int cols) {
@@ -178,6 +182,19 @@ public:
     // The answer to a cursor position request; none when empty.
     std::string cursorAnswer;
     bool answersStatus = true;
+    // While set, what is asked is answered only at release(), as over a
+    // slow link.
+    bool holding = false;
+    void release() {
+        holding = false;
+        answer();
+    }
+    // The status requests the program has sent.
+    std::size_t statusRequests() const {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = output_.find("\x1b[5n", at)) != std::string::npos; at += 4) ++n;
+        return n;
+    }
 
 private:
     std::string Status() const {
@@ -199,8 +216,14 @@ private:
         ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) return false;
         output_.append(buf, static_cast<std::size_t>(n));
-        // Answered in the order they were asked, as a terminal answers.
-        for (;;) {
+        answer();
+        return true;
+    }
+
+    // Answered in the order they were asked, as a terminal answers; none
+    // while holding.
+    void answer() {
+        while (!holding) {
             const std::size_t status = answersStatus ? output_.find("\x1b[5n", answered_) : std::string::npos;
             const std::size_t cursor = cursorAnswer.empty() ? std::string::npos : output_.find("\x1b[6n", located_);
             if (status == std::string::npos && cursor == std::string::npos) break;
@@ -212,7 +235,6 @@ private:
                 send(beforeAnswer + "\x1b[0n" + afterAnswer);
             }
         }
-        return true;
     }
 
     pid_t pid_ = -1;
@@ -694,4 +716,161 @@ TEST_F(TerminalPlatformPty, NoAnswerOrMouseReportReachesTheNextReader) {
     }
 }
 
+// Under the chain's command processor a launch waits for no answer of the
+// terminal: the menu ends with the terminal left raw, and karvosh asks for
+// the status report and reads up to its answer while the next program
+// already runs. The menu started again takes the answer over (its decoder
+// drops what comes with it); any other program runs in the background
+// until the answer has come. Nothing the terminal sent before its answer
+// reaches a program as typed text or is echoed; what is typed after it
+// reaches the program that reads next.
+TEST_F(TerminalPlatformPty, ALaunchUnderTheCommandProcessorWaitsForNoAnswerAndNothingLeaks) {
+    const char* bin = std::getenv("KARVO_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    // A copy: a link would lead out of the drive, which is never followed.
+    fs::copy_file(KARVO_TERMINAL_HELPER, dir / "karvo");
+    {
+        std::ofstream reader(dir / "reader");
+        reader << "#!/bin/sh\ntouch started\nstty -icanon -echo min 0 time 3\nhead -c 64 > typed.txt\n";
+    }
+    fs::permissions(dir / "reader", fs::perms::owner_all);
+    std::ofstream(dir / "CHAIN.BAT") << "@echo off\r\nKARVO clock\r\nKARVO wait\r\nREADER\r\n";
+    const std::string junk = "\x1b[<35;12;5M\x1b[2;7R\x1b[<0;12;5M\x1b[<0;12;5m";
+    PtyProgram p({"sh", "exec " + std::string(bin) + "/karvosh /C CHAIN"},
+                 {"KARVO_DRIVES=C=" + dir.string(), "KARVO_NAMES=" + (dir / "names.db").string(),
+                  "KARVO_HELPER_REPORT=" + (dir / "report.txt").string()},
+                 dir);
+    ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+
+    // The first menu ends as the mouse moves; the answer is held back, as
+    // over a slow link, and the menu starts again all the same.
+    p.holding = true;
+    std::size_t mark = p.output().size();
+    p.send("\x1b[<35;10;5M\x1b[<35;11;5Mq\x1b[<35;13;5M");
+    ASSERT_TRUE(p.waitFor("READY", mark)) << p.output().substr(mark);
+    EXPECT_EQ(p.statusRequests(), 1u);
+    p.beforeAnswer = junk;
+    p.release();
+    ASSERT_TRUE(p.asleep());
+
+    // The second ends; the next program starts before the answer and
+    // reads only what is typed after it.
+    p.holding = true;
+    mark = p.output().size();
+    p.send("q\x1b[<35;14;5M");
+    const auto started = std::chrono::steady_clock::now();
+    while (!fs::exists(dir / "started") && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        p.readFor(20);
+    ASSERT_TRUE(fs::exists(dir / "started")) << p.output().substr(mark);
+    EXPECT_EQ(p.statusRequests(), 2u);
+    p.afterAnswer = "typed";
+    p.release();
+    const int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::ifstream typed(dir / "typed.txt"), report(dir / "report.txt");
+    std::stringstream t, r;
+    t << typed.rdbuf();
+    r << report.rdbuf();
+    EXPECT_EQ(t.str(), "typed");
+    EXPECT_EQ(r.str(), "KEYS k113\n") << "the menu read what came with the answer it took over";
+    EXPECT_EQ(p.output().find("^["), std::string::npos) << "echoed: " << p.output();
+}
+
 }  // namespace
+
+
+namespace {
+
+// True once a process runs whose command line holds text.
+bool Running(const std::string& text) {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "cmdline");
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// While karvosh waits for the answer after a menu, the program after it
+// runs in the background: what it writes comes out with the recorded line
+// ends (not the menu's raw output), and a command processor started there
+// takes the chain's modes for its own, not the raw ones the terminal is
+// held in meanwhile.
+TEST_F(TerminalPlatformPty, WhileTheAnswerIsAwaitedTheNextProgramsWritesAndModesAreTheChains) {
+    const char* bin = std::getenv("KARVO_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    fs::copy_file(KARVO_TERMINAL_HELPER, dir / "karvo");
+    fs::copy_file(fs::path(bin) / "karvosh", dir / "karvosh");
+    const auto script = [&](const std::string& name, const std::string& body) {
+        std::ofstream(dir / name) << "#!/bin/sh\n" << body;
+        fs::permissions(dir / name, fs::perms::owner_all);
+    };
+    script("printer", "printf 'one\\ntwo\\n'\ntouch printed\n");
+    script("modes", "stty -a > modes.txt\n");
+    std::ofstream(dir / "CHAIN.BAT") << "@echo off\r\nKARVO clock\r\nPRINTER\r\nKARVO clock\r\nKARVOSH /C MODES\r\n";
+    PtyProgram p({"sh", "exec " + std::string(bin) + "/karvosh /C CHAIN"},
+                 {"KARVO_DRIVES=C=" + dir.string(), "KARVO_NAMES=" + (dir / "names.db").string()}, dir);
+    ASSERT_TRUE(p.waitFor("CLOCK")) << p.output();
+
+    p.holding = true;
+    std::size_t mark = p.output().size();
+    p.send("q");
+    const auto until = [&](const std::function<bool()>& done) {
+        const auto started = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) p.readFor(20);
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return fs::exists(dir / "printed") && p.output().find("two", mark) != std::string::npos; }))
+        << p.output().substr(mark);
+    EXPECT_NE(p.output().find("one\r\ntwo\r\n", mark), std::string::npos) << p.output().substr(mark);
+    mark = p.output().find("two", mark);  // the menu after it starts once it has ended
+    p.release();
+    ASSERT_TRUE(p.waitFor("CLOCK", mark)) << p.output().substr(mark);
+
+    p.holding = true;
+    p.send("q");
+    ASSERT_TRUE(until([&] { return Running("MODES") || fs::exists(dir / "modes.txt"); }));
+    p.release();
+    const int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::ifstream in(dir / "modes.txt");
+    const std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+    EXPECT_NE(modes.find(" onlcr"), std::string::npos) << modes;
+}
+
+// Any program that left the terminal raw (one that ended by a signal, say)
+// may have had reports on their way to it: karvosh asks for the status
+// report and reads up to its answer before the next program may read, so
+// that none of them reaches it or is echoed.
+TEST_F(TerminalPlatformPty, WhatAProgramLeavingTheTerminalRawWasSentReachesNoOneAfterIt) {
+    const char* bin = std::getenv("KARVO_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const auto script = [&](const std::string& name, const std::string& body) {
+        std::ofstream(dir / name) << "#!/bin/sh\n" << body;
+        fs::permissions(dir / name, fs::perms::owner_all);
+    };
+    script("mouser", "stty raw -echo\nprintf '\\033[?1000h'\n");
+    script("reader", "stty -icanon -echo min 0 time 3\nhead -c 64 > typed.txt\n");
+    std::ofstream(dir / "CHAIN.BAT") << "@echo off\r\nMOUSER\r\nREADER\r\n";
+    PtyProgram p({"sh", "exec " + std::string(bin) + "/karvosh /C CHAIN"},
+                 {"KARVO_DRIVES=C=" + dir.string(), "KARVO_NAMES=" + (dir / "names.db").string()}, dir);
+    p.holding = true;
+    const auto started = std::chrono::steady_clock::now();
+    while (p.statusRequests() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        p.readFor(20);
+    ASSERT_EQ(p.statusRequests(), 1u) << p.output();
+    p.beforeAnswer = "\x1b[M #!\x1b[M##!";
+    p.afterAnswer = "typed";
+    p.release();
+    const int status = p.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::ifstream typed(dir / "typed.txt");
+    std::stringstream t;
+    t << typed.rdbuf();
+    EXPECT_EQ(t.str(), "typed");
+    EXPECT_EQ(p.output().find("^["), std::string::npos) << "echoed: " << p.output();
+}

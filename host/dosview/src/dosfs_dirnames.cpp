@@ -259,6 +259,8 @@ struct DosNames::Impl {
     // for the rest of the run without a reading or a look at a spelling.
     int notify = -1;
     std::unordered_map<int, std::string> watched;  // watch to directory
+    // The large directories whose case spellings were tried, the latest last.
+    std::vector<std::string> searched;
     ~Impl() {
         if (notify >= 0) ::close(notify);
     }
@@ -277,7 +279,13 @@ struct DosNames::Impl {
     std::shared_ptr<const DosTable> lastTable;
 
     void tick() {
-        if (holds == 0) ++epoch;
+        if (holds == 0) newEpoch();
+    }
+    // A new answer: what was read before is looked at again, the store's
+    // version too.
+    void newEpoch() {
+        ++epoch;
+        store.lookAgain();
     }
 
     // The canonical paths of directories, the key of their names in the
@@ -576,7 +584,7 @@ void DosNames::Impl::keep(const std::string& dir) {
             other->second.epoch = 0;
         }
     }
-    ++epoch;  // the reading is made anew
+    newEpoch();  // the reading is made anew
     namesIn(dir);
     Scan& s = scans[dir];
     if (s.dev == 0 && s.ino == 0) {  // it could not be looked at
@@ -631,6 +639,12 @@ std::optional<std::vector<std::string>> DosNames::Impl::trySpellings(const std::
                              static_cast<long long>(st.st_size) &&
                          ::access(dir.c_str(), R_OK) == 0;
     if (!worthIt) return std::nullopt;
+    // A large directory looked into so: worth keeping the names of in a
+    // long-lived program (keepSearchedNames).
+    if (std::find(searched.begin(), searched.end(), dir) == searched.end()) {
+        if (searched.size() >= kScansKept) searched.erase(searched.begin());
+        searched.push_back(dir);
+    }
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     probesInEpoch += tries;
@@ -790,7 +804,7 @@ void DosNames::useRecordNames(RecordNames names) {
 }
 
 DosNames::Hold::Hold(DosNames& names) : names_(names) {
-    if (names_.impl_->holds++ == 0) ++names_.impl_->epoch;
+    if (names_.impl_->holds++ == 0) names_.impl_->newEpoch();
 }
 DosNames::Hold::~Hold() { --names_.impl_->holds; }
 
@@ -800,6 +814,11 @@ void DosNames::keepNames(const std::string& hostDir) {
     struct stat st {};
     if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_size < kKeptDirectoryBytes) return;
     impl_->keep(hostDir);
+}
+
+void DosNames::keepSearchedNames() {
+    const std::vector<std::string> dirs = impl_->searched;
+    for (const std::string& dir : dirs) keepNames(dir);
 }
 
 DosTable DosNames::table(const std::string& hostDir) {

@@ -77,6 +77,9 @@ void DosFs::useMenuRecord(const MenuRecord& record, const std::string& menuDirGi
         }
     }
     impl_->names.useRecordNames(std::move(names));
+    // A menu with a record has been given names: a store that is not there
+    // has lost them.
+    if (!record.drives.empty() || !record.entries.empty()) impl_->store.namesWereGiven();
 }
 
 }  // namespace host

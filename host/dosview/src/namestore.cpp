@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "host/dosnames.h"
+#include "namestoreindex.h"
 
 namespace host {
 namespace {
@@ -38,6 +39,10 @@ const char kNamesOfSql[] =
 const char kDirInsertSql[] = "INSERT OR IGNORE INTO dirs(path) VALUES(?1)";
 const char kDirIdSql[] = "SELECT id FROM dirs WHERE path = ?1";
 const char kNameInsertSql[] = "INSERT INTO names(dir, dos, host) VALUES(?1, ?2, ?3)";
+const char kDirsSql[] = "SELECT id, path FROM dirs";
+const char kDirRowsSql[] = "SELECT host, dos FROM names WHERE dir = ?1 ORDER BY host, dos LIMIT ?2";
+// An index of more directories than this is not made: the database answers.
+constexpr std::size_t kMostIndexedDirs = 4096;
 
 // Makes dir and the folders above it that are missing; "" when they are
 // all there, else the one line that says which could not be made and why.
@@ -57,16 +62,14 @@ std::string MakeDirectories(const std::string& dir) {
 }
 
 // A row as read back; a damaged database may hold anything.
-bool SaneRow(const StoredName& r) {
-    return !r.host.empty() && r.host.find('/') == std::string::npos && r.host.find('\0') == std::string::npos &&
-           r.host != "." && r.host != ".." && IsDosName(r.dos);
-}
+bool SaneRow(const StoredName& r) { return SaneStoredName(r); }
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // What a first look at the store's file found.
 struct StoreFile {
     bool writable = true;
+    bool folderMade = false;  // its folder was not there
     bool logged = false;  // in write-ahead logging, which earlier versions made
     dev_t dev = 0;
     ino_t ino = 0;
@@ -78,12 +81,14 @@ struct StoreFile {
 // up. -1, with the reason in error, when it cannot be opened: a folder
 // that cannot be made is the reason then, not the file missing from it (a
 // read-only home).
-int OpenStoreFile(const std::string& path, bool& writable, std::string& error) {
+int OpenStoreFile(const std::string& path, bool& writable, bool& folderMade, std::string& error) {
     constexpr int kOpenFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     writable = true;
+    folderMade = false;
     int fd = ::open(path.c_str(), kOpenFlags, 0600);
     const std::size_t slash = path.rfind('/');
     if (fd < 0 && errno == ENOENT && slash != std::string::npos && slash > 0) {
+        folderMade = true;
         error = MakeDirectories(path.substr(0, slash));
         if (!error.empty()) return -1;
         fd = ::open(path.c_str(), kOpenFlags, 0600);
@@ -100,7 +105,7 @@ int OpenStoreFile(const std::string& path, bool& writable, std::string& error) {
 // with the reason in error, otherwise.
 std::optional<StoreFile> LookAtStoreFile(const std::string& path, std::string& error) {
     StoreFile file;
-    const int fd = OpenStoreFile(path, file.writable, error);
+    const int fd = OpenStoreFile(path, file.writable, file.folderMade, error);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -254,9 +259,19 @@ void NameStore::say(const std::string& line) {
     if (callback_) callback_(problem_);
 }
 
-bool NameStore::readable() { return open(); }
+bool NameStore::readable() {
+    if (tried_) return db_ != nullptr;
+    return indexCurrent() || open();
+}
 
-bool NameStore::keeping() { return open() && writable_; }
+bool NameStore::keeping() {
+    if (tried_) return db_ != nullptr && writable_;
+    // The index tells what the store holds, not whether this program may
+    // add to it (a store made read-only since, another user's): a file it
+    // cannot write is opened, which says so.
+    if (indexCurrent() && ::access(path_.c_str(), W_OK) == 0) return true;
+    return open() && writable_;
+}
 
 // What writing needs, made at the first write: most runs only read.
 bool NameStore::Db::readyToWrite() {
@@ -268,21 +283,155 @@ bool NameStore::Db::readyToWrite() {
     return nameInsert->ok() && dirInsert->ok() && dirId->ok();
 }
 
+// Where the store is, once; false where the environment names no place
+// (open says so) or the store keeps nothing on purpose.
+bool NameStore::knowPath() {
+    if (!pathKnown_) {
+        pathKnown_ = true;
+        if (fromEnvironment_) {
+            path_ = NameStorePathFromEnvironment(pathError_);
+            const char* named = std::getenv("KARVO_NAMES");
+            ownFolder_ = named == nullptr || *named == '\0';
+        }
+    }
+    return !path_.empty();
+}
+
+void NameStore::namesWereGiven() {
+    namesGiven_ = true;
+    sayIfLost();
+}
+
+void NameStore::sayIfLost() {
+    if (!madeUnsaid_ || !namesGiven_) return;
+    madeUnsaid_ = false;
+    say("name store " + path_ + " was not there and is made anew; DOS names given before are not known");
+}
+
+bool NameStore::indexCurrent() {
+    if (checked_) return current_;
+    checked_ = true;
+    current_ = false;
+    // A database that failed is not answered for by its index either.
+    if ((tried_ && !db_) || !knowPath()) return false;
+    const StoreLook look = LookAtStore(path_);
+    if (!look.version) return false;
+    if (!index_ || index_->version != *look.version) {
+        std::optional<StoreIndex> read = ReadStoreIndex(StoreIndexPath(path_), look.owner);
+        if (!read || read->version != *look.version) {
+            index_.reset();
+            return false;
+        }
+        index_ = std::make_unique<StoreIndex>(std::move(*read));
+    }
+    current_ = true;
+    return true;
+}
+
+const std::vector<StoredName>* NameStore::indexed(const std::string& dir) {
+    static const std::vector<StoredName> kNone;
+    if (!indexCurrent()) return nullptr;
+    const auto it = index_->dirs.find(dir);
+    if (it == index_->dirs.end()) return &kNone;
+    return it->second ? &*it->second : nullptr;
+}
+
+// The index made from the database, in one reading of it (the store's
+// version read while the reading holds it), and written beside it.
+void NameStore::rebuildIndex() {
+    index_.reset();
+    checked_ = true;
+    current_ = false;
+    if (!db_ || !writable_) return;
+    Statement dirs(db_->db, kDirsSql);
+    Statement rows(db_->db, kDirRowsSql);
+    if (!dirs.ok() || !rows.ok() || !db_->exec("BEGIN")) return;
+    auto index = std::make_unique<StoreIndex>();
+    std::vector<std::pair<sqlite3_int64, std::string>> ids;
+    bool sound = true;
+    int rc;
+    while ((rc = sqlite3_step(dirs.get())) == SQLITE_ROW && ids.size() <= kMostIndexedDirs)
+        ids.emplace_back(sqlite3_column_int64(dirs.get(), 0), dirs.column(1));
+    sound = (rc == SQLITE_DONE || rc == SQLITE_ROW) && ids.size() <= kMostIndexedDirs;
+    sqlite3_reset(dirs.get());
+    const StoreLook look = sound ? LookAtStore(path_) : StoreLook{};
+    sound = sound && look.version;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; sound && i < ids.size(); ++i) {
+        sqlite3_reset(rows.get());
+        sqlite3_bind_int64(rows.get(), 1, ids[i].first);
+        sqlite3_bind_int64(rows.get(), 2, static_cast<sqlite3_int64>(StoreIndex::kMostRowsPerDir + 1));
+        std::vector<StoredName> found;
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            StoredName r{rows.column(0), rows.column(1)};
+            if (SaneRow(r)) found.push_back(std::move(r));
+        }
+        sound = rc == SQLITE_DONE;
+        if (ids[i].second.empty() || ids[i].second[0] != '/') continue;
+        std::optional<std::vector<StoredName>>& slot = index->dirs[ids[i].second];
+        if (found.size() > StoreIndex::kMostRowsPerDir || kept + found.size() > StoreIndex::kMostRows) continue;
+        kept += found.size();
+        slot = std::move(found);
+    }
+    sqlite3_reset(rows.get());
+    db_->exec("COMMIT");
+    if (!sound) return;
+    index->version = *look.version;
+    if (!WriteStoreIndex(StoreIndexPath(path_), *index)) return;
+    index_ = std::move(index);
+    current_ = true;
+}
+
+// After a transaction of this process changed dir's rows: the index, up to
+// date for the store as it was before, takes dir's rows as they are now
+// where the store's counter says that no other change came between;
+// otherwise it is made anew.
+void NameStore::updateIndex(const std::string& dir, const std::optional<StoreVersion>& before) {
+    if (!db_) return;
+    if (!index_ || !before || index_->version != *before) {
+        rebuildIndex();
+        return;
+    }
+    std::vector<StoredName> now;
+    std::size_t read = 0;
+    std::optional<StoreLook> look;
+    if (db_->exec("BEGIN")) {
+        if (readRows(dir, now, StoreIndex::kMostRowsPerDir + 1, &read)) look = LookAtStore(path_);
+        if (db_) db_->exec("COMMIT");
+    }
+    if (!look || !look->version || look->version->dev != before->dev || look->version->ino != before->ino ||
+        look->version->counter != before->counter + 1) {
+        rebuildIndex();
+        return;
+    }
+    std::size_t kept = 0;
+    for (const auto& [d, rows] : index_->dirs)
+        if (rows && d != dir) kept += rows->size();
+    std::optional<std::vector<StoredName>>& slot = index_->dirs[dir];
+    if (read > StoreIndex::kMostRowsPerDir || kept + now.size() > StoreIndex::kMostRows)
+        slot.reset();
+    else
+        slot = std::move(now);
+    index_->version = *look->version;
+    checked_ = true;
+    current_ = WriteStoreIndex(StoreIndexPath(path_), *index_);
+    if (!current_) index_.reset();
+}
+
 bool NameStore::open() {
     if (db_) return true;
     if (tried_) return false;
     tried_ = true;
-    if (fromEnvironment_) {
-        std::string error;
-        path_ = NameStorePathFromEnvironment(error);
-        if (path_.empty()) {
-            fail(error, true);
-            return false;
-        }
+    if (!knowPath()) {
+        if (fromEnvironment_) fail(pathError_, true);
+        return false;  // else it keeps nothing, on purpose
     }
-    if (path_.empty()) return false;  // keeps nothing, on purpose
     const std::string what = "name store " + path_;
 
+    // Names were given before where the store's index is there, or the
+    // store's own folder (not one KARVO_NAMES names).
+    struct stat indexSt {};
+    const bool hadIndex = ::lstat(StoreIndexPath(path_).c_str(), &indexSt) == 0;
     std::string error;
     const std::optional<StoreFile> file = LookAtStoreFile(path_, error);
     if (!file) {
@@ -297,6 +446,7 @@ bool NameStore::open() {
         fail(what + ": " + db->message(), true);
         return false;
     }
+    opened_ = true;
     sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
     // A listing reads a directory's rows once, in order: a small page
     // cache serves it as well as the default of 2 MB.
@@ -308,17 +458,25 @@ bool NameStore::open() {
         fail(what + ": " + error, true);
         return false;
     }
-    // A store that was not there (deleted, never made for this user, HOME
-    // or XDG_STATE_HOME moved) knows none of the names given before: said
-    // once, as any other trouble with the store.
-    if (made) say(what + " was not there and is made anew; DOS names given before are not known");
+    // A store that was not there (deleted, HOME or XDG_STATE_HOME moved)
+    // knows none of the names given before: said once, as any other
+    // trouble with the store, where there were any. A new user's first
+    // run has nothing to say.
     db_ = std::move(db);
     writable_ = file->writable;
+    if (made) {
+        madeUnsaid_ = true;
+        if (hadIndex || (ownFolder_ && !file->folderMade)) namesGiven_ = true;
+        sayIfLost();
+    }
     if (!writable_) fail(what + ": cannot be written", false);
+    checked_ = false;
+    if (writable_ && !indexCurrent()) rebuildIndex();
     return true;
 }
 
 std::vector<StoredName> NameStore::rows(const std::string& dir) {
+    if (const std::vector<StoredName>* known = indexed(dir)) return *known;
     std::vector<StoredName> out;
     if (open() && !readRows(dir, [&](StoredName&& r) { out.push_back(std::move(r)); })) out.clear();
     return out;
@@ -331,6 +489,10 @@ StoredRows NameStore::storedRows(const std::string& dir) {
 }
 
 std::optional<std::vector<StoredName>> NameStore::rowsIfFew(const std::string& dir, std::size_t most) {
+    if (const std::vector<StoredName>* known = indexed(dir)) {
+        if (known->size() > most) return std::nullopt;
+        return *known;
+    }
     std::vector<StoredName> out;
     std::size_t read = 0;
     if (!open()) return out;
@@ -371,6 +533,11 @@ bool NameStore::readRows(const std::string& dir, const std::function<void(Stored
 }
 
 std::optional<std::string> NameStore::holderOf(const std::string& dir, const std::string& dos) {
+    if (const std::vector<StoredName>* known = indexed(dir)) {
+        for (const StoredName& r : *known)
+            if (r.dos == dos) return r.host;
+        return std::nullopt;
+    }
     Statement* q = open() ? query(&Db::holder, kHolderSql) : nullptr;
     if (q == nullptr) return std::nullopt;
     Statement& s = *q;
@@ -389,6 +556,11 @@ std::optional<std::string> NameStore::holderOf(const std::string& dir, const std
 
 std::vector<std::string> NameStore::namesOf(const std::string& dir, const std::string& host) {
     std::vector<std::string> out;
+    if (const std::vector<StoredName>* known = indexed(dir)) {
+        for (const StoredName& r : *known)
+            if (r.host == host) out.push_back(r.dos);  // by DOS name, as the rows are
+        return out;
+    }
     Statement* q = open() ? query(&Db::namesOf, kNamesOfSql) : nullptr;
     if (q == nullptr) return out;
     Statement& s = *q;
@@ -448,6 +620,9 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
         if (db_) db_->exec("ROLLBACK");
         return false;
     }
+    // The store's version before this change, read while the transaction
+    // holds it, so that the index can follow the change.
+    const StoreLook before = LookAtStore(path_);
     const std::vector<StoredName> added = fn(current);
     if (added.empty()) {
         db.exec("ROLLBACK");
@@ -480,6 +655,7 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
         const int rc = sqlite3_errcode(db.db);
         return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     }
+    updateIndex(dir, before.version);
     return true;
 }
 

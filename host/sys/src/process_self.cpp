@@ -40,4 +40,10 @@ bool IsMenuProgram(const std::string& hostPath) {
     return hostPath.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "karvo") == 0;
 }
 
+bool IsFullScreenProgramOfTheChain(const std::string& hostPath) {
+    const std::size_t slash = hostPath.rfind('/');
+    const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+    return IsMenuProgram(hostPath) || hostPath.compare(from, std::string::npos, "karvo0") == 0;
+}
+
 }  // namespace host

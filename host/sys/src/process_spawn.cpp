@@ -55,13 +55,24 @@ bool SetForeground(int terminal, pid_t group) {
     return r == 0;
 }
 
-// In the child, before exec.
-void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const struct sigaction& oldQuit) {
+// In the child, before exec. It shares the parent's memory until then
+// (vfork): no handler of the parent may run in it, so every signal the
+// parent catches gets its default action first (exec would reset them
+// anyway), with all signals blocked since the parent made the child; the
+// mask the program gets is set last.
+void SetUpChildSignals(ChildSignals mode, const struct sigaction& oldInt, const struct sigaction& oldQuit,
+                       const sigset_t& parentMask) {
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now{};
+        if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN)
+            ::sigaction(sig, &dfl, nullptr);
+    }
     if (mode == ChildSignals::Defaults) {
         for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) ::sigaction(sig, &dfl, nullptr);
+        ::sigprocmask(SIG_SETMASK, &parentMask, nullptr);
         return;
     }
     if (oldInt.sa_handler != SIG_IGN) ::sigaction(SIGINT, &dfl, nullptr);
@@ -115,6 +126,21 @@ int WaitForEnd(pid_t pid, bool ownGroup, int terminal, pid_t starter) {
     }
 }
 
+// Gives the child the terminal once settle says it may have it; a child
+// that stopped meanwhile (it read the terminal or set its modes in the
+// background) is continued, its stop taken here so that the wait that
+// follows does not see it again.
+void GiveWhenSettled(const std::function<bool(int)>& settle, pid_t pid, int terminal, pid_t starter) {
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const bool give = settle(ended);
+    if (ended >= 0) ::close(ended);
+    if (!give || !StarterLives(starter) || !SetForeground(terminal, pid)) return;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG) == 0 && info.si_pid == pid &&
+        info.si_code == CLD_STOPPED)
+        ::kill(-pid, SIGCONT);
+}
+
 }  // namespace
 
 SpawnResult SpawnAndWait(const SpawnRequest& request) {
@@ -140,7 +166,13 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
 
     const pid_t self = ::getpid();
     const pid_t starter = ::getppid();
-    const pid_t pid = ::fork();
+    // vfork: the child borrows this process's memory until its exec, so
+    // that a start does not copy the page tables of the whole process. It
+    // writes nothing of it but its own report.
+    sigset_t all, parentMask;
+    ::sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, &parentMask);
+    const pid_t pid = ::vfork();
     if (pid == 0) {
         if (request.endsWithThisProcess) {
             // Asked for first and checked second: a starter that ended
@@ -153,9 +185,10 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
         }
         if (ownGroup) {
             ::setpgid(0, 0);
-            SetForeground(terminal, ::getpid());
+            if (!request.whileInBackground) SetForeground(terminal, ::getpid());
         }
-        SetUpChildSignals(request.signals, oldInt, oldQuit);
+        if (request.keepOpen >= 0) ::fcntl(request.keepOpen, F_SETFD, 0);
+        SetUpChildSignals(request.signals, oldInt, oldQuit, parentMask);
         ::close(report[0]);
         ChildReport failed{SpawnResult::Failure::Directory, 0};
         if (request.dir.empty() || ::chdir(request.dir.c_str()) == 0) {
@@ -172,6 +205,7 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
         ::_exit(127);
     }
     const int forkError = errno;
+    ::sigprocmask(SIG_SETMASK, &parentMask, nullptr);
     ::close(report[1]);
     if (pid < 0) {
         result.failure = SpawnResult::Failure::Start;
@@ -179,7 +213,8 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
     } else {
         if (ownGroup) {  // both sides set the group, so neither waits on the other
             ::setpgid(pid, pid);
-            SetForeground(terminal, pid);
+            if (request.whileInBackground) GiveWhenSettled(request.whileInBackground, pid, terminal, starter);
+            else SetForeground(terminal, pid);
         }
         if (request.meanwhile && RunsFor(pid, SpawnRequest::kMeanwhileAfterMs)) request.meanwhile();
         // Waited for first: a child stopped before its exec would never

@@ -179,7 +179,7 @@ KeyDecoder::Step KeyDecoder::tableKey(Scan& s, std::vector<KeyToken>& out) {
 }
 
 // A CSI sequence the table does not hold: a mouse report, the answer to a
-// cursor position request, or one no key sends (dropped). "ESC [" alone,
+// cursor position or status request, or one no key sends (dropped). "ESC [" alone,
 // once the wait is over, is Alt+'['.
 KeyDecoder::Step KeyDecoder::otherCsi(Scan& s, std::vector<KeyToken>& out) {
     const std::size_t start = s.at + 1;
@@ -238,6 +238,10 @@ KeyDecoder::Step KeyDecoder::otherCsi(Scan& s, std::vector<KeyToken>& out) {
         t.kind = KeyToken::Kind::Cursor;
         t.row = p[0];
         t.col = p[1];
+        out.push_back(t);
+    } else if (prefix == 0 && final == 'n' && p.size() <= 1) {
+        KeyToken t;
+        t.kind = KeyToken::Kind::Status;
         out.push_back(t);
     }
     return Step::Done;

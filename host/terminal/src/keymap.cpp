@@ -102,6 +102,12 @@ void KeyMapper::map(const KeyToken& t, std::vector<InputEvent>& out) {
             out.push_back(e);
             return;
         }
+        case KeyToken::Kind::Status: {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Status;
+            out.push_back(e);
+            return;
+        }
     }
 }
 

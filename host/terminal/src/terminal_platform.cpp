@@ -3,11 +3,10 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <span>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,8 @@
 #include "child.h"
 #include "clock.h"
 #include "environment.h"
+#include "host/chainterminal.h"
+#include "host/commandmark.h"
 #include "host/idlewait.h"
 #include "host/keydecoder.h"
 #include "host/process.h"
@@ -87,7 +88,12 @@ public:
         // screen that is another's.
         const bool speak = tty_->foreground() || ::isatty(STDERR_FILENO) == 0;
         if (!failure_.empty() && tty_->raw() && tty_->foreground()) tty_->write(term::kFreshLastLine);
-        tty_->leaveRaw(fenceNeeded());
+        // Under the chain's command processor, what may still be on its
+        // way is the command processor's to read, while the next program
+        // already starts (host/chainterminal.h); elsewhere it is read here.
+        const bool inFlight = fenceNeeded() || tty_->owed() > 0;
+        if (inFlight && StartedByCommandProcessor()) tty_->leaveRawForChain();
+        else tty_->leaveRaw(fenceNeeded());
         tty_.reset();
         if (!speak) return;
         if (!failure_.empty()) std::fprintf(stderr, "%s: %s\n", term::OwnName().c_str(), failure_.c_str());
@@ -305,20 +311,7 @@ private:
         ::setenv(kRepeatsVariable, value.c_str(), 1);
     }
 
-    // The device number of the terminal itself (the pseudo-terminal, not
-    // /dev/tty, which is one device for every terminal), "" where no
-    // standard stream is on it.
-    std::string TerminalDevice() const {
-        struct stat own {};
-        if (::fstat(tty_->fd(), &own) != 0) return {};
-        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-            struct stat st {};
-            if (::isatty(fd) && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) != 5)
-                return std::to_string(static_cast<unsigned long long>(st.st_rdev));
-        }
-        if (major(own.st_rdev) != 5) return std::to_string(static_cast<unsigned long long>(own.st_rdev));
-        return {};
-    }
+    std::string TerminalDevice() const { return host::TerminalDevice(tty_->fd()); }
 
     void useRepeats(Repeats repeats) {
         RenderMode mode = renderer_.mode();
@@ -534,9 +527,26 @@ private:
         return false;
     }
 
+    // What the command processor handed on answers for: what comes before
+    // them was sent to the menu before this one (mouse reports, answers to
+    // its questions, keys typed for it) and is dropped, up to the last of
+    // them in what was read; all of it while they are still on their way
+    // (for a terminal that does not answer, not for longer than it is
+    // given to).
+    std::span<const InputEvent> AfterHandedAnswers(const std::vector<InputEvent>& events) {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < events.size() && tty_->owed() > 0; ++i) {
+            if (events[i].kind != InputEvent::Kind::Status) continue;
+            tty_->statusAnswered();
+            from = i + 1;
+        }
+        if (tty_->awaitingHandedAnswers()) from = events.size();
+        return std::span<const InputEvent>(events).subspan(from);
+    }
+
     void deliver(const std::vector<InputEvent>& events) {
         std::vector<MouseReport> moves;
-        for (const InputEvent& e : events) {
+        for (const InputEvent& e : AfterHandedAnswers(events)) {
             if (tooSmall_ && e.kind != InputEvent::Kind::Cursor) {
                 // Nothing acts on a screen the user cannot see, but Esc
                 // leaves where the program allows it.
@@ -550,6 +560,10 @@ private:
             }
             if (e.kind == InputEvent::Kind::Cursor) {
                 probeAnswered(e.cursor);
+                continue;
+            }
+            if (e.kind == InputEvent::Kind::Status) {
+                tty_->statusAnswered();
                 continue;
             }
             // No screen can take it: a field, the only place where

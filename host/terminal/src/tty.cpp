@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "host/chainterminal.h"
 #include "host/fd.h"
 
 namespace host::term {
@@ -158,27 +161,6 @@ extern "C" void OnResize(int) {
     Wake();
 }
 
-// The terminal's answer to a status request: ESC [ digits n.
-std::size_t FindStatusReply(const std::string& s, std::size_t& length) {
-    for (std::size_t i = s.find('\x1b'); i != std::string::npos; i = s.find('\x1b', i + 1)) {
-        std::size_t j = i + 1;
-        if (j >= s.size() || s[j] != '[') continue;
-        ++j;
-        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-        if (j < s.size() && j > i + 2 && s[j] == 'n') {
-            length = j + 1 - i;
-            return i;
-        }
-    }
-    return std::string::npos;
-}
-
-std::int64_t NowMs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 extern "C" void RestoreAtExit() { RestoreNow(); }
 
 void Install(int sig, void (*handler)(int), bool unlessIgnored, int flags) {
@@ -239,6 +221,16 @@ std::unique_ptr<Tty> Tty::Open() {
         ::close(fd);
         return nullptr;
     }
+    // The chain's command processor tells the menu the terminal's modes
+    // and the answers still owed, where the last menu left the terminal
+    // raw (host/chainterminal.h); the value is for this program only.
+    std::optional<OwedTerminal> owed;
+    if (const char* value = std::getenv(kOwedVariable)) {
+        owed = ParseOwedTerminal(value);
+        ::unsetenv(kOwedVariable);
+        if (owed && owed->device != TerminalDevice(fd)) owed.reset();
+    }
+    if (owed) saved = owed->modes;
     guard.fd = fd;
     guard.saved = saved;
     // The handlers wake the input wait through an event counter, which
@@ -248,13 +240,25 @@ std::unique_ptr<Tty> Tty::Open() {
         guard.wakeWrite = wake;
     }
     InstallHandlers();
-    return std::unique_ptr<Tty>(new Tty(fd, saved));
+    auto tty = std::unique_ptr<Tty>(new Tty(fd, saved));
+    if (owed) {
+        tty->owed_ = owed->owed;
+        tty->askedAt_ = owed->askedAt;
+        // The pipe the command processor reads, kept from this program's
+        // own children.
+        struct stat st {};
+        if (owed->reportFd >= 0 && ::fstat(owed->reportFd, &st) == 0 && S_ISFIFO(st.st_mode) &&
+            ::fcntl(owed->reportFd, F_SETFD, FD_CLOEXEC) == 0)
+            tty->report_.reset(owed->reportFd);
+    }
+    return tty;
 }
 
 Tty::Tty(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
 
 Tty::~Tty() {
     leaveRaw();
+    tellOwed();
     UninstallHandlers();
     guard.active = 0;
     guard.fd = -1;
@@ -303,37 +307,70 @@ std::string Tty::leaveRaw(bool fence) {
         return read;
     }
     host::WriteAll(fd_, guard.restore, guard.restoreLength);
+    // The answers the command processor handed on come before this one's.
+    const std::int64_t now = MonotonicMs();
+    int wanted = owed_ > 0 && now < askedAt_ + kAnswerTimeoutMs ? owed_ : 0;
+    std::int64_t deadline = askedAt_ + kAnswerTimeoutMs;
     if (fence) {
-        static constexpr char kStatusRequest[] = "\x1b[5n";
-        host::WriteAll(fd_, kStatusRequest, sizeof kStatusRequest - 1);
-        // Byte by byte, so that nothing after the answer is taken: that
-        // is typed for the next reader.
-        const std::int64_t deadline = NowMs() + kFenceTimeoutMs;
-        for (;;) {
-            std::size_t length = 0;
-            std::size_t at = FindStatusReply(read, length);
-            if (at != std::string::npos) {
-                read.erase(at, length);
-                break;
-            }
-            const std::int64_t left = deadline - NowMs();
-            if (left <= 0) break;
-            pollfd p{fd_, POLLIN, 0};
-            int r = ::poll(&p, 1, static_cast<int>(left));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0 || !(p.revents & POLLIN)) break;
-            char byte = 0;
-            ssize_t n = ::read(fd_, &byte, 1);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n <= 0) break;  // the terminal has gone
-            read += byte;
-        }
+        host::WriteAll(fd_, kStatusRequest.data(), kStatusRequest.size());
+        ++wanted;
+        deadline = now + kFenceTimeoutMs;
     }
+    // Byte by byte, so that nothing after the last answer is taken: that
+    // is typed for the next reader.
+    std::size_t scanned = 0;
+    while (wanted > 0) {
+        std::size_t length = 0;
+        const std::size_t at = FindStatusAnswer(read, scanned, length);
+        if (at != std::string::npos) {
+            read.erase(at, length);
+            scanned = at;
+            --wanted;
+            continue;
+        }
+        const std::int64_t left = deadline - MonotonicMs();
+        if (left <= 0) break;
+        pollfd p{fd_, POLLIN, 0};
+        int r = ::poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || !(p.revents & POLLIN)) break;
+        char byte = 0;
+        ssize_t n = ::read(fd_, &byte, 1);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;  // the terminal has gone
+        read += byte;
+    }
+    owed_ = 0;
     // Without flushing: what the user types from here on belongs to the
     // next reader.
     while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
     }
     return read;
+}
+
+void Tty::leaveRawForChain() {
+    if (!raw_) return;
+    if (!InForeground(fd_)) {
+        leaveRaw();
+        return;
+    }
+    guard.active = 0;
+    raw_ = false;
+    host::WriteAll(fd_, guard.restore, guard.restoreLength);
+    tellOwed();
+}
+
+void Tty::statusAnswered() {
+    if (owed_ > 0) --owed_;
+}
+
+bool Tty::awaitingHandedAnswers() const { return owed_ > 0 && MonotonicMs() < askedAt_ + kAnswerTimeoutMs; }
+
+void Tty::tellOwed() {
+    if (report_.get() < 0) return;
+    const std::string text = std::to_string(owed_);
+    host::WriteAll(report_.get(), text.data(), text.size());
+    report_.close();
 }
 
 void Tty::write(std::string_view bytes) { host::WriteAll(fd_, bytes.data(), bytes.size()); }

@@ -5,9 +5,12 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "host/fd.h"
 
 namespace host::term {
 
@@ -26,6 +29,10 @@ class Tty {
 public:
     // Opens /dev/tty (or standard input when it is a terminal). Only one
     // Tty exists at a time. Returns nothing when there is no terminal.
+    // Where the chain's command processor has handed this program the
+    // terminal raw (host/chainterminal.h), the modes to give back are the
+    // chain's it names, and the answers it still owes are this program's
+    // to read.
     static std::unique_ptr<Tty> Open();
     ~Tty();
     Tty(const Tty&) = delete;
@@ -52,8 +59,24 @@ public:
     // shell that took it over keeps its own); it asks nothing. Until the
     // next enterRaw (a child owns the terminal) the signal handlers leave
     // it alone.
+    // The answers handed on by the command processor are read first, in
+    // either case, before the saved modes could echo them.
     std::string leaveRaw(bool fence = false);
     static constexpr int kFenceTimeoutMs = 200;
+    // The end of a program the chain's command processor started, with
+    // things still on their way to the terminal: the restore text goes
+    // out, the terminal stays raw, and nothing waits; the command
+    // processor reads up to them (host/chainterminal.h), told how many of
+    // the answers it handed on are still owed. Only in the foreground;
+    // otherwise as leaveRaw.
+    void leaveRawForChain();
+    // An answer to a status request has been read (by the key decoder).
+    void statusAnswered();
+    // True while answers handed on by the command processor are still on
+    // their way and the terminal has not yet been given up on.
+    bool awaitingHandedAnswers() const;
+    // Answers handed on by the command processor and not yet read.
+    int owed() const { return owed_; }
     bool raw() const { return raw_; }
 
     void write(std::string_view bytes);
@@ -73,10 +96,15 @@ public:
 
 private:
     explicit Tty(int fd, const termios& saved);
+    // Tells the command processor, once, how many answers are still owed.
+    void tellOwed();
 
     int fd_;
     termios saved_;
     bool raw_ = false;
+    int owed_ = 0;
+    std::int64_t askedAt_ = 0;  // when they were asked for, monotonic ms
+    Fd report_;                 // the command processor's pipe
 };
 
 }  // namespace host::term

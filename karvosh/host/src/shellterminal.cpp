@@ -6,14 +6,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "host/chainterminal.h"
+#include "host/commandmark.h"
 #include "host/fd.h"
 #include "host/terminal_reset.h"
 
@@ -102,10 +107,25 @@ struct ShellTerminal::Terminal {
     termios recorded{};
     std::string_view reset;  // empty for a terminal that takes no control sequences
     bool lost = false;
+    // Status reports asked for after a program left the terminal raw and
+    // not yet answered (host/chainterminal.h); while there are any, the
+    // terminal stays raw, so that nothing that comes is echoed.
+    int owed = 0;
+    std::int64_t askedAt = 0;
+    // The modes the terminal is held in meanwhile: input as the program
+    // left it (raw), output as recorded, so that what a program writes in
+    // the background comes out as it should.
+    termios settling{};
 
     Terminal() {
         fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 && ::isatty(STDIN_FILENO)) fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+        // Started by a command processor that still reads up to the
+        // answers of the terminal, in the background meanwhile: the modes
+        // are recorded once it has given this one the terminal, in the
+        // chain's modes (not the raw ones it holds the terminal in until
+        // then).
+        if (fd >= 0 && !foreground() && StartedByCommandProcessor()) WaitForTheForeground();
         if (fd >= 0 && ::tcgetattr(fd, &recorded) != 0) {
             ::close(fd);
             fd = -1;
@@ -116,7 +136,10 @@ struct ShellTerminal::Terminal {
     }
     ~Terminal() {
         if (fd < 0) return;
-        if (foreground()) setRecorded();
+        if (foreground()) {
+            settle(-1);
+            setRecorded();
+        }
         ::close(fd);
     }
     Terminal(const Terminal&) = delete;
@@ -125,6 +148,23 @@ struct ShellTerminal::Terminal {
     // The modes belong to the foreground: this process in the background never
     // changes them under the program or shell that owns the terminal.
     bool foreground() const { return fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp(); }
+
+    // Until this process is in the foreground, while the parent's group
+    // holds it: no longer than the parent gives the terminal to answer,
+    // and a little more.
+    void WaitForTheForeground() const {
+        const std::int64_t until = MonotonicMs() + kAnswerTimeoutMs + 100;
+        const pid_t parentGroup = ::getpgid(::getppid());
+        while (!foreground() && ::tcgetpgrp(fd) == parentGroup && MonotonicMs() < until) {
+            const timespec step{0, 1000000};
+            ::nanosleep(&step, nullptr);
+        }
+    }
+
+    static bool SameModes(const termios& a, const termios& b) {
+        return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+               std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+    }
 
     void setRecorded() const {
         while (::tcsetattr(fd, TCSANOW, &recorded) != 0 && errno == EINTR) {
@@ -135,14 +175,76 @@ struct ShellTerminal::Terminal {
         if (foreground()) setRecorded();
     }
 
+    // Reads what the terminal sends up to the answers owed, byte by byte
+    // (what comes after them is typed for the next reader), until they
+    // have come or the terminal has been given kAnswerTimeoutMs since the
+    // last request; what comes before them is dropped. Then the chain's
+    // modes are set again. With childEnded (a descriptor readable once a
+    // program that runs meanwhile has ended) it returns early, false, when
+    // that program ends first; the answers are still owed then. Modes that
+    // such a program set meanwhile (one that ignores the stop it would get
+    // for it in the background) are its own, and left as they are.
+    bool settle(int childEnded) {
+        std::string seen;
+        while (owed > 0) {
+            const std::int64_t left = askedAt + kAnswerTimeoutMs - MonotonicMs();
+            if (left <= 0) break;  // a terminal that does not answer
+            pollfd p[2] = {{fd, POLLIN, 0}, {childEnded, POLLIN, 0}};
+            const int r = ::poll(p, childEnded >= 0 ? 2 : 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            if (childEnded >= 0 && (p[1].revents & POLLIN)) return false;
+            if (!(p[0].revents & POLLIN)) {
+                lost = true;
+                break;
+            }
+            char byte = 0;
+            const ssize_t n = ::read(fd, &byte, 1);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) {
+                lost = true;
+                break;
+            }
+            seen += byte;
+            std::size_t length = 0;
+            if (FindStatusAnswer(seen, 0, length) != std::string::npos) {
+                --owed;
+                seen.clear();
+            } else if (seen.size() > 64 && seen.find('\x1b', seen.size() - 16) == std::string::npos) {
+                seen.clear();  // only the end can begin an answer
+            }
+        }
+        owed = 0;
+        termios now{};
+        if (childEnded < 0 || (::tcgetattr(fd, &now) == 0 && SameModes(now, settling))) setRecorded();
+        return true;
+    }
+
     // After a program: the reset text, the recorded modes, descriptors
     // blocking again. What was typed for a program that a signal ended is
-    // no command for the prompt: it is dropped.
-    void afterProgram(bool signalled) {
+    // no command for the prompt: it is dropped. A full-screen program of
+    // the chain (the menu, the File Location Service) that left the
+    // terminal raw had things on their way to it (host/chainterminal.h):
+    // the terminal stays raw, and a status report is asked for, whose
+    // answer comes after all of them. So does any other program that had
+    // the terminal and left it raw (one that ended by a signal, or a shell
+    // that became the menu by exec): what it asked for may still come.
+    void afterProgram(bool signalled, bool ours) {
         if (!foreground()) return;
+        termios now{};
+        const bool leftRaw = ::tcgetattr(fd, &now) == 0 && RawModes(now) && (ours || (owed == 0 && !RawModes(recorded)));
         if (!reset.empty() && WriteAll(fd, reset.data(), reset.size()) != 0) lost = true;
         if (signalled) ::tcflush(fd, TCIFLUSH);
-        setRecorded();
+        if (leftRaw && !reset.empty()) {
+            if (WriteAll(fd, kStatusRequest.data(), kStatusRequest.size()) != 0) lost = true;
+            ++owed;
+            askedAt = MonotonicMs();
+            settling = now;
+            settling.c_oflag = recorded.c_oflag;
+            while (::tcsetattr(fd, TCSANOW, &settling) != 0 && errno == EINTR) {
+            }
+        }
+        if (owed == 0) setRecorded();
         for (int std : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
             if (::isatty(std)) MakeBlocking(std);
         MakeBlocking(fd);
@@ -161,6 +263,9 @@ ShellTerminal::ShellTerminal() : terminal_(std::make_unique<Terminal>()) {}
 ShellTerminal::~ShellTerminal() = default;
 
 void ShellTerminal::write(std::string_view bytes) {
+    // Text the command processor writes comes after the answers owed, in
+    // the recorded modes.
+    if (terminal_->owed > 0 && terminal_->foreground()) terminal_->settle(-1);
     // A terminal that hung up fails with EIO for good.
     if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) == EIO) terminal_->lost = true;
 }
@@ -170,6 +275,7 @@ void ShellTerminal::clearScreen() {
 }
 
 void ShellTerminal::waitKey() {
+    if (terminal_->owed > 0 && terminal_->foreground()) terminal_->settle(-1);
     termios saved{};
     const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     std::optional<RawForOneKey> raw;
@@ -212,6 +318,7 @@ bool ShellTerminal::interrupted() {
 bool ShellTerminal::lost() { return terminal_->hungUp(); }
 
 LineRead ShellTerminal::readLine(std::string& line, std::size_t maxLength) {
+    if (terminal_->owed > 0 && terminal_->foreground()) terminal_->settle(-1);
     line.clear();
     g_interrupted = 0;
     bool any = false;
@@ -252,10 +359,54 @@ LineRead ShellTerminal::readLine(std::string& line, std::size_t maxLength) {
 }
 
 SpawnResult ShellTerminal::run(SpawnRequest request) {
-    terminal_->beforeProgram();
-    request.terminal = terminal_->fd;
+    Terminal& t = *terminal_;
+    request.terminal = t.fd;
+    std::vector<std::string> env;
+    Fd report, reportEnd;
+    int handed = 0;
+    const bool ours = IsFullScreenProgramOfTheChain(request.program);
+    if (t.owed > 0 && t.foreground()) {
+        if (ours) {
+            // The menu (or the File Location Service) takes the terminal
+            // raw, as the last one left it, and the answers still owed:
+            // its key decoder drops them.
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) == 0) {
+                report.reset(ends[0]);
+                reportEnd.reset(ends[1]);
+            }
+            OwedTerminal owed{TerminalDevice(t.fd), t.owed, t.askedAt, reportEnd.get(), t.recorded};
+            if (request.env != nullptr) {
+                env = *request.env;
+            } else {
+                for (char** e = ProcessEnvironment(); *e != nullptr; ++e) env.emplace_back(*e);
+            }
+            const std::string name = std::string(kOwedVariable) + "=";
+            std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+            env.push_back(name + OwedTerminalValue(owed));
+            request.env = &env;
+            request.keepOpen = reportEnd.get();
+            handed = t.owed;
+            t.owed = 0;
+        } else {
+            // Started at once, but in the background until the answers
+            // have come: it cannot read what they bring with them.
+            request.whileInBackground = [&t](int childEnded) { return t.settle(childEnded); };
+        }
+    } else {
+        t.beforeProgram();
+    }
     const SpawnResult result = SpawnAndWait(request);
-    terminal_->afterProgram(result.signal != 0);
+    if (handed > 0) {
+        // What the program did not read is owed still; one that could not
+        // say (it never started, or crashed) read none of it.
+        reportEnd.close();
+        char text[16] = {};
+        const ssize_t n = report.get() >= 0 ? ::read(report.get(), text, sizeof text - 1) : -1;
+        const int left = n > 0 ? std::atoi(text) : handed;
+        if (left > 0) t.owed += std::min(left, handed);
+    }
+    t.afterProgram(result.signal != 0, ours);
     return result;
 }
 

@@ -1,7 +1,8 @@
 // A small program on the real terminal platform, driven by the pty tests.
 //
 //   helper wait       draws "READY" and reads keys until 'q'; then prints
-//                     the keys it read ("KEYS x72 k113") after closing
+//                     the keys it read ("KEYS x72 k113", then " CLICK"
+//                     where a click reached it) after closing
 //   helper clock      draws "READY" and a line of 20 box-drawing
 //                     characters on row 3, then, like a menu loop drawing
 //                     its clock after every poll, "CLOCK" on row 2; ends at
@@ -43,7 +44,14 @@ std::string Run(host::Platform& platform, const std::string& mode, const std::st
             host::KeyEvent k = platform.waitKey();
             report += k.ch ? " k" + std::to_string(k.ch) : " x" + std::to_string(k.scan);
             if (k.alt) report += "a";
-            if (k.ch == 'q') return report;
+            if (k.ch == 'q') {
+                // A click that reached the program.
+                int down = 0, count = 0, x = 0, y = 0;
+                platform.mouse().apply();
+                platform.mouse().presses(1, down, count, x, y);
+                if (count > 0) report += " CLICK";
+                return report;
+            }
         }
     }
     if (mode == "clock") {

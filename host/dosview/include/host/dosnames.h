@@ -194,6 +194,9 @@ public:
     // a reading nor a look at each case spelling. A small directory, or
     // one that cannot be watched, is left as it is.
     void keepNames(const std::string& hostDir);
+    // The same for the large directories where an answer had to try the
+    // case spellings of a name (the command search along PATH: /usr/bin).
+    void keepSearchedNames();
 
     // The canonical path of a directory (links resolved), as its names are
     // kept under it; kept while the directory and that path stay the same

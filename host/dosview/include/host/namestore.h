@@ -9,24 +9,33 @@
 // its own DOS name (upper case 8.3, no "~") needs no row while it exists.
 //
 // The database is the file KARVO_NAMES names, else
-// $XDG_STATE_HOME/karvo/names.db, else ~/.local/state/karvo/names.db. It is
-// opened at its first use, once per process. Where it cannot be opened,
-// read or written, problem() holds one line that says so (and the callback
-// given to onProblem hears it once); the store then answers as an empty one
-// and keeps nothing, and names are built from the sorted directory alone.
-// A store that is not there is made anew, and said so in the same way: the
-// names it held are gone, and no alias given before is vouched for.
+// $XDG_STATE_HOME/karvo/names.db, else ~/.local/state/karvo/names.db. Most
+// questions are answered by its index beside it (namestoreindex.h) while
+// that is up to date: a directory with no rows or a few needs no database.
+// The database is opened where the index cannot answer, and for every
+// change, once per process. Where it cannot be opened, read or written,
+// problem() holds one line that says so (and the callback given to
+// onProblem hears it once); the store then answers as an empty one and
+// keeps nothing, and names are built from the sorted directory alone. A
+// store that is not there is made anew, and said so in the same way where
+// names had been given before (its index or its own folder was there, or
+// the menu in use has a record): the names it held are gone, and no alias
+// given before is vouched for.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace host {
+
+struct StoreIndex;
+struct StoreVersion;
 
 struct StoredName {
     std::string host;  // host name bytes
@@ -97,6 +106,16 @@ public:
     // True when names given now are kept (the database is open for writing).
     bool keeping();
     const std::string& problem() const { return problem_; }
+    // The next question looks again at the version of the store: an
+    // answer is one question or a few asked together (a command's
+    // candidates), and the index answers while the store has the version
+    // it was made for.
+    void lookAgain() { checked_ = false; }
+    // The menu in use has a record, so DOS names were given: a store that
+    // is not there has lost them, which is said.
+    void namesWereGiven();
+    // True once the database has been opened in this process.
+    bool databaseOpened() const { return opened_; }
     void onProblem(std::function<void(const std::string&)> callback);
     // The file in use (empty when the store keeps nothing).
     const std::string& path() const { return path_; }
@@ -105,6 +124,15 @@ private:
     struct Db;
     class Statement;
     bool open();
+    bool knowPath();
+    // The rows of dir from the index, where it is up to date and keeps
+    // them (none for a directory it does not name); null where the
+    // database must answer.
+    const std::vector<StoredName>* indexed(const std::string& dir);
+    bool indexCurrent();
+    void rebuildIndex();
+    void updateIndex(const std::string& dir, const std::optional<StoreVersion>& before);
+    void sayIfLost();
     Statement* query(std::unique_ptr<Statement> Db::*slot, const char* sql);
     bool readRows(const std::string& dir, const std::function<void(StoredName&&)>& take, std::size_t most = 0,
                   std::size_t* read = nullptr);
@@ -113,8 +141,17 @@ private:
 
     std::string path_;
     bool fromEnvironment_ = false;
+    bool pathKnown_ = false;
+    std::string pathError_;
+    bool ownFolder_ = false;  // the default place, whose folder is the store's own
     bool tried_ = false;
     bool writable_ = false;
+    bool opened_ = false;
+    bool checked_ = false;    // the index's version looked at for this answer
+    bool current_ = false;
+    std::unique_ptr<StoreIndex> index_;
+    bool namesGiven_ = false;
+    bool madeUnsaid_ = false;  // made anew, not yet said
     std::string problem_;
     std::function<void(const std::string&)> callback_;
     std::unique_ptr<Db> db_;

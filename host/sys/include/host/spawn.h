@@ -1,6 +1,6 @@
 // The process service of the system layer: this process's own executable,
 // directory and environment, and the start of a program as a child process
-// that is waited for (fork and exec, no shell in between). The command
+// that is waited for (vfork and exec, no shell in between). The command
 // search over the DOS view (host/process.h) and the terminals of the
 // programs start their children here.
 #pragma once
@@ -27,6 +27,10 @@ char** ProcessEnvironment();
 // True when the program file at hostPath is the menu program: its host
 // name is "karvo", as the page batches start it (KARVO).
 bool IsMenuProgram(const std::string& hostPath);
+// True for the menu program and the File Location Service ("karvo0"): the
+// programs that leave the terminal raw for the command processor, and
+// take the answers it still owes (host/chainterminal.h).
+bool IsFullScreenProgramOfTheChain(const std::string& hostPath);
 
 // --- Starting a program and waiting for it ---
 
@@ -67,6 +71,18 @@ struct SpawnRequest {
     // when the program ends before then.
     std::function<void()> meanwhile;
     static constexpr int kMeanwhileAfterMs = 20;
+    // Where this process must first settle the terminal (read up to the
+    // answers it still owes): called once the program has started in its
+    // own group but before it is given the terminal, while it runs in the
+    // background, where it is stopped if it reads the terminal or sets its
+    // modes (host/chainterminal.h). childEnded becomes readable when the
+    // program ends (-1 where that cannot be watched). It returns true once
+    // the program may have the terminal (it is then given it, and
+    // continued where it stopped), false where the program has ended first.
+    std::function<bool(int childEnded)> whileInBackground;
+    // A descriptor of this process that the program keeps (the others are
+    // closed on exec), or -1.
+    int keepOpen = -1;
 };
 
 struct SpawnResult {

@@ -4,7 +4,8 @@
 // sequence of its table (host/keytable.h: the fixed forms of xterm and its
 // relatives, VT220, rxvt, screen/tmux and the Linux console, and the keys of
 // the terminal's terminfo entry), a mouse report (SGR, urxvt's decimal form
-// or the legacy ESC [ M), an answer of the terminal, or text (UTF-8 by the
+// or the legacy ESC [ M), an answer of the terminal (a cursor position,
+// a status report), or text (UTF-8 by the
 // one decoder, host/utf8.h, or, when told the terminal is not UTF-8,
 // Latin-1); host/keymap.h then makes what the program gets of it.
 //

@@ -44,8 +44,9 @@ struct CursorReport {
 };
 
 struct InputEvent {
-    // Untypable: a character was typed that has no CP437 code.
-    enum class Kind { Key, Mouse, Cursor, Untypable };
+    // Untypable: a character was typed that has no CP437 code. Status: the
+    // terminal's answer to a status request ("ESC [ 5 n").
+    enum class Kind { Key, Mouse, Cursor, Untypable, Status };
     Kind kind = Kind::Key;
     KeyEvent key{};
     MouseReport mouse{};
@@ -59,6 +60,7 @@ struct KeyToken {
         Char,    // ch: a character of the text, a control byte as itself
         Mouse,   // an SGR report (release set for its "m" form) or a legacy one
         Cursor,  // row, col
+        Status,  // the answer to a status request
     };
     Kind kind = Kind::Char;
     KeyMeaning key;

@@ -10,6 +10,13 @@
 // the prompt. The modes are touched only while this process is in the
 // terminal's foreground. Text passes as bytes; converting it is the
 // caller's business (host/textcodec.h).
+//
+// A program that leaves the terminal raw (the menu does, at a launch) may
+// have had answers or mouse reports on their way: a status report is asked
+// for, the terminal stays raw, and the next program either starts in the
+// background until the answers have come, or, the menu program, takes
+// them over (host/chainterminal.h). The prompt, a pause and the end read
+// up to them first.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +59,8 @@ public:
     LineRead readLine(std::string& line, std::size_t maxLength);
 
     // Starts the program (SpawnAndWait, with this terminal) in the recorded
-    // modes and sets them again, with the reset text, when it has ended.
+    // modes and sets them again, with the reset text, when it has ended;
+    // where answers are owed, as said above.
     // What was typed for a program that a signal ended is dropped.
     SpawnResult run(SpawnRequest request);
 
