@@ -396,7 +396,8 @@ void NameStore::updateIndex(const std::string& dir, const std::optional<StoreVer
     std::size_t read = 0;
     std::optional<StoreLook> look;
     if (db_->exec("BEGIN")) {
-        if (readRows(dir, now, StoreIndex::kMostRowsPerDir + 1, &read)) look = LookAtStore(path_);
+        if (readRows(dir, [&](StoredName&& r) { now.push_back(std::move(r)); }, StoreIndex::kMostRowsPerDir + 1, &read))
+            look = LookAtStore(path_);
         if (db_) db_->exec("COMMIT");
     }
     if (!look || !look->version || look->version->dev != before->dev || look->version->ino != before->ino ||
@@ -483,6 +484,7 @@ std::vector<StoredName> NameStore::rows(const std::string& dir) {
 }
 
 StoredRows NameStore::storedRows(const std::string& dir) {
+    if (const std::vector<StoredName>* known = indexed(dir)) return StoredRows(*known);
     StoredRows out;
     if (open() && !readRows(dir, [&](StoredName&& r) { out.add(r.host, r.dos); })) out = StoredRows();
     return out;
