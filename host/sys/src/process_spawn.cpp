@@ -149,9 +149,9 @@ SpawnResult SpawnAndWait(const SpawnRequest& request) {
     std::vector<char*> envp = request.env ? PointerArray(*request.env) : std::vector<char*>{};
     const bool search = request.program.find('/') == std::string::npos;
     const int terminal = request.terminal;
-    // Read on both sides of the vfork below: kept where the child's run
-    // cannot change it for the parent.
-    volatile const bool ownGroup = terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp();
+    // volatile: read again after the vfork, which the compiler treats as a
+    // second return.
+    const volatile bool ownGroup = terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp();
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
