@@ -10,17 +10,14 @@
 namespace locator {
 namespace {
 
-constexpr std::size_t kNameAt = 1, kNameWidth = 13;
-
 int PerPage(const PickListState& s) { return s.layout.rows * s.layout.columns; }
 
 // Characters that can begin or continue a name in the list: those of DOS
 // names (letters of every kind included) and the "[" of a drive.
 bool TypedNameChar(int key) { return key > ' ' && key != 127 && key != 255; }
 
-bool StartsWith(std::string_view entry, const std::string& name) {
-    return entry.compare(kNameAt, std::min(name.size(), kNameWidth), name, 0, kNameWidth) == 0 &&
-           name.size() <= kNameWidth;
+bool StartsWith(std::string_view entryName, std::string_view name) {
+    return name.size() <= kEntryNameWidth && entryName.substr(0, name.size()) == name;
 }
 
 // The first entry from `from` on (wrapping once past the last) whose
@@ -28,7 +25,7 @@ bool StartsWith(std::string_view entry, const std::string& name) {
 int FindFrom(const PickListState& s, const BrowseState& browse, int from, const std::string& name) {
     for (int i = 0; i < s.count; ++i) {
         const int entry = (from - 1 + i) % s.count + 1;
-        if (StartsWith(browse.browseList[static_cast<std::size_t>(entry)], name)) return entry;
+        if (StartsWith(browse.browseList.name(entry), name)) return entry;
     }
     return 0;
 }

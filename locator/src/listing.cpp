@@ -22,14 +22,8 @@ bool SelectionTakes(char letter) {
 
 // What the hint row shows for a match: its host name, except for "." and
 // "..", which their kind column names already.
-std::string HostNameOf(console::FindResult& match) {
-    return match.name == "." || match.name == ".." ? std::string() : std::move(match.hostName);
-}
-
-void Add(BrowseState& state, std::string_view entry, std::string_view hostName) {
-    ++state.count;
-    state.browseList.push_back(entry);
-    state.hostNames.push_back(hostName);
+std::string_view HostNameOf(const console::FindResult& match) {
+    return match.name == "." || match.name == ".." ? std::string_view() : std::string_view(match.hostName);
 }
 
 }  // namespace
@@ -61,27 +55,22 @@ bool DriveAvailable(char letter) {
 }
 
 void BuildListing(BrowseState& state) {
-    state.browseList.clear();
-    state.hostNames.clear();
-    state.browseList.push_back("");
-    state.hostNames.push_back("");
-    state.count = 0;
+    BrowseList& list = state.browseList;
+    list.clear();
 
     char highest = HighestDrive();
     for (char letter = 'A'; letter <= highest; ++letter)
-        if (DriveAvailable(letter)) Add(state, MakeDriveEntry(letter), std::string());
+        if (DriveAvailable(letter)) list.add(DriveEntry(letter), {});
 
     console::FindResult match;
     for (bool found = FindFile("*.*", true, match); found; found = FindFile("", true, match))
-        if (match.attr & console::kAttrDirectory) Add(state, MakeListEntry(match), HostNameOf(match));
+        if (match.attr & console::kAttrDirectory) list.add(EntryOf(match), HostNameOf(match));
 
     for (const char* pattern : {"*.BAT", "*.COM", "*.EXE"})
         for (bool found = FindFile(pattern, false, match); found; found = FindFile("", false, match))
-            if (!(match.attr & kNotListed)) Add(state, MakeListEntry(match), HostNameOf(match));
+            if (!(match.attr & kNotListed)) list.add(EntryOf(match), HostNameOf(match));
 
-    SortListing(state);
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(state.count); ++i)
-        if (!state.browseList[i].empty()) state.browseList.set(i, 0, ' ');
+    list.sort();
 }
 
 }  // namespace locator

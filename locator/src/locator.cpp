@@ -27,7 +27,7 @@ int Browse(BrowseState& state) {
         std::optional<ProgramChoice> program;
         if (choice.key == kKeyEnter) {
             console::ShowCursor(true);
-            const std::string entry(state.browseList[static_cast<std::size_t>(choice.highlighted)]);
+            const std::string entry = state.browseList.line(choice.highlighted);
             if (FollowEntry(entry)) continue;
             // The questions keep the list under them, laid out for the
             // rows the screen has.

@@ -13,7 +13,7 @@ int PerPage(const PickListLayout& l) { return l.rows * l.columns; }
 // The first entry of the page that holds entry.
 int PageStart(const PickListLayout& l, int entry) { return entry - (entry - 1) % PerPage(l); }
 
-void Draw(const PickListState& s, const TextList& list) {
+void Draw(const PickListState& s, const EntryText& entryText) {
     const PickListLayout& l = s.layout;
     for (int slot = 0; slot < PerPage(l); ++slot) {
         int number = s.pageFirst + slot;
@@ -22,7 +22,7 @@ void Draw(const PickListState& s, const TextList& list) {
         std::string text(static_cast<std::size_t>(s.width), ' ');
         int attribute = l.normal;
         if (number <= s.count) {
-            text = list[s.firstEntry + static_cast<std::size_t>(number - 1)];
+            text = entryText(number);
             if (number == s.current) attribute = l.highlight;
         }
         console::WriteText(text, row, column, attribute);
@@ -66,27 +66,37 @@ bool Move(PickListState& s, int scan) {
 
 }  // namespace
 
-PickListState StartPickList(const TextList& list, std::size_t firstEntry, int count,
-                            int current, const PickListLayout& layout) {
+PickListState StartPickList(int width, int count, int current, const PickListLayout& layout) {
     PickListState s;
     s.layout = layout;
-    s.firstEntry = firstEntry;
     s.count = count;
-    s.width = static_cast<int>(list[firstEntry].size());
+    s.width = width;
     s.current = current;
     s.pageFirst = PageStart(layout, current);
     return s;
 }
 
-PickListResult PickList(PickListState& s, const TextList& list) {
+PickListState StartPickList(const std::vector<std::string>& list, std::size_t firstEntry, int count,
+                            int current, const PickListLayout& layout) {
+    PickListState s = StartPickList(static_cast<int>(list[firstEntry].size()), count, current, layout);
+    s.firstEntry = firstEntry;
+    return s;
+}
+
+PickListResult PickList(PickListState& s, const EntryText& entryText) {
     for (;;) {
         if (s.beforeDraw) s.beforeDraw(s);
-        Draw(s, list);
+        Draw(s, entryText);
         const std::string k = s.waitTicks > 0 ? console::WaitKeyFor(s.waitTicks) : console::WaitKey();
         if (k.empty()) return {0, s.current};
         if (!console::IsExtendedKey(k)) return {static_cast<unsigned char>(k.empty() ? 0 : k[0]), s.current};
         if (!Move(s, console::ScanCode(k))) return {-console::ScanCode(k), s.current};
     }
+}
+
+PickListResult PickList(PickListState& s, const std::vector<std::string>& list) {
+    const std::size_t first = s.firstEntry;
+    return PickList(s, [&](int number) { return list[first + static_cast<std::size_t>(number - 1)]; });
 }
 
 void HighlightEntry(PickListState& s, int entry) {
@@ -96,10 +106,25 @@ void HighlightEntry(PickListState& s, int entry) {
     while (s.current < s.pageFirst) s.pageFirst -= rows;
 }
 
-PickListResult ChooseEntry(const BrowseState& state, int rows) {
+namespace {
+
+// The chooser over the BrowseList, laid out for rows, entry highlighted.
+PickListState BrowsePick(const BrowseList& list, int highlighted, int rows) {
     PickListLayout layout;
     layout.rows = rows - 2;
-    PickListState pick = StartPickList(state.browseList, 1, state.count, 1, layout);
+    return StartPickList(static_cast<int>(kEntryWidth), list.count(), highlighted, layout);
+}
+
+std::string_view HostNameAt(const BrowseList& list, int entry) {
+    return entry >= 1 && entry <= list.count() ? list.hostName(entry) : std::string_view();
+}
+
+}  // namespace
+
+PickListResult ChooseEntry(const BrowseState& state, int rows) {
+    const BrowseList& list = state.browseList;
+    const EntryText lineOf = [&](int number) { return list.line(number); };
+    PickListState pick = BrowsePick(list, 1, rows);
     TypedName typed;
     pick.beforeDraw = [&](PickListState& s) {
         const int now = ScreenRows();
@@ -113,20 +138,19 @@ PickListResult ChooseEntry(const BrowseState& state, int rows) {
             ShowTypedName(rows, typed.text);
             ClearListArea(rows);
         }
-        const auto current = static_cast<std::size_t>(s.current);
-        ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string_view());
+        ShowHostName(rows, HostNameAt(list, s.current));
     };
     // A screen that changes height while the chooser waits is laid out
     // again at once.
     const console::ScreenLayout follow([&](int, int) {
         rows = 0;  // the frame and the columns are laid out anew
         pick.beforeDraw(pick);
-        Draw(pick, state.browseList);
+        Draw(pick, lineOf);
     });
     PickListResult picked;
     for (;;) {
         pick.waitTicks = typed.text.empty() ? 0 : kTypedNameTicks;
-        picked = PickList(pick, state.browseList);
+        picked = PickList(pick, lineOf);
         if (picked.key == kKeyEnter || picked.key == kKeyEscape) break;
         BrowseKey(pick, state, picked.key, typed);  // every other key is ignored
         ShowTypedName(rows, typed.text);
@@ -136,13 +160,11 @@ PickListResult ChooseEntry(const BrowseState& state, int rows) {
 }
 
 void ShowChosenEntry(const BrowseState& state, int highlighted, int rows) {
-    PickListLayout layout;
-    layout.rows = rows - 2;
-    const PickListState pick = StartPickList(state.browseList, 1, state.count, highlighted, layout);
+    const BrowseList& list = state.browseList;
+    const PickListState pick = BrowsePick(list, highlighted, rows);
     ClearListArea(rows);
-    Draw(pick, state.browseList);
-    const auto current = static_cast<std::size_t>(highlighted);
-    ShowHostName(rows, current < state.hostNames.size() ? state.hostNames[current] : std::string_view());
+    Draw(pick, [&](int number) { return list.line(number); });
+    ShowHostName(rows, HostNameAt(list, highlighted));
 }
 
 }  // namespace locator

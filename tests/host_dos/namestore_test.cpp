@@ -78,6 +78,26 @@ void CheckNames(host::DosFs& dos, const std::string& dir, const std::map<std::st
     }
 }
 
+TEST(StoredRows, EveryRowComesBackWholeInItsOrder) {
+    const std::vector<host::StoredName> rows = {
+        {"p0000000", "P0000000.EXE"}, {std::string(255, 'L'), "LLLLLL~1"}, {"a", "A"},
+        {"caf\xC3\xA9.sh", "CAF\x90SH~1.EXE"}, {"x", "X.BAT"}, {"x", "X.EXE"},
+    };
+    host::StoredRows stored(rows);
+    ASSERT_EQ(rows.size(), stored.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].host, stored.host(i)) << i;
+        EXPECT_EQ(rows[i].dos, stored.dos(i)) << i;
+    }
+    EXPECT_TRUE(stored.sameAs(rows));
+    std::vector<host::StoredName> other = rows;
+    other[3].dos = "CAFESH~1.EXE";
+    EXPECT_FALSE(stored.sameAs(other));
+    other.pop_back();
+    EXPECT_FALSE(host::StoredRows(rows).sameAs(other));
+    EXPECT_TRUE(host::StoredRows().sameAs({}));
+}
+
 TEST_F(StoreTest, NamesStayWithTheirEntriesWhateverComesAndGoesBeside) {
     // Families of names that compete for the same DOS names.
     const std::vector<std::vector<std::string>> families = {

@@ -98,7 +98,7 @@ TEST_F(BrowseKeysTest, HintRowShowsTheNameWhileItIsTyped) {
     File("htop", 0, fs::perms(0755));
     Start();
     locator::BrowseState browse = List();
-    locator::PickListState pick = locator::StartPickList(browse.browseList, 1, browse.count, 1, {});
+    locator::PickListState pick = locator::StartPickList(39, browse.browseList.count(), 1, {});
     locator::TypedName typed;
     ASSERT_TRUE(locator::BrowseKey(pick, browse, 'h', typed));
     ASSERT_TRUE(locator::BrowseKey(pick, browse, 't', typed));
@@ -115,8 +115,8 @@ TEST_F(BrowseKeysTest, PagesAndEnds) {
     Programs(2000);
     Start();
     locator::BrowseState browse = List();
-    ASSERT_EQ(2001, browse.count);
-    locator::PickListState pick = locator::StartPickList(browse.browseList, 1, browse.count, 1, {});
+    ASSERT_EQ(2001, browse.browseList.count());
+    locator::PickListState pick = locator::StartPickList(39, browse.browseList.count(), 1, {});
     locator::TypedName typed;
     struct Step {
         int key;

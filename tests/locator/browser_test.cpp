@@ -49,11 +49,11 @@ TEST_F(BrowserTest, HintRowShowsTheHighlightedEntrysHostName) {
     Start();
     locator::BrowseState s = List();
     // [-C-], TOOLS, an alias for café.exe, DBUS-U~1.EXE, DBUS-U~2.EXE.
-    ASSERT_EQ(5, s.count);
+    ASSERT_EQ(5, s.browseList.count());
     EXPECT_EQ("DBUS-U", Names(s)[3].substr(0, 6));
     EXPECT_EQ("DBUS-U", Names(s)[4].substr(0, 6));
     std::vector<std::string> want(6);
-    for (int i = 1; i <= 5; ++i) want[static_cast<std::size_t>(i)] = s.hostNames[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= 5; ++i) want[static_cast<std::size_t>(i)] = s.browseList.hostName(i);
     EXPECT_EQ("", want[1]);
     EXPECT_EQ("tools", want[2]);
     EXPECT_EQ("caf\xC3\xA9.exe", want[3]);
@@ -85,7 +85,7 @@ TEST_F(BrowserTest, ScreensOfOtherHeightsUseEveryRowForTheList) {
         ASSERT_TRUE(console::ChangeDirectory("\\APPS"));
         // [-C-], ., .., then the programs: one entry more than a page.
         locator::BrowseState s = List();
-        ASSERT_EQ(2 * perColumn + 3, s.count);
+        ASSERT_EQ(2 * perColumn + 3, s.browseList.count());
         EXPECT_THROW(Run(), host::ScriptExhausted);  // the root: [-C-], APPS
         EXPECT_EQ(console::Cp437(" Esc=Exit │ Point to the executable for this menu entry..."),
                   Row(height).substr(0, 58));
@@ -97,7 +97,7 @@ TEST_F(BrowserTest, ScreensOfOtherHeightsUseEveryRowForTheList) {
         Down(2 * perColumn);  // onto the first entry past the page
         platform->keys("x");
         EXPECT_THROW(Run(), host::ScriptExhausted);
-        const auto entry = [&](int n) { return s.browseList[static_cast<std::size_t>(n)]; };
+        const auto entry = [&](int n) { return s.browseList.line(n); };
         // The page moved on by one column: column 1 now starts with entry
         // perColumn + 1 and ends on the row above the hint.
         EXPECT_EQ(entry(perColumn + 1), Row(2).substr(0, 39));
@@ -122,7 +122,7 @@ TEST_F(BrowserTest, ListFollowsAScreenThatChangedHeight) {
     Enter();
     EXPECT_EQ(46, locator::ChooseEntry(s, 40).highlighted);
     EXPECT_EQ(console::Cp437(" Esc=Exit │ Point to the executable for this menu entry..."), Row(25).substr(0, 58));
-    EXPECT_EQ(s.browseList[46], Row(24).substr(40, 39));
+    EXPECT_EQ(s.browseList.line(46), Row(24).substr(40, 39));
     EXPECT_EQ(112, platform->display().at(24, 41).attr);
 }
 

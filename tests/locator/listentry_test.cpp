@@ -72,38 +72,73 @@ TEST(ListEntry, PackedDateAndTimeWithLeadingZeros) {
     EXPECT_EQ("09:05", locator::DosTimeText(PackTime(9, 5, 30)));
 }
 
-// A BrowseState whose entries 1..count are list[1..count], each with the
-// host name "h" + its text.
-locator::BrowseState Listing(std::vector<std::string> list, int count) {
-    locator::BrowseState s;
-    s.browseList = list;
-    s.count = count;
-    for (const std::string& e : list) s.hostNames.push_back("h" + e);
-    return s;
+// The lines and host names of a list, entries 1..count.
+std::vector<std::string> Lines(const locator::BrowseList& list) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= list.count(); ++i) lines.push_back(list.line(i));
+    return lines;
+}
+std::vector<std::string> HostNames(const locator::BrowseList& list) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= list.count(); ++i) names.emplace_back(list.hostName(i));
+    return names;
+}
+// A line as the list shows it: its sort key blank.
+std::string Shown(std::string line) {
+    line[0] = ' ';
+    return line;
 }
 
-TEST(SortListing, OrdersByCodeWithShorterPrefixFirstAndHostNamesFollow) {
-    locator::BrowseState s = Listing({"", "b", "\x82x", "ab", "a", "B", "\x0C" "DIR", "\x04[-C-]", " Z"}, 8);
-    locator::SortListing(s);
-    std::vector<std::string> want{"", "\x04[-C-]", "\x0C" "DIR", " Z", "B", "a", "ab", "b", "\x82x"};
-    EXPECT_EQ(want, s.browseList);
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ("h" + want[i], s.hostNames[i]) << i;
+TEST(BrowseList, SortsByCodeWithShorterPrefixFirstAndHostNamesFollow) {
+    locator::BrowseList list;
+    const host::FindResult b = Match("b", 0), accented = Match("\x82x", 0), ab = Match("ab", 0), a = Match("a", 0),
+                           capital = Match("B", 0), dir = Match("DIR", host::kAttrDirectory),
+                           control = Match("a\x01", 0);
+    for (const host::FindResult* m : {&b, &accented, &ab, &a, &capital, &dir, &control})
+        list.add(locator::EntryOf(*m), "h" + m->name);
+    list.add(locator::DriveEntry('C'), "");
+    list.sort();
+    // Drives, directories, files; a name's blanks sort below every code
+    // above them.
+    EXPECT_EQ((std::vector<std::string>{Shown(locator::MakeDriveEntry('C')), Shown(locator::MakeListEntry(dir)),
+                                        Shown(locator::MakeListEntry(capital)), Shown(locator::MakeListEntry(control)),
+                                        Shown(locator::MakeListEntry(a)), Shown(locator::MakeListEntry(ab)),
+                                        Shown(locator::MakeListEntry(b)), Shown(locator::MakeListEntry(accented))}),
+              Lines(list));
+    EXPECT_EQ((std::vector<std::string>{"", "hDIR", "hB", "ha\x01", "ha", "hab", "hb", "h\x82x"}), HostNames(list));
 }
 
-TEST(SortListing, EntriesAlikeInTheirFirstSixteenCodesStillSortByTheRest) {
-    const std::string stem = " SAME-NAME.EXE ";  // 15 codes
-    locator::BrowseState s = Listing({"", stem + "\xFF", stem + "b", stem + "a2", stem, stem + "a", stem + "a\x01"}, 6);
-    locator::SortListing(s);
-    std::vector<std::string> want{"", stem, stem + "a", stem + "a\x01", stem + "a2", stem + "b", stem + "\xFF"};
-    EXPECT_EQ(want, s.browseList);
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ("h" + want[i], s.hostNames[i]) << i;
+TEST(BrowseList, EntriesOfTheSameNameSortByTheRestOfTheLineThenStayAsAdded) {
+    // Not in one directory, but the order still holds: the size column,
+    // the date, and for lines alike the order they came in.
+    locator::BrowseList list;
+    host::FindResult big = Match("SAME.EXE", 0, 300), small = Match("SAME.EXE", 0, 5), middle = Match("SAME.EXE", 0, 40),
+                     later = Match("SAME.EXE", 0, 5);
+    later.date = static_cast<std::uint16_t>(small.date + 1);
+    for (const host::FindResult* m : {&big, &later, &small, &middle}) list.add(locator::EntryOf(*m), "first");
+    list.add(locator::EntryOf(small), "second");
+    list.sort();
+    EXPECT_EQ((std::vector<std::string>{Shown(locator::MakeListEntry(small)), Shown(locator::MakeListEntry(small)),
+                                        Shown(locator::MakeListEntry(later)), Shown(locator::MakeListEntry(middle)),
+                                        Shown(locator::MakeListEntry(big))}),
+              Lines(list));
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "first", "first", "first"}), HostNames(list));
 }
 
-TEST(SortListing, LeavesEntryZeroAndEntriesBeyondCountAlone) {
-    locator::BrowseState s = Listing({"zz", "c", "b", "a", "0"}, 3);
-    locator::SortListing(s);
-    EXPECT_EQ((std::vector<std::string>{"zz", "a", "b", "c", "0"}), s.browseList);
-    EXPECT_EQ((std::vector<std::string>{"hzz", "ha", "hb", "hc", "h0"}), s.hostNames);
+TEST(BrowseList, HostNamesOfEveryLengthAcrossItsBlocks) {
+    // Enough long names to fill several blocks of the store, each one kept
+    // whole beside its entry.
+    locator::BrowseList list;
+    std::vector<std::string> want;
+    for (int i = 0; i < 5000; ++i) {
+        std::string host = std::to_string(i) + std::string(static_cast<std::size_t>(i % 256), 'x');
+        list.add(locator::EntryOf(Match("P" + std::to_string(i) + ".EXE", 0)), host);
+        want.push_back(host);
+    }
+    list.add(locator::EntryOf(Match("EMPTY.EXE", 0)), "");
+    want.emplace_back();
+    EXPECT_EQ(want, HostNames(list));
+    EXPECT_EQ(" P4999.EXE", list.line(5000).substr(0, 10));
 }
 
 TEST(HostNameCells, ConvertedToCp437AndCutInTheMiddle) {

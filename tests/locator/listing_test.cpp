@@ -20,13 +20,13 @@ TEST_F(LocatorTest, SubdirectoryListsDrivesRootParentDirectoriesThenProgramsByNa
     ASSERT_TRUE(console::ChangeDirectory("SUB"));
     locator::BrowseState s = List();
     EXPECT_EQ((NameList{"[-C-]", ".", "..", "ALPHA", "ZED", "A.BAT", "A1.EXE", "B.COM"}), Names(s));
-    ASSERT_EQ(8, s.count);
-    EXPECT_EQ("   <root>", s.browseList[2].substr(14, 9));
-    EXPECT_EQ(" <parent>", s.browseList[3].substr(14, 9));
-    EXPECT_EQ((NameList{"", "", "", "", "ALPHA", "ZED", "A.BAT", "A1.EXE", "B.COM"}), s.hostNames);
-    for (int i = 1; i <= s.count; ++i) {
-        EXPECT_EQ(39u, s.browseList[static_cast<std::size_t>(i)].size()) << i;
-        EXPECT_EQ(' ', s.browseList[static_cast<std::size_t>(i)][0]) << i;  // sort keys blanked
+    ASSERT_EQ(8, s.browseList.count());
+    EXPECT_EQ("   <root>", s.browseList.line(2).substr(14, 9));
+    EXPECT_EQ(" <parent>", s.browseList.line(3).substr(14, 9));
+    EXPECT_EQ((NameList{"", "", "", "ALPHA", "ZED", "A.BAT", "A1.EXE", "B.COM"}), HostNames(s));
+    for (int i = 1; i <= s.browseList.count(); ++i) {
+        EXPECT_EQ(39u, s.browseList.line(i).size()) << i;
+        EXPECT_EQ(' ', s.browseList.line(i)[0]) << i;  // sort keys blanked
     }
 }
 
@@ -51,8 +51,8 @@ TEST_F(LocatorTest, RealFileShowsSizeDateAndTime) {
     Stamp("WP.EXE", 1994, 3, 5, 14, 7);
     Start();
     locator::BrowseState s = List();
-    ASSERT_EQ(2, s.count);
-    EXPECT_EQ(" WP.EXE            1234  03-05-94 14:07", s.browseList[2]);
+    ASSERT_EQ(2, s.browseList.count());
+    EXPECT_EQ(" WP.EXE            1234  03-05-94 14:07", s.browseList.line(2));
 }
 
 TEST_F(LocatorTest, HostNamesAppearAsTheirDosNames) {
@@ -73,17 +73,16 @@ TEST_F(LocatorTest, EveryEntryIsListedInOrderWithItsHostName) {
     for (int i = 0; i < 1500; ++i) File("prog" + std::to_string(1000 + i), 0, fs::perms(0755));
     Start();
     locator::BrowseState s = List();
-    ASSERT_EQ(1 + 1100 + 1500, s.count);
-    ASSERT_EQ(s.browseList.size(), s.hostNames.size());
-    EXPECT_EQ(" [-C-]", s.browseList[1].substr(0, 6));
-    EXPECT_EQ("", s.hostNames[1]);
-    EXPECT_EQ(" DIR1000          <dir>", s.browseList[2].substr(0, 23));
-    EXPECT_EQ("dir1000", s.hostNames[2]);
-    EXPECT_EQ(" PROG1000.EXE", s.browseList[1102].substr(0, 13));
-    EXPECT_EQ(" PROG2499.EXE", s.browseList[2601].substr(0, 13));
-    EXPECT_EQ("prog2499", s.hostNames[2601]);
-    for (int i = 2; i < s.count; ++i)
-        ASSERT_LT(s.browseList[static_cast<std::size_t>(i)], s.browseList[static_cast<std::size_t>(i + 1)]) << i;
+    ASSERT_EQ(1 + 1100 + 1500, s.browseList.count());
+    EXPECT_EQ(" [-C-]", s.browseList.line(1).substr(0, 6));
+    EXPECT_EQ("", s.browseList.hostName(1));
+    EXPECT_EQ(" DIR1000          <dir>", s.browseList.line(2).substr(0, 23));
+    EXPECT_EQ("dir1000", s.browseList.hostName(2));
+    EXPECT_EQ(" PROG1000.EXE", s.browseList.line(1102).substr(0, 13));
+    EXPECT_EQ(" PROG2499.EXE", s.browseList.line(2601).substr(0, 13));
+    EXPECT_EQ("prog2499", s.browseList.hostName(2601));
+    for (int i = 2; i < s.browseList.count(); ++i)
+        ASSERT_LT(s.browseList.line(i), s.browseList.line(i + 1)) << i;
 }
 
 TEST_F(LocatorTest, DrivesBeyondAGapInTheMapAreListed) {
@@ -105,15 +104,15 @@ TEST_F(LocatorTest, FollowingEntriesMovesThroughDirectoriesAndDrives) {
     locator::BrowseState s = List();
     ASSERT_EQ((NameList{"[-C-]", "[-D-]", ".", "..", "WP.EXE"}), Names(s));
 
-    EXPECT_FALSE(locator::FollowEntry(s.browseList[5]));  // a program: nothing moves
+    EXPECT_FALSE(locator::FollowEntry(s.browseList.line(5)));  // a program: nothing moves
     EXPECT_EQ("C:\\APPS\\WP", console::CurrentDirectoryText());
-    EXPECT_TRUE(locator::FollowEntry(s.browseList[4]));
+    EXPECT_TRUE(locator::FollowEntry(s.browseList.line(4)));
     EXPECT_EQ("C:\\APPS", console::CurrentDirectoryText());
-    EXPECT_TRUE(locator::FollowEntry(List().browseList[5]));  // WP <dir>
+    EXPECT_TRUE(locator::FollowEntry(List().browseList.line(5)));  // WP <dir>
     EXPECT_EQ("C:\\APPS\\WP", console::CurrentDirectoryText());
-    EXPECT_TRUE(locator::FollowEntry(s.browseList[3]));
+    EXPECT_TRUE(locator::FollowEntry(s.browseList.line(3)));
     EXPECT_EQ("C:\\", console::CurrentDirectoryText());
-    EXPECT_TRUE(locator::FollowEntry(s.browseList[2]));
+    EXPECT_TRUE(locator::FollowEntry(s.browseList.line(2)));
     EXPECT_EQ("D:\\", console::CurrentDirectoryText());
 }
 
@@ -123,7 +122,7 @@ TEST_F(LocatorTest, DirectoryThatCannotBeEnteredLeavesTheCurrentOne) {
     locator::BrowseState s = List();
     ASSERT_EQ((NameList{"[-C-]", "APPS"}), Names(s));
     fs::remove(root / "APPS");
-    EXPECT_TRUE(locator::FollowEntry(s.browseList[2]));
+    EXPECT_TRUE(locator::FollowEntry(s.browseList.line(2)));
     EXPECT_EQ("C:\\", console::CurrentDirectoryText());
 }
 

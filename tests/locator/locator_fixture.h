@@ -87,11 +87,18 @@ protected:
     // Names (columns 2 to 14, trailing blanks removed) of a listing.
     static std::vector<std::string> Names(const locator::BrowseState& state) {
         std::vector<std::string> names;
-        for (int i = 1; i <= state.count; ++i) {
-            std::string n(state.browseList[static_cast<std::size_t>(i)].substr(1, 13));
+        for (int i = 1; i <= state.browseList.count(); ++i) {
+            std::string n = state.browseList.line(i).substr(1, 13);
             n.erase(n.find_last_not_of(' ') + 1);
             names.push_back(n);
         }
+        return names;
+    }
+
+    // The host names of a listing's entries.
+    static std::vector<std::string> HostNames(const locator::BrowseState& state) {
+        std::vector<std::string> names;
+        for (int i = 1; i <= state.browseList.count(); ++i) names.emplace_back(state.browseList.hostName(i));
         return names;
     }
 

@@ -138,8 +138,11 @@ TEST_F(PickListTest, ResumedCallKeepsPageAndHighlight) {
 
 TEST_F(PickListTest, BrowserIgnoresLettersAndFunctionKeys) {
     locator::BrowseState s;
-    s.browseList = Entries(3);
-    s.count = 3;
+    for (const char* name : {"ENTRY1", "ENTRY2", "ENTRY3"}) {
+        host::FindResult match;
+        match.name = name;
+        s.browseList.add(locator::EntryOf(match), name);
+    }
     platform->keys("x");
     platform->extended(kF1);
     Down();

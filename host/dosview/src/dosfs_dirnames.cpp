@@ -663,19 +663,20 @@ std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
     auto t = std::make_shared<DosTable>();
     t->entries = ReadEntries(dir);
     const std::optional<std::string> canon = canonicalOf(dir);
-    std::vector<StoredName> rows;
+    // A large directory's rows are held in one buffer while it is named.
+    StoredRows rows;
     std::vector<StoredName> extra;
     if (canon) {
-        rows = store.rows(*canon);
+        rows = store.storedRows(*canon);
         extra = extraRows(*canon);
-        rows.insert(rows.end(), extra.begin(), extra.end());
+        rows.add(extra);
     }
     std::vector<StoredName> added = NameEntries(t->entries, rows);
     if (!added.empty() && canon) {
         const bool kept = extra.empty() && assign(*canon, [&](const std::vector<StoredName>& current) {
             // Named again only when another program has added rows since.
-            if (current != rows) {
-                rows = current;
+            if (!rows.sameAs(current)) {
+                rows = StoredRows(current);
                 added = NameEntries(t->entries, rows);
             }
             return added;
@@ -686,7 +687,7 @@ std::shared_ptr<const DosTable> DosNames::Impl::table(const std::string& dir) {
             mine.insert(mine.end(), added.begin(), added.end());
         }
     }
-    rows.insert(rows.end(), added.begin(), added.end());
+    rows.add(added);
     t->reserved = ReservedNames(t->entries, rows);
     tableDir = dir;
     tableEpoch = epoch;

@@ -64,13 +64,12 @@ struct DosFs::Impl {
     DosNames names{store};
 
     // The listing of the last wildcard search, reused by the searches that
-    // follow it directly (a browser lists *.*, then *.BAT, *.COM, *.EXE),
-    // with the pattern fields of its names. Every other operation ends it.
+    // follow it directly (a browser lists *.*, then *.BAT, *.COM, *.EXE).
+    // Every other operation ends it.
     std::uint64_t serial = 0;
     std::uint64_t listingSerial = 0;
     std::string listingDir;
     std::shared_ptr<const DosTable> listing;
-    std::vector<DosPattern::Fields> listingFields;
     void touch() { ++serial; }
 
     // Takes a DOS path apart. With pattern set the last component always

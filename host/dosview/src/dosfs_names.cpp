@@ -151,15 +151,13 @@ std::string_view ExtensionOf(std::string_view dosName) {
 // indexed by number, in one flat table of 8 bytes a slot: the hundreds of
 // thousands of names of a large directory are never copied for it. nameOf
 // gives the name of a number; each number added keeps its name while the
-// index is in use.
+// index is in use. It is kept at most four fifths full, in as many slots
+// as that takes (not a power of two: a hash picks its first slot by
+// scaling, not by a mask).
 template <typename NameOf>
 class NameIndex {
 public:
-    NameIndex(std::size_t expected, NameOf nameOf) : nameOf_(nameOf) {
-        std::size_t capacity = 16;
-        while (capacity < expected * 2) capacity *= 2;
-        slots_.resize(capacity);
-    }
+    NameIndex(std::size_t expected, NameOf nameOf) : nameOf_(nameOf) { slots_.resize(expected + expected / 4 + 16); }
     // The number stored under name, or null.
     std::uint32_t* find(std::string_view name) {
         Slot& s = slots_[locate(name, Hash(name))];
@@ -169,7 +167,7 @@ public:
     // Adds the name of number unless a number of that name is there; the
     // stored number, and whether it was added.
     std::pair<std::uint32_t*, bool> emplace(std::uint32_t number) {
-        if ((count_ + 1) * 2 > slots_.size()) grow();
+        if ((count_ + 1) * 5 > slots_.size() * 4) grow();
         const std::string_view name = nameOf_(number);
         const std::uint32_t h = Hash(name);
         Slot& s = slots_[locate(name, h)];
@@ -190,8 +188,9 @@ private:
         return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name)) | kUsed;
     }
     std::size_t locate(std::string_view name, std::uint32_t h) const {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = (h >> 1) & mask;; i = (i + 1) & mask) {
+        const std::size_t n = slots_.size();
+        // The hash's 31 bits above the used bit, scaled to [0, n).
+        for (std::size_t i = static_cast<std::size_t>((std::uint64_t{h >> 1} * n) >> 31);; i = i + 1 == n ? 0 : i + 1) {
             const Slot& s = slots_[i];
             if (!s.used() || (s.hash == h && nameOf_(s.number) == name)) return i;
         }
@@ -209,8 +208,8 @@ private:
 
 // The names the indexes look at: a row's DOS name, an entry's.
 struct RowName {
-    const std::vector<StoredName>* rows;
-    std::string_view operator()(std::uint32_t r) const { return (*rows)[r].dos; }
+    const StoredRows* rows;
+    std::string_view operator()(std::uint32_t r) const { return rows->dos(r); }
 };
 struct EntryName {
     const std::vector<DosEntry>* entries;
@@ -300,16 +299,22 @@ namespace {
 // entry not yet named keeps its plain name in its own field meanwhile.
 class Naming {
 public:
-    Naming(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows)
-        : entries_(entries), rows_(rows), order_(rows.size()), reserved_(rows.size(), RowName{&rows}),
+    Naming(std::vector<DosEntry>& entries, const StoredRows& rows)
+        : entries_(entries), rows_(rows), reserved_(rows.size(), RowName{&rows}),
           held_(entries.size(), EntryName{&entries}), named_(entries.size(), false), fromStore_(entries.size(), false) {
         // The rows by host name, then DOS name (as the store reads them).
         const auto rowLess = [&](std::uint32_t a, std::uint32_t b) {
-            const int c = rows_[a].host.compare(rows_[b].host);
-            return c < 0 || (c == 0 && rows_[a].dos < rows_[b].dos);
+            const int c = rows_.host(a).compare(rows_.host(b));
+            return c < 0 || (c == 0 && rows_.dos(a) < rows_.dos(b));
         };
-        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
-        if (!std::is_sorted(order_.begin(), order_.end(), rowLess)) std::sort(order_.begin(), order_.end(), rowLess);
+        // Rows read in that order need no array of their order.
+        bool sorted = true;
+        for (std::uint32_t r = 1; r < rows_.size() && sorted; ++r) sorted = !rowLess(r, r - 1);
+        if (!sorted) {
+            order_.resize(rows_.size());
+            for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+            std::sort(order_.begin(), order_.end(), rowLess);
+        }
         for (std::uint32_t r = 0; r < rows_.size(); ++r) reserved_.emplace(r);
     }
 
@@ -322,7 +327,7 @@ public:
             e.dosName.clear();
             if (previous != nullptr && e.hostName < *previous) at = firstRowOf(e.hostName);  // out of order
             previous = &e.hostName;
-            while (at < order_.size() && rows_[order_[at]].host < e.hostName) ++at;
+            while (at < rows_.size() && rows_.host(rowAt(at)) < e.hostName) ++at;
             takeStoredName(i, at);
         }
     }
@@ -332,7 +337,8 @@ public:
     void takePlainNames() {
         // By plain name, the entry that takes it (its plain name is in its
         // DOS name field).
-        NameIndex winner(entries_.size(), EntryName{&entries_});
+        NameIndex winner(static_cast<std::size_t>(std::count(named_.begin(), named_.end(), false)),
+                         EntryName{&entries_});
         std::vector<std::uint32_t> claimed;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (named_[i]) continue;
@@ -377,18 +383,28 @@ public:
 
 private:
     std::size_t firstRowOf(const std::string& hostName) const {
-        const auto below = [&](std::uint32_t r, const std::string& h) { return rows_[r].host < h; };
-        return static_cast<std::size_t>(std::lower_bound(order_.begin(), order_.end(), hostName, below) - order_.begin());
+        const auto below = [&](std::uint32_t r, const std::string& h) { return rows_.host(r) < h; };
+        std::size_t first = 0, count = rows_.size();
+        while (count > 0) {
+            const std::size_t half = count / 2;
+            if (below(rowAt(first + half), hostName)) {
+                first += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return first;
     }
 
     // Entry i takes the first of its rows (from at on) with the extension
     // its kind gives that no entry holds yet.
     void takeStoredName(std::size_t i, std::size_t at) {
         DosEntry& e = entries_[i];
-        if (at == order_.size() || rows_[order_[at]].host != e.hostName) return;
+        if (at == rows_.size() || rows_.host(rowAt(at)) != e.hostName) return;
         const std::string ext = DosExtensionFor(e.hostName, e.executable);
-        for (std::size_t k = at; k < order_.size() && rows_[order_[k]].host == e.hostName; ++k) {
-            const std::string& d = rows_[order_[k]].dos;
+        for (std::size_t k = at; k < rows_.size() && rows_.host(rowAt(k)) == e.hostName; ++k) {
+            const std::string_view d = rows_.dos(rowAt(k));
             if (ExtensionOf(d) != ext || held_.contains(d)) continue;
             e.dosName = d;
             held_.emplace(static_cast<std::uint32_t>(i));
@@ -398,8 +414,9 @@ private:
     }
 
     std::vector<DosEntry>& entries_;
-    const std::vector<StoredName>& rows_;
-    std::vector<std::uint32_t> order_;
+    const StoredRows& rows_;
+    std::vector<std::uint32_t> order_;  // the rows in order, where they were not read so
+    std::uint32_t rowAt(std::size_t k) const { return order_.empty() ? static_cast<std::uint32_t>(k) : order_[k]; }
     NameIndex<RowName> reserved_;
     NameIndex<EntryName> held_;
     std::vector<bool> named_, fromStore_;
@@ -407,7 +424,7 @@ private:
 
 }  // namespace
 
-std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
+std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const StoredRows& rows) {
     Naming naming(entries, rows);
     naming.takeStoredNames();
     naming.takePlainNames();
@@ -415,14 +432,22 @@ std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::v
     return naming.toRecord();
 }
 
-std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
-                                                 const std::vector<StoredName>& rows) {
+std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows) {
+    return NameEntries(entries, StoredRows(rows));
+}
+
+std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries, const StoredRows& rows) {
     NameIndex held(entries.size(), EntryName{&entries});
     for (std::uint32_t i = 0; i < entries.size(); ++i) held.emplace(i);
     std::map<std::string, std::string> reserved;
-    for (const StoredName& r : rows)
-        if (!held.contains(r.dos)) reserved.emplace(r.dos, r.host);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!held.contains(rows.dos(r))) reserved.emplace(rows.dos(r), rows.host(r));
     return reserved;
+}
+
+std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
+                                                 const std::vector<StoredName>& rows) {
+    return ReservedNames(entries, StoredRows(rows));
 }
 
 const DosEntry* FindDosEntry(const DosTable& table, const std::string& name) {

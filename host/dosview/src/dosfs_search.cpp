@@ -108,14 +108,11 @@ bool DosFs::Impl::search(const std::string& pattern, std::uint8_t attrMask, Sear
         if (!continuing || listingDir != loc.dirHost || !listing) {
             listing = names.listing(loc.dirHost);
             listingDir = loc.dirHost;
-            listingFields.resize(listing->entries.size());
-            for (std::size_t i = 0; i < listing->entries.size(); ++i)
-                listingFields[i] = DosPattern::FieldsOf(listing->entries[i].dosName);
         }
         listingSerial = serial;
         for (std::size_t i = 0; i < listing->entries.size(); ++i) {
             const DosEntry& e = listing->entries[i];
-            if (!match.matches(listingFields[i]) || !Wanted(AttrOf(e), attrMask)) continue;
+            if (!match.matches(e.dosName) || !Wanted(AttrOf(e), attrMask)) continue;
             out.picks.push_back(static_cast<std::uint32_t>(i));
         }
         out.listing = listing;

@@ -396,7 +396,8 @@ void NameStore::updateIndex(const std::string& dir, const std::optional<StoreVer
     std::size_t read = 0;
     std::optional<StoreLook> look;
     if (db_->exec("BEGIN")) {
-        if (readRows(dir, now, StoreIndex::kMostRowsPerDir + 1, &read)) look = LookAtStore(path_);
+        if (readRows(dir, [&](StoredName&& r) { now.push_back(std::move(r)); }, StoreIndex::kMostRowsPerDir + 1, &read))
+            look = LookAtStore(path_);
         if (db_) db_->exec("COMMIT");
     }
     if (!look || !look->version || look->version->dev != before->dev || look->version->ino != before->ino ||
@@ -448,6 +449,9 @@ bool NameStore::open() {
     }
     opened_ = true;
     sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
+    // A listing reads a directory's rows once, in order: a small page
+    // cache serves it as well as the default of 2 MB.
+    Exec(db->db, "PRAGMA cache_size=-128");
     sqlite3_extended_result_codes(db->db, 0);
     bool made = false;
     error = PrepareSchema(db->db, file->writable, file->logged, made);
@@ -475,7 +479,14 @@ bool NameStore::open() {
 std::vector<StoredName> NameStore::rows(const std::string& dir) {
     if (const std::vector<StoredName>* known = indexed(dir)) return *known;
     std::vector<StoredName> out;
-    if (open()) readRows(dir, out);
+    if (open() && !readRows(dir, [&](StoredName&& r) { out.push_back(std::move(r)); })) out.clear();
+    return out;
+}
+
+StoredRows NameStore::storedRows(const std::string& dir) {
+    if (const std::vector<StoredName>* known = indexed(dir)) return StoredRows(*known);
+    StoredRows out;
+    if (open() && !readRows(dir, [&](StoredName&& r) { out.add(r.host, r.dos); })) out = StoredRows();
     return out;
 }
 
@@ -486,7 +497,9 @@ std::optional<std::vector<StoredName>> NameStore::rowsIfFew(const std::string& d
     }
     std::vector<StoredName> out;
     std::size_t read = 0;
-    if (open() && readRows(dir, out, most + 1, &read) && read > most) return std::nullopt;
+    if (!open()) return out;
+    if (!readRows(dir, [&](StoredName&& r) { out.push_back(std::move(r)); }, most + 1, &read)) out.clear();
+    else if (read > most) return std::nullopt;
     return out;
 }
 
@@ -502,8 +515,8 @@ NameStore::Statement* NameStore::query(std::unique_ptr<Statement> Db::*slot, con
 
 // The rows of a directory, at most most of them where most is not 0; read
 // counts them before the damaged ones are left out.
-bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most, std::size_t* read) {
-    out.clear();
+bool NameStore::readRows(const std::string& dir, const std::function<void(StoredName&&)>& take, std::size_t most,
+                         std::size_t* read) {
     Statement* q = most != 0 ? query(&Db::fewRows, kFewRowsSql) : query(&Db::rows, kRowsSql);
     if (q == nullptr) return false;
     Statement& s = *q;
@@ -513,12 +526,11 @@ bool NameStore::readRows(const std::string& dir, std::vector<StoredName>& out, s
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         if (read != nullptr) ++*read;
         StoredName r{s.column(0), s.column(1)};
-        if (SaneRow(r)) out.push_back(std::move(r));
+        if (SaneRow(r)) take(std::move(r));
     }
     sqlite3_reset(s.get());
     if (rc == SQLITE_DONE) return true;
     fail("name store " + path_ + ": " + db_->message(), rc != SQLITE_BUSY && rc != SQLITE_LOCKED);
-    out.clear();
     return false;
 }
 
@@ -604,7 +616,8 @@ bool NameStore::assign(const std::string& dir, const Assigner& fn) {
         return failed(rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     }
     std::vector<StoredName> current;
-    if (!readRows(dir, current)) {
+    if (!readRows(dir, [&](StoredName&& r) { current.push_back(std::move(r)); })) {
+        current.clear();
         fn(current);
         if (db_) db_->exec("ROLLBACK");
         return false;

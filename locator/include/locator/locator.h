@@ -18,7 +18,6 @@
 
 #include "console/files.h"
 #include "console/keys.h"
-#include "locator/textlist.h"
 
 namespace locator {
 
@@ -28,21 +27,69 @@ namespace locator {
 // the exit status: 0, or 1 when the hand-back file could not be written.
 int RunFileLocationService();
 
-// ------------------------------------------------------------ BrowseState --
-
 constexpr std::size_t kEntryWidth = 39;
 using console::kKeyEnter;
 using console::kKeyEscape;
+
+// ------------------------------------------------------------ BrowseList --
+//
+// An entry's line has 39 characters: sort key (1), name (13), kind or size
+// (9, right-aligned), 2 blanks, MM-DD-YY, blank, HH:MM. Drives have 16
+// blanks in place of the date and time.
+
+constexpr char kSortKeyDrive = 4;
+constexpr char kSortKeyDirectory = 12;
+constexpr char kSortKeyFile = ' ';
+constexpr std::size_t kEntryNameWidth = 13;
+
+// One entry in the fields its line is made from, 28 bytes: a listing may
+// hold a hundred thousand of them.
+struct ListEntry {
+    enum class Kind : std::uint8_t { Drive, Root, Parent, Directory, File };
+    char name[kEntryNameWidth];  // the name columns, blank-padded
+    Kind kind = Kind::File;
+    std::uint16_t date = 0;      // packed as the directory search gives them
+    std::uint16_t time = 0;
+    std::uint32_t size = 0;      // files only
+    std::uint32_t hostAt = 0;    // the host name, in the store of its list
+    std::uint16_t hostLength = 0;
+};
+
+// The BrowseList: entries numbered 1..count(), each with the host name the
+// hint row shows for it (empty for drives and for "." and ".."). The
+// entries are kept in blocks and the host names one after another in
+// blocks of bytes, so that a growing list never holds two copies of
+// itself; an entry's line is made when it is asked for.
+class BrowseList {
+public:
+    void clear();
+    void add(const ListEntry& entry, std::string_view hostName);
+    int count() const { return static_cast<int>(order_.size()); }
+    const ListEntry& entry(int number) const;
+    // The line as the list shows it: its sort key blank.
+    std::string line(int number) const;
+    std::string_view name(int number) const;
+    std::string_view hostName(int number) const;
+    // Sorts the entries ascending by their whole lines, sort key included,
+    // comparing character codes (CP437) from the left, a shorter text
+    // before a longer one that starts with it; entries of the same line
+    // stay in the order they were added.
+    void sort();
+
+private:
+    static constexpr std::size_t kEntriesABlock = 4096;
+    static constexpr std::size_t kHostBytesABlock = 64 * 1024;
+    const ListEntry& stored(std::uint32_t at) const { return blocks_[at / kEntriesABlock][at % kEntriesABlock]; }
+    std::vector<std::vector<ListEntry>> blocks_;
+    std::vector<std::string> hostBlocks_;
+    std::vector<std::uint32_t> order_;  // by number - 1, where each entry is stored
+};
 
 // The program's one record of where it started and what it lists.
 struct BrowseState {
     char startDrive = 'C';
     std::string startDirectory;          // "C:\MENU"
-    TextList browseList;                 // entries 1..count; entry 0 unused
-    TextList hostNames;                  // the host name of each entry, same
-                                         // numbering; empty for drives and
-                                         // for "." and ".."
-    int count = 0;
+    BrowseList browseList;
     std::string driveLine;               // "D:"
     std::string directoryLine;           // "CD \APPS\WP"
 };
@@ -54,22 +101,19 @@ void StartBrowsing(BrowseState& state);
 void EndBrowsing(BrowseState& state);
 
 // -------------------------------------------------------------- ListEntry --
-//
-// 39 characters: sort key (1), name (13), kind or size (9, right-aligned),
-// 2 blanks, MM-DD-YY, blank, HH:MM. Drives have 16 blanks in place of the
-// date and time.
-
-constexpr char kSortKeyDrive = 4;
-constexpr char kSortKeyDirectory = 12;
-constexpr char kSortKeyFile = ' ';
 
 // "MM-DD-YY" and "HH:MM" from the packed directory-entry forms.
 std::string DosDateText(std::uint16_t packedDate);
 std::string DosTimeText(std::uint16_t packedTime);
 
-std::string MakeDriveEntry(char letter);
+ListEntry DriveEntry(char letter);
 // A directory ("<root>" for ".", "<parent>" for "..", else "<dir>") or a
 // file (its size) as the directory search reported it.
+ListEntry EntryOf(const console::FindResult& match);
+char SortKeyOf(const ListEntry& entry);
+// The 39-character line, with its sort key.
+std::string LineOf(const ListEntry& entry);
+std::string MakeDriveEntry(char letter);
 std::string MakeListEntry(const console::FindResult& match);
 
 // ---------------------------------------------------------------- Listing --
@@ -86,14 +130,9 @@ char HighestDrive();
 // True when selecting the drive takes effect; the current drive is kept.
 bool DriveAvailable(char letter);
 
-// Sorts entries 1..count ascending by their whole text, comparing
-// character codes (CP437) from the left, a shorter text before a longer one
-// that starts with it; each entry's host name moves with it.
-void SortListing(BrowseState& state);
-
 // Recreates the BrowseList for the current directory: drives, directories,
 // then the program files that are not hidden, system or read-only, every
-// one of them; sorted, sort keys blanked.
+// one of them; sorted.
 void BuildListing(BrowseState& state);
 
 // ----------------------------------------------------------------- Screen --
@@ -144,7 +183,7 @@ struct PickListLayout {
 // state carries on with the same page and highlight.
 struct PickListState {
     PickListLayout layout;
-    std::size_t firstEntry = 1;  // the list index of entry 1
+    std::size_t firstEntry = 1;  // the list index of entry 1, for a list of texts
     int count = 0;               // entries 1..count
     int width = 0;               // cells of an entry
     int current = 1;             // the highlighted entry
@@ -157,10 +196,15 @@ struct PickListState {
     int waitTicks = 0;
 };
 
-// A chooser over list[firstEntry .. firstEntry + count - 1], entries
-// numbered from 1, with entry current highlighted on the page that holds
-// it. An entry is as wide as the first one.
-PickListState StartPickList(const TextList& list, std::size_t firstEntry, int count,
+// What the chooser shows for entry number (1..count): width cells.
+using EntryText = std::function<std::string(int number)>;
+
+// A chooser over count entries of width cells, numbered from 1, with entry
+// current highlighted on the page that holds it.
+PickListState StartPickList(int width, int count, int current, const PickListLayout& layout);
+// The same over list[firstEntry .. firstEntry + count - 1]. An entry is as
+// wide as the first one.
+PickListState StartPickList(const std::vector<std::string>& list, std::size_t firstEntry, int count,
                             int current, const PickListLayout& layout);
 
 struct PickListResult {
@@ -170,7 +214,9 @@ struct PickListResult {
 
 // Draws the page and moves the highlight with the arrow keys until any
 // other key comes, and returns it with the highlighted entry.
-PickListResult PickList(PickListState& state, const TextList& list);
+PickListResult PickList(PickListState& state, const EntryText& text);
+// The same over the list StartPickList was given.
+PickListResult PickList(PickListState& state, const std::vector<std::string>& list);
 // Highlights entry (1..count), moving the page on or back by whole
 // columns as far as it must to show it.
 void HighlightEntry(PickListState& state, int entry);

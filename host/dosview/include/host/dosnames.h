@@ -105,8 +105,10 @@ std::string DosExtensionFor(const std::string& hostName, bool executable);
 
 // Names the entries (sorted by host name) after the stored rows of their
 // directory; returns the names to record.
+std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const StoredRows& rows);
 std::vector<StoredName> NameEntries(std::vector<DosEntry>& entries, const std::vector<StoredName>& rows);
 // The reserved names of a named table: the rows its entries do not hold.
+std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries, const StoredRows& rows);
 std::map<std::string, std::string> ReservedNames(const std::vector<DosEntry>& entries,
                                                  const std::vector<StoredName>& rows);
 

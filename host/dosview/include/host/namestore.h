@@ -23,11 +23,13 @@
 // given before is vouched for.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -39,6 +41,34 @@ struct StoredName {
     std::string host;  // host name bytes
     std::string dos;   // DOS name, upper case 8.3
     bool operator==(const StoredName&) const = default;
+};
+
+// Rows in one buffer of bytes, each row's host name then its DOS name,
+// and five bytes a row to find them: the hundred thousand rows of a large
+// directory in a fraction of what as many StoredName records take. Rows
+// are numbered in the order added.
+class StoredRows {
+public:
+    StoredRows() = default;
+    explicit StoredRows(const std::vector<StoredName>& rows) { add(rows); }
+    std::size_t size() const { return starts_.size(); }
+    bool empty() const { return starts_.empty(); }
+    std::string_view host(std::size_t row) const {
+        return std::string_view(bytes_).substr(starts_[row], end(row) - dosLengths_[row] - starts_[row]);
+    }
+    std::string_view dos(std::size_t row) const {
+        return std::string_view(bytes_).substr(end(row) - dosLengths_[row], dosLengths_[row]);
+    }
+    void add(std::string_view host, std::string_view dos);
+    void add(const std::vector<StoredName>& rows);
+    // True when these are rows, in their order.
+    bool sameAs(const std::vector<StoredName>& rows) const;
+
+private:
+    std::size_t end(std::size_t row) const { return row + 1 < starts_.size() ? starts_[row + 1] : bytes_.size(); }
+    std::string bytes_;
+    std::vector<std::uint32_t> starts_;     // where each row's host name starts
+    std::vector<std::uint8_t> dosLengths_;  // a DOS name has at most 12 characters
 };
 
 class NameStore {
@@ -54,6 +84,8 @@ public:
 
     // Every row of a directory, by host name, then DOS name.
     std::vector<StoredName> rows(const std::string& dir);
+    // The same in one buffer.
+    StoredRows storedRows(const std::string& dir);
     // The same where the directory has at most most rows; nothing where it
     // has more.
     std::optional<std::vector<StoredName>> rowsIfFew(const std::string& dir, std::size_t most);
@@ -102,7 +134,7 @@ private:
     void updateIndex(const std::string& dir, const std::optional<StoreVersion>& before);
     void sayIfLost();
     Statement* query(std::unique_ptr<Statement> Db::*slot, const char* sql);
-    bool readRows(const std::string& dir, std::vector<StoredName>& out, std::size_t most = 0,
+    bool readRows(const std::string& dir, const std::function<void(StoredName&&)>& take, std::size_t most = 0,
                   std::size_t* read = nullptr);
     void fail(const std::string& line, bool closeDb);
     void say(const std::string& line);
