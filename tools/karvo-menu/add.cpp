@@ -42,11 +42,7 @@ std::optional<int> AddProgram(host::DosFs& dos, const AddRequest& request, const
     if (!held) return std::nullopt;
     const std::optional<MenuFolder> folder = ReadMenuFolder(dos, true, problems);
     if (!folder) return std::nullopt;
-    if (request.page < 1 || request.page > folder->pageCount) {
-        problems.error({}, "page " + std::to_string(request.page) + " does not exist: the menu has " +
-                               std::to_string(folder->pageCount) + (folder->pageCount == 1 ? " page" : " pages"));
-        return std::nullopt;
-    }
+    if (!PageIsThere(*folder, request.page, problems)) return std::nullopt;
     const int count = ApplicationCount(folder->blocks[static_cast<std::size_t>(request.page)]);
     if (count >= kSlots) {
         problems.error({}, "page " + std::to_string(request.page) + " is full: it holds " + std::to_string(kSlots) +

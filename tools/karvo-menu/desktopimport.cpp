@@ -203,11 +203,7 @@ std::optional<DesktopImportResult> ImportDesktopEntries(host::DosFs& dos, const 
     if (!held) return std::nullopt;
     const std::optional<MenuFolder> folder = ReadMenuFolder(dos, true, problems);
     if (!folder) return std::nullopt;
-    if (request.page < 1 || request.page > folder->pageCount) {
-        problems.error({}, "page " + std::to_string(request.page) + " does not exist: the menu has " +
-                               std::to_string(folder->pageCount) + (folder->pageCount == 1 ? " page" : " pages"));
-        return std::nullopt;
-    }
+    if (!PageIsThere(*folder, request.page, problems)) return std::nullopt;
 
     DesktopImportResult result;
     std::vector<Candidate> candidates;

@@ -127,4 +127,11 @@ std::optional<MenuFolder> ReadMenuFolder(host::DosFs& dos, bool menuRequired, Pr
     return folder;
 }
 
+bool PageIsThere(const MenuFolder& folder, int page, Problems& problems) {
+    if (page >= 1 && page <= folder.pageCount) return true;
+    problems.error({}, "page " + std::to_string(page) + " does not exist: the menu has " +
+                           std::to_string(folder.pageCount) + (folder.pageCount == 1 ? " page" : " pages"));
+    return false;
+}
+
 }  // namespace menutext

@@ -60,4 +60,7 @@ int ApplicationCount(const menu::ApplicationBlock& block);
 // is refused as damaged either way.
 std::optional<MenuFolder> ReadMenuFolder(host::DosFs& dos, bool menuRequired, Problems& problems);
 
+// True when the menu has page `page`; otherwise says so in one error line.
+bool PageIsThere(const MenuFolder& folder, int page, Problems& problems);
+
 }  // namespace menutext
