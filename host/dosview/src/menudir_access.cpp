@@ -115,14 +115,22 @@ private:
     std::vector<char> bytes_ = std::vector<char>(4096);
 };
 
+// One reentrant lookup (getpwuid_r and its kin), asked again with more
+// room while the record does not fit: the record found, or null.
+template <class Record, class Lookup>
+Record* Ask(Record& record, RecordBuffer& buf, Lookup lookup) {
+    Record* found = nullptr;
+    int rc = 0;
+    while ((rc = lookup(&record, buf.data(), buf.size(), &found)) == ERANGE && buf.grow()) {
+    }
+    return rc == 0 ? found : nullptr;
+}
+
 std::string UserName(uid_t uid) {
     RecordBuffer buf;
     passwd pw{};
-    passwd* found = nullptr;
-    int rc = 0;
-    while ((rc = ::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found)) == ERANGE && buf.grow()) {
-    }
-    if (rc == 0 && found != nullptr) return found->pw_name;
+    const auto lookup = [uid](passwd* p, char* b, std::size_t n, passwd** r) { return ::getpwuid_r(uid, p, b, n, r); };
+    if (const passwd* found = Ask(pw, buf, lookup)) return found->pw_name;
     return "uid " + std::to_string(uid);
 }
 
@@ -130,11 +138,9 @@ std::string UserName(uid_t uid) {
 bool UserId(const char* name, uid_t& uid) {
     RecordBuffer buf;
     passwd pw{};
-    passwd* found = nullptr;
-    int rc = 0;
-    while ((rc = ::getpwnam_r(name, &pw, buf.data(), buf.size(), &found)) == ERANGE && buf.grow()) {
-    }
-    if (rc != 0 || found == nullptr) return false;
+    const auto lookup = [name](passwd* p, char* b, std::size_t n, passwd** r) { return ::getpwnam_r(name, p, b, n, r); };
+    const passwd* found = Ask(pw, buf, lookup);
+    if (found == nullptr) return false;
     uid = found->pw_uid;
     return true;
 }
@@ -147,11 +153,9 @@ bool GroupHasOthers(gid_t gid, uid_t me, std::string& name) {
     {
         RecordBuffer buf;
         group gr{};
-        group* found = nullptr;
-        int rc = 0;
-        while ((rc = ::getgrgid_r(gid, &gr, buf.data(), buf.size(), &found)) == ERANGE && buf.grow()) {
-        }
-        if (rc != 0 || found == nullptr) return true;
+        const auto lookup = [gid](group* g, char* b, std::size_t n, group** r) { return ::getgrgid_r(gid, g, b, n, r); };
+        const group* found = Ask(gr, buf, lookup);
+        if (found == nullptr) return true;
         name = found->gr_name;
         for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member) {
             uid_t uid = 0;
