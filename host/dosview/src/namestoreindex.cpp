@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sodium.h>
+
 #include "host/dosnames.h"
 #include "host/fd.h"
 
@@ -15,7 +17,7 @@ namespace host {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'A', 'R', 'V', 'O', 'N', 'I', 'X'};
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;
 constexpr std::size_t kHeaderSize = 8 + 2 + 2 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 // The digest is the header's last field.
 constexpr std::size_t kDigested = kHeaderSize - 8;
@@ -32,14 +34,22 @@ std::uint32_t BigEndian32(const unsigned char* p) {
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// FNV-1a over the bytes, 64 bits: the index is guarded against damage,
-// not against a writer, who could change the store itself.
-std::uint64_t Digest(const std::uint8_t* p, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
+// BLAKE2b (libsodium, as the menu's record) over the header's digested
+// part and the rows, its first 8 bytes: the index is guarded against
+// damage, not against a writer, who could change the store itself.
+std::uint64_t Digest(const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body, std::size_t bodySize) {
+    // BLAKE2b works on the portable code even where the start fails.
+    static const bool ready = sodium_init() >= 0;
+    static_cast<void>(ready);
+    crypto_generichash_state state;
+    unsigned char out[crypto_generichash_BYTES_MIN];
+    crypto_generichash_init(&state, nullptr, 0, sizeof out);
+    crypto_generichash_update(&state, head, headSize);
+    crypto_generichash_update(&state, body, bodySize);
+    crypto_generichash_final(&state, out, sizeof out);
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | out[i];
+    return value;
 }
 
 class Writer {
@@ -165,7 +175,7 @@ std::optional<StoreIndex> ReadStoreIndex(const std::string& path, uid_t owner) {
         return std::nullopt;
     const std::uint8_t* body = data.data() + kHeaderSize;
     const std::size_t bodySize = data.size() - kHeaderSize;
-    if (Digest(body, bodySize, Digest(data.data(), kDigested)) != digest) return std::nullopt;
+    if (Digest(data.data(), kDigested, body, bodySize) != digest) return std::nullopt;
     StoreIndex index;
     index.version = StoreVersion{static_cast<dev_t>(dev), static_cast<ino_t>(ino), static_cast<std::int64_t>(written),
                                  static_cast<std::int64_t>(changed), static_cast<std::uint32_t>(counter)};
@@ -219,7 +229,7 @@ bool WriteStoreIndex(const std::string& path, const StoreIndex& index) {
     all.le(static_cast<std::uint64_t>(index.version.changed), 8);
     all.le(index.version.counter, 4);
     all.le(index.dirs.size(), 4);
-    all.le(Digest(body.bytes.data(), body.bytes.size(), Digest(all.bytes.data(), all.bytes.size())), 8);
+    all.le(Digest(all.bytes.data(), all.bytes.size(), body.bytes.data(), body.bytes.size()), 8);
     all.bytes.insert(all.bytes.end(), body.bytes.begin(), body.bytes.end());
 
     const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";

@@ -25,8 +25,9 @@
 // The file: "KARVONIX", a 16-bit version, 16 reserved bits, the store
 // file's device and inode (64 bits each), the nanoseconds since the epoch
 // of its last write and last change (64 bits each), its change counter
-// (32 bits), the number of directories (32 bits) and an FNV-1a digest (64
-// bits) of everything before it and the body; then per directory its canonical path (32-bit length, bytes)
+// (32 bits), the number of directories (32 bits) and a digest (the first
+// 64 bits of BLAKE2b) of everything before it and the body; then per
+// directory its canonical path (32-bit length, bytes)
 // and its number of rows (32 bits; all ones where it has more than the
 // index keeps), each row its host name (16-bit length, bytes) and its DOS
 // name (8-bit length, bytes); integers little-endian. It is written to a
